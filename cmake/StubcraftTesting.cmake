@@ -1,0 +1,24 @@
+include(GoogleTest)
+find_package(GTest REQUIRED)
+
+# stubcraft_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
+# One GoogleTest executable, run with a Qt application object (tests/support/main.cpp)
+# on the offscreen platform so it passes without a display.
+function(stubcraft_add_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE stubcraft_test_support ${ARG_LIBRARIES})
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;STUBCRAFT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+endfunction()
+
+# stubcraft_add_test_dir(<name> <dir> LIBRARIES <targets...>): every *.cpp under <dir>.
+function(stubcraft_add_test_dir name dir)
+    cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    if(sources)
+        stubcraft_add_test(${name} SOURCES ${sources} LIBRARIES ${ARG_LIBRARIES})
+    endif()
+endfunction()
