@@ -59,9 +59,7 @@ TEST(Decode, Code93SymbolsReadBackAsTheirData)
 
         bool zbarAvailable = false;
         const auto zbar = barcodestest::decodeWithZbar(image, &zbarAvailable);
-        if (zbarAvailable && !c.fullASCII) {
-            // zbar reports Code 93's full-ASCII shift pairs as they stand, so only the standard
-            // character set is cross-checked.
+        if (zbarAvailable) {
             ASSERT_TRUE(zbar.has_value()) << "zbarimg found no symbol";
             EXPECT_EQ(*zbar, c.decoded);
         }

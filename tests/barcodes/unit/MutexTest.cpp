@@ -40,7 +40,7 @@ TEST(Mutex, ConcurrentEncodesGiveTheSameRows)
     ASSERT_EQ(expected.error, 0);
 
     std::vector<std::thread> threads;
-    std::vector<bool> same(6, false);
+    std::vector<char> same(6, 0);  // not vector<bool>: each thread writes its own byte
     for (size_t i = 0; i < same.size(); ++i) {
         threads.emplace_back([&same, &expected, i] {
             Code93Generator g;
@@ -53,6 +53,6 @@ TEST(Mutex, ConcurrentEncodesGiveTheSameRows)
     }
     for (auto& t : threads)
         t.join();
-    for (bool ok : same)
+    for (char ok : same)
         EXPECT_TRUE(ok);
 }
