@@ -1,0 +1,65 @@
+#include "barcodes/GeneratorsFactory.h"
+
+#include "barcodes/IGenerator.h"
+#include "barcodes/generators/Code93Generator.h"
+
+#include <algorithm>
+
+namespace BarcodesLib {
+
+namespace {
+
+template <class T>
+std::shared_ptr<IGenerator> make()
+{
+    return std::make_shared<T>();
+}
+
+} // namespace
+
+template <class T>
+void GeneratorsFactory::add()
+{
+    m_generators.emplace_back(T::uniqueId(), T::uniqueName(), &make<T>);
+}
+
+GeneratorsFactory::GeneratorsFactory()
+{
+    // Registration order; the sort below replaces it by the display order. Each generator class
+    // joins at its place in this order: EAN-8, EAN-13, ISBN-13, UPC-A, NDC, UPC-E, Code 39,
+    // Code 93, Code 128, GS1-128, GS1 DataMatrix, Aztec, QR, QR vCard, QR Wi-Fi, QR EPC,
+    // DataMatrix, PDF417, Pharmacode, ITF-14, Codabar, Interleaved 2 of 5, the DataBar family
+    // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
+    // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
+    add<Code93Generator>();
+
+    std::sort(m_generators.begin(), m_generators.end());
+}
+
+const Generator* GeneratorsFactory::find(const std::string& id) const
+{
+    for (const Generator& generator : m_generators) {
+        if (generator.id == id)
+            return &generator;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<IGenerator> GeneratorsFactory::create(const std::string& id) const
+{
+    const Generator* generator = find(id);
+    return generator ? generator->creator() : std::shared_ptr<IGenerator>();
+}
+
+const std::vector<Generator>& GeneratorsFactory::all() const
+{
+    return m_generators;
+}
+
+std::string GeneratorsFactory::id2name(const std::string& id) const
+{
+    const Generator* generator = find(id);
+    return generator ? generator->name : std::string();
+}
+
+} // namespace BarcodesLib

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Writes the golden module dumps under tests/data/barcodes/ with the zint command-line tool
+# (Debian package "zint", installed by hand; the tests do not need it). Run once from anywhere;
+# the output is committed. Each file holds the tool's --dump text: one line per row, hex digits
+# of four modules each (leftmost module in the high bit), a blank after every eight modules.
+set -euo pipefail
+out="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/data/barcodes"
+mkdir -p "$out"
+
+dump() { # name, symbology number, data
+    zint --dump -b "$2" -d "$3" > "$out/$1.dump"
+}
+
+dump code93-BARCODE         25 'BARCODE'
+dump code93-symbols         25 'TEST-93 $/+%.'
+dump code93-fullascii       25 'Code 93 {ok}!'
+dump addon-12               13 '12'
+dump addon-12345            13 '12345'
+dump datamatrix-ABC         71 'ABC'
+dump qr-HELLO               58 'HELLO WORLD'

@@ -1,0 +1,81 @@
+#include "barcodes/GeneratorsFactory.h"
+#include "barcodes/IFullASCIICharSet.h"
+#include "barcodes/IMainText.h"
+#include "barcodes/generators/Code93Generator.h"
+
+#include "../common/FixedMeasurement.h"
+#include "Decoders.h"
+#include "QImageCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace BarcodesLib;
+using barcodestest::FixedMeasurement;
+
+namespace {
+
+// 8 pixels per module and a quiet zone of 10 modules.
+constexpr double kModule = Code93Generator::sdDefLineWidth;
+constexpr double kPixelsPerMm = 8 / kModule;
+constexpr double kQuietZone = 10 * kModule;
+
+} // namespace
+
+// Whatever validates must decode to the data that was encoded; rejected data is drawn (and
+// decodes) in its repaired form.
+TEST(Decode, Code93SymbolsReadBackAsTheirData)
+{
+    const struct {
+        std::string text;
+        bool fullASCII;
+        int validation;
+        std::string decoded;
+    } cases[] = {
+        {"barcode", false, ValidationResult::Valid, "BARCODE"},
+        {"TEST-93 $/+%.", false, ValidationResult::Valid, "TEST-93 $/+%."},
+        {"0123456789", false, ValidationResult::Valid, "0123456789"},
+        {"Code 93 {ok}!", true, ValidationResult::Valid, "Code 93 {ok}!"},
+        {"abc!", false, ValidationResult::IncorrectSymbols, "ABC"},
+        {std::string(40, 'Z'), false, ValidationResult::Valid, std::string(40, 'Z')},
+    };
+    const GeneratorsFactory factory;
+    const FixedMeasurement m;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto generator = factory.create("code-93");
+        ASSERT_TRUE(generator);
+        dynamic_cast<IFullASCIICharSet&>(*generator).setFullASCII(c.fullASCII);
+        auto& data = dynamic_cast<IMainText&>(*generator);
+        data.setMainText(c.text);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        EXPECT_EQ(data.fixedMainText(), c.decoded);
+
+        const QImage image = barcodestest::renderGenerator(*generator, m, kPixelsPerMm, kQuietZone);
+        const auto zxing = barcodestest::decodeWithZXing(image);
+        ASSERT_TRUE(zxing.has_value()) << "ZXing found no symbol";
+        EXPECT_EQ(*zxing, c.decoded);
+
+        bool zbarAvailable = false;
+        const auto zbar = barcodestest::decodeWithZbar(image, &zbarAvailable);
+        if (zbarAvailable) {
+            ASSERT_TRUE(zbar.has_value()) << "zbarimg found no symbol";
+            EXPECT_EQ(*zbar, c.decoded);
+        }
+    }
+}
+
+TEST(Decode, WidthAdjustmentDoesNotChangeTheSymbol)
+{
+    Code93Generator g;
+    g.setMainText("ADJUST");
+    const FixedMeasurement m;
+    const QImage plain = barcodestest::renderGenerator(g, m, kPixelsPerMm, kQuietZone);
+    g.setWidthAdjustment(1);
+    const QImage adjusted = barcodestest::renderGenerator(g, m, kPixelsPerMm, kQuietZone);
+    EXPECT_EQ(plain, adjusted);  // the test canvas ignores the adjustment; the geometry must too
+    const auto decoded = barcodestest::decodeWithZXing(adjusted);
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(*decoded, "ADJUST");
+}
