@@ -106,7 +106,6 @@ bool isNameChar(QChar ch)
     if (c < 0x80)
         return false;
     const bool inRange = c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040)
-                         || isNameStart(ch)
                          || ((c >= 0xC0 && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
                              || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
                              || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
