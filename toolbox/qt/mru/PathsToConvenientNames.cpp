@@ -123,17 +123,26 @@ QString PathsToConvenientNames::MakeUniqueDisplayName(const QString& path,
 
 QStringList PathsToConvenientNames::SplitPathToPieces(const QString& path)
 {
-    // Made absolute and clean first: walking up a relative path with ".." never reaches a
-    // folder without a name.
-    const QString absolute =
-        QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
-    QStringList pieces = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
-    if (!pieces.isEmpty())
-        pieces.removeLast();  // the file name
+    // Resolved against the current folder and walked down from the root, so a relative path or
+    // a ".." never leads to an endless walk up; ".." at the root stays at the root.
+    const QString absolute = QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath();
+    QStringList pieces;
+    for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        if (part == QLatin1String("."))
+            continue;
+        if (part == QLatin1String("..")) {
+            if (!pieces.isEmpty())
+                pieces.removeLast();
+            continue;
+        }
+        pieces.append(part);
+    }
 #if defined(Q_OS_WIN)
     if (!pieces.isEmpty() && pieces.front().endsWith(QLatin1Char(':')))
         pieces.removeFirst();  // the drive
 #endif
+    if (!pieces.isEmpty())
+        pieces.removeLast();  // the file name
     return pieces;
 }
 
