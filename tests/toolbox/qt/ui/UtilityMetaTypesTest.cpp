@@ -1,0 +1,17 @@
+#include "toolbox/qt/ui/UtilityMetaTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <QMetaType>
+
+TEST(UtilityMetaTypes, NamesAreKnownAfterRegistration)
+{
+    toolbox::qt::registerUtilityMetaTypes();
+    for (const char* name : {"toolbox::qt::ui::OperationResult*", "toolbox::qt::ui::LongOperation*",
+                             "toolbox::qt::KeyPathListener*",
+                             "toolbox::qt::model::animation::time_t"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NE(QMetaType::type(name), QMetaType::UnknownType);
+    }
+    EXPECT_EQ(QMetaType::type("toolbox::qt::model::animation::time_t"), QMetaType::UInt);
+}
