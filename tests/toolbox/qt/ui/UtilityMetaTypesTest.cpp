@@ -1,4 +1,4 @@
-#include "toolbox/qt/ui/UtilityMetaTypes.h"
+#include "toolbox/MetaTypes.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 TEST(UtilityMetaTypes, NamesAreKnownAfterRegistration)
 {
-    toolbox::qt::registerUtilityMetaTypes();
+    toolbox::registerMetaTypes();
     for (const char* name : {"toolbox::qt::ui::OperationResult*", "toolbox::qt::ui::LongOperation*",
                              "toolbox::qt::KeyPathListener*",
                              "toolbox::qt::model::animation::time_t"}) {
