@@ -1,6 +1,7 @@
 #include "toolbox/MetaTypes.h"
 
 #include "toolbox/paper/MultiUnit.h"
+#include "toolbox/qt/model/ModelMetaTypes.h"
 #include "toolbox/qt/ui/UtilityMetaTypes.h"
 
 #include <QMetaType>
@@ -26,6 +27,7 @@ void registerAll()
     registerLength<paper::universal_t>("toolbox::paper::universal_t", "paper::universal_t");
     registerLength<paper::multi_t>("toolbox::paper::multi_t", "paper::multi_t");
     qRegisterMetaType<physical::units::length>("toolbox::physical::units::length");
+    qt::model::registerModelMetaTypes();
     qt::registerUtilityMetaTypes();
 }
 

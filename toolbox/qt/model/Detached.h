@@ -1,0 +1,25 @@
+#pragma once
+
+#include "toolbox/qt/model/Document.h"
+
+#include <mutex>
+
+namespace toolbox::qt::model {
+
+// The process-wide document without undo, for models that belong to no open document (option
+// copies, scratch tables). Made on first use, destroyed at process exit.
+//
+// Any thread may use it. Hold `mutex` while building a model in it (construct or a make
+// function) and release it before filling the model; the model is then the building thread's.
+struct detached
+{
+    static detached& instance();
+
+    std::mutex mutex;
+    Document document;
+
+private:
+    detached();
+};
+
+} // namespace toolbox::qt::model
