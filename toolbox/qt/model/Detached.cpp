@@ -5,7 +5,7 @@
 namespace toolbox::qt::model {
 
 detached::detached()
-    : document(VersionHandlerPtr(), Document::validators_list_t())
+    : document(std::make_shared<vh>(), Document::validators_list_t())
 {
     // The first user may be a worker thread that ends; the document belongs to the main thread.
     if (QCoreApplication* app = QCoreApplication::instance())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolbox/qt/model/Document.h"
+#include "toolbox/qt/model/VersionHandler.h"
 
 #include <mutex>
 
@@ -13,6 +14,14 @@ namespace toolbox::qt::model {
 // function) and release it before filling the model; the model is then the building thread's.
 struct detached
 {
+    // Never upgrades: every map and the program are at version 1.
+    class vh : public VersionHandler
+    {
+    public:
+        int documentVersion(const QVariantMap&) const override { return 1; }
+        int currentVersion() const override { return 1; }
+    };
+
     static detached& instance();
 
     std::mutex mutex;

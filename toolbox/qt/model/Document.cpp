@@ -7,11 +7,9 @@
 #include "toolbox/qt/model/Grouper.h"
 #include "toolbox/qt/model/IDataStoreSupervisor.h"
 #include "toolbox/qt/model/Silencer.h"
-
-#if __has_include("toolbox/qt/model/serializer/ISerializer.h")
+#include "toolbox/qt/model/VersionHandler.h"
 #include "toolbox/qt/model/serializer/ISerializer.h"
-#define HAVE_SERIALIZER 1
-#endif
+
 
 #include <QMetaType>
 #include <QQmlEngine>
@@ -165,7 +163,6 @@ void Document::setRoot(std::shared_ptr<DataStore> newRoot)
     emit documentChanged();
 }
 
-#ifdef HAVE_SERIALIZER
 void Document::serialize(std::shared_ptr<serializer::ISerializer> serializer, QIODevice* device) const
 {
     QVariantMap map;
@@ -203,17 +200,6 @@ void Document::deserialize(std::shared_ptr<serializer::ISerializer> serializer, 
     }
     emit documentDeserialized();
 }
-#else
-void Document::serialize(std::shared_ptr<serializer::ISerializer>, QIODevice*) const
-{
-    throw std::logic_error("no serializer");
-}
-
-void Document::deserialize(std::shared_ptr<serializer::ISerializer>, QIODevice*)
-{
-    throw std::logic_error("no serializer");
-}
-#endif
 
 void Document::validate()
 {

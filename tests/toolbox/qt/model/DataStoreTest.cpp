@@ -360,3 +360,19 @@ TEST(DataStoreBlobAction, OneGroupAndNotWhileReading)
     f.leaf->set_dataProperty("count", 3);
     EXPECT_EQ(f.stack->count(), 2);
 }
+
+// "No change" must mean the same model, not equal bytes of two pointers.
+TEST(DataStoreEquality, ModelPointersCompareByIdentity)
+{
+    TreeFixture f;
+    auto a = f.document->construct("testmodels::Leaf");
+    auto b = f.document->construct("testmodels::Leaf");
+    EXPECT_EQ(variantFromModel(a), variantFromModel(a));
+    EXPECT_NE(variantFromModel(a), variantFromModel(b));
+    EXPECT_NE(variantFromModel(a), variantFromModel(nullptr));
+    EXPECT_EQ(variantFromModel(nullptr), variantFromModel(nullptr));
+    EXPECT_EQ(QVariant(QVariantList{variantFromModel(a)}), QVariant(QVariantList{variantFromModel(a)}));
+    EXPECT_NE(QVariant(QVariantList{variantFromModel(a)}), QVariant(QVariantList{variantFromModel(b)}));
+    const int order = compareVariants(variantFromModel(a), variantFromModel(b));
+    EXPECT_EQ(order, a.get() < b.get() ? -1 : 1);
+}

@@ -1,6 +1,7 @@
 #include "TestModels.h"
 
 #include "toolbox/MetaTypes.h"
+#include "toolbox/qt/model/Detached.h"
 #include "toolbox/qt/model/Properties.h"
 
 namespace testmodels {
@@ -80,7 +81,7 @@ Branch* Tree::branch()
 }
 
 TestDocument::TestDocument(UndoStackPtr undoStack)
-    : Document(VersionHandlerPtr(), validators_list_t(), std::move(undoStack))
+    : Document(std::make_shared<detached::vh>(), validators_list_t(), std::move(undoStack))
 {
 }
 
