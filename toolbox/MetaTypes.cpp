@@ -2,6 +2,7 @@
 
 #include "toolbox/paper/MultiUnit.h"
 #include "toolbox/qt/model/ModelMetaTypes.h"
+#include "toolbox/qt/ui/UtilityMetaTypes.h"
 
 #include <QMetaType>
 
@@ -27,6 +28,7 @@ void registerAll()
     registerLength<paper::multi_t>("toolbox::paper::multi_t", "paper::multi_t");
     qRegisterMetaType<physical::units::length>("toolbox::physical::units::length");
     qt::model::registerModelMetaTypes();
+    qt::registerUtilityMetaTypes();
 }
 
 } // namespace

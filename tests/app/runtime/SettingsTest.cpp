@@ -1,0 +1,113 @@
+#include "app/runtime/Settings.h"
+
+#include "app/runtime/RecentFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+// Every test gets a store of its own in a temporary folder, never the user's settings.
+class SettingsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+        settings = std::make_unique<Settings>();
+        connection = QObject::connect(settings.get(), &Settings::parameterChanged,
+                                      [this](const QString& key) { changes << key; });
+    }
+
+    // A second object over the same files, as after a restart.
+    std::unique_ptr<Settings> reopen()
+    {
+        settings.reset();
+        return std::make_unique<Settings>();
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<Settings> settings;
+    QMetaObject::Connection connection;
+    QStringList changes;
+};
+
+} // namespace
+
+TEST_F(SettingsTest, GetReturnsDefaultUntilSetAndSetEmitsOnlyOnChange)
+{
+    EXPECT_EQ(settings->get("OutputFile/OutputFileSuffix", "_Generated").toString(), "_Generated");
+    settings->set("OutputFile/OutputFileSuffix", QStringLiteral("_Out"));
+    EXPECT_EQ(settings->get("OutputFile/OutputFileSuffix", "_Generated").toString(), "_Out");
+    settings->set("OutputFile/OutputFileSuffix", QStringLiteral("_Out"));
+    EXPECT_EQ(changes, QStringList({"OutputFile/OutputFileSuffix"}));
+}
+
+TEST_F(SettingsTest, BooleansAreStoredAsIntegers)
+{
+    settings->set("CheckForUpdates", false);
+    const QVariant stored = settings->get("CheckForUpdates", true);
+    EXPECT_EQ(stored.type(), QVariant::Int);
+    EXPECT_EQ(stored.toInt(), 0);
+    settings->set("CheckForUpdates", false);  // the stored 0 equals false
+    EXPECT_EQ(changes.size(), 1);
+    auto again = reopen();
+    EXPECT_FALSE(again->get("CheckForUpdates", true).toBool());
+}
+
+TEST_F(SettingsTest, RecentFilesNewestFirstWithLimit)
+{
+    EXPECT_TRUE(mruPaths(settings.get()).isEmpty());
+    for (int i = 0; i < 21; ++i)
+        addToMru(QStringLiteral("/jobs/%1/card.pdf").arg(i), settings.get());
+    QStringList paths = mruPaths(settings.get());
+    ASSERT_EQ(paths.size(), 20);
+    EXPECT_EQ(paths.front(), "/jobs/20/card.pdf");
+    EXPECT_EQ(paths.back(), "/jobs/1/card.pdf") << "the oldest entry is dropped";
+    EXPECT_EQ(changes.size(), 21);
+    EXPECT_EQ(changes.front(), "mru");
+
+    addToMru("/jobs/5/card.pdf", settings.get());
+    paths = mruPaths(settings.get());
+    EXPECT_EQ(paths.size(), 20);
+    EXPECT_EQ(paths.front(), "/jobs/5/card.pdf");
+    EXPECT_EQ(paths.count("/jobs/5/card.pdf"), 1);
+
+    const int before = changes.size();
+    addToMru("", settings.get());
+    EXPECT_EQ(changes.size(), before);
+
+    removeFromMru("/jobs/5/card.pdf", settings.get());
+    EXPECT_FALSE(mruPaths(settings.get()).contains("/jobs/5/card.pdf"));
+    EXPECT_EQ(mruPaths(settings.get()).size(), 19);
+}
+
+TEST_F(SettingsTest, RecentFilesAreAbsoluteCleanAndSurviveARestart)
+{
+    const QString relative = QStringLiteral("sub/../card, copy.pdf");
+    addToMru(relative, settings.get());
+    const QString expected = QDir::cleanPath(QDir::current().absoluteFilePath("card, copy.pdf"));
+    EXPECT_EQ(mruPaths(settings.get()), QStringList({expected}));
+
+    auto again = reopen();
+    EXPECT_EQ(mruPaths(again.get()), QStringList({expected}))
+        << "a one-entry list must read back as a list";
+    addToMru("/jobs/other.pdf", again.get());
+    auto third = std::make_unique<Settings>();
+    EXPECT_EQ(mruPaths(third.get()), QStringList({"/jobs/other.pdf", expected}));
+}
+
+TEST_F(SettingsTest, StoredValueKinds)
+{
+    settings->set("mru", 42);
+    EXPECT_TRUE(mruPaths(settings.get()).isEmpty());
+    // What the INI store gives back for a one-entry list in a new process.
+    settings->set("mru", QStringLiteral("/jobs/card.pdf"));
+    EXPECT_EQ(mruPaths(settings.get()), QStringList({"/jobs/card.pdf"}));
+    settings->set("mru", QStringList());
+    EXPECT_TRUE(mruPaths(settings.get()).isEmpty());
+}
