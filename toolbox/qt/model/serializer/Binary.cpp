@@ -92,34 +92,16 @@ public:
     {
     }
 
-    QVariantMap readMap(int depth)
-    {
-        if (depth > Binary::maxNestingDepth)
-            throwTooDeep();
-        QVariantMap map;
-        quint32 count = 0;
-        stream >> count;
-        for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-            QString key;
-            stream >> key;
-            if (stream.status() != QDataStream::Ok)
-                break;
-            QVariant value = readValue(depth);
-            if (stream.status() != QDataStream::Ok)
-                break;
-            map.insert(key, value);
-        }
-        if (stream.status() != QDataStream::Ok)
-            map.clear();
-        return map;
-    }
+    QVariantMap readMap(int depth) { return readKeyed<QVariantMap>(depth); }
 
 private:
-    QVariantHash readHash(int depth)
+    // Maps and hashes share their stream form: a count, then key and value pairs.
+    template <typename Container>
+    Container readKeyed(int depth)
     {
         if (depth > Binary::maxNestingDepth)
             throwTooDeep();
-        QVariantHash hash;
+        Container container;
         quint32 count = 0;
         stream >> count;
         for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
@@ -130,11 +112,11 @@ private:
             QVariant value = readValue(depth);
             if (stream.status() != QDataStream::Ok)
                 break;
-            hash.insert(key, value);
+            container.insert(key, value);
         }
         if (stream.status() != QDataStream::Ok)
-            hash.clear();
-        return hash;
+            container.clear();
+        return container;
     }
 
     QVariantList readList(int depth)
