@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "PdfTestRecords.h"
+
 #include <stdexcept>
 
 using namespace pdf;
+using namespace pdftest;
 
 namespace {
 
@@ -50,34 +53,6 @@ QVariant read(const QByteArray& bytes, QDataStream::Status expected = QDataStrea
     in >> value;
     EXPECT_EQ(in.status(), expected);
     return value;
-}
-
-// Qt's own encodings, spelled out so the expected records are independent of the code under test.
-QByteArray be32(quint32 v)
-{
-    QByteArray b;
-    QDataStream out(&b, QIODevice::WriteOnly);
-    out << v;
-    return b;
-}
-
-QByteArray qtString(const QString& s)
-{
-    QByteArray b = be32(quint32(s.size() * 2));
-    for (QChar c : s) {
-        b.append(char(c.unicode() >> 8));
-        b.append(char(c.unicode() & 0xff));
-    }
-    return b;
-}
-
-QByteArray userTypeHeader(const char* typeName)
-{
-    QByteArray b = be32(1024);            // QVariant::UserType
-    b.append(char(0));                    // not null
-    b += be32(quint32(qstrlen(typeName) + 1));
-    b.append(typeName, int(qstrlen(typeName) + 1));
-    return b;
 }
 
 } // namespace
