@@ -289,10 +289,11 @@ TEST_F(Colors, SeparationNameAndTypeNames)
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(ColorUtility::colorSpaceTypeString(eColorSpaceType(i)), names[i]);
         const bool parsed = i != 7 && i != 8 && i != 10;
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(ColorUtility::colorSpaceTypeFromString(names[i]), eColorSpaceType(i));
-        else
+        } else {
             EXPECT_EQ(errorOf([&] { ColorUtility::colorSpaceTypeFromString(names[i]); }), "Unsupported color space type.");
+        }
     }
     EXPECT_EQ(errorOf([] { ColorUtility::colorSpaceTypeString(eColorSpaceType(11)); }), "Unsupported color space type.");
     EXPECT_EQ(errorOf([] { ColorSpaceInfo(QVariant(), eColorSpaceType(11), 0).typeName(); }), "Unsupported color space type.");
