@@ -3,6 +3,7 @@
 #include "pdf/ColorConverter.h"
 #include "pdf/ColorSpaceInfo.h"
 #include "pdf/ColorUtility.h"
+#include "pdf/ModelElementColors.h"
 #include "pdf/Stream.h"
 #include "pdf/VariantUtils.h"
 
@@ -183,6 +184,18 @@ void propagateSpotColor(IElementColors& elements, const QString& spotName, pdf::
         if (isSpotColor(color) && spotColorName(color) == name)
             elements.setColor(i, newColor->clone());
     }
+}
+
+std::set<pdf::ColorPtr> collectSpotColors(const std::shared_ptr<toolbox::qt::model::DataStore>& documentModel)
+{
+    return collectSpotColors(ModelElementColors(documentModel));
+}
+
+void propagateSpotColor(const std::shared_ptr<toolbox::qt::model::DataStore>& documentModel, const QString& spotName,
+                        pdf::ColorPtr newColor)
+{
+    ModelElementColors elements(documentModel);
+    propagateSpotColor(elements, spotName, std::move(newColor));
 }
 
 } // namespace colors

@@ -9,8 +9,13 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <memory>
 #include <set>
 #include <vector>
+
+namespace toolbox::qt::model {
+class DataStore;
+}
 
 /// Colour helpers between the colour model and the rest of the program: spot colours, screen
 /// (preview) colours and the colour map QML edits. A spot colour is a colour in a Separation
@@ -59,5 +64,11 @@ std::set<pdf::ColorPtr> collectSpotColors(const IElementColors& elements);
 /// comparison) its own clone of newColor. spotName is the caller's view of that name; the
 /// comparison uses newColor's own name. The caller groups the changes into one undo step.
 void propagateSpotColor(IElementColors& elements, const QString& spotName, pdf::ColorPtr newColor);
+
+/// The two walks over a document model's page templates and their graphics elements
+/// (ModelElementColors).
+std::set<pdf::ColorPtr> collectSpotColors(const std::shared_ptr<toolbox::qt::model::DataStore>& documentModel);
+void propagateSpotColor(const std::shared_ptr<toolbox::qt::model::DataStore>& documentModel, const QString& spotName,
+                        pdf::ColorPtr newColor);
 
 } // namespace colors
