@@ -205,6 +205,8 @@ TEST_F(Colors, DamagedRecordsReadAsInvalidColors)
         }
     }
     EXPECT_FALSE(Color::fromQString("not a colour at all")->isValid());
+    EXPECT_EQ(Color::fromQString("AAEAAA==")->debugString(), "Color: <invalid> []");
+    EXPECT_EQ(Color(nullptr, {0.5f}).debugString(), "Color: <invalid> [0.5]");
     EXPECT_FALSE(Color::fromQString(QString())->isValid());
 }
 
