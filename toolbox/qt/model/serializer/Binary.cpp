@@ -152,7 +152,7 @@ private:
             return readMap(depth + 1);
         if (type == QMetaType::QVariantList)
             return readList(depth + 1);
-        return readHash(depth + 1);
+        return readKeyed<QVariantHash>(depth + 1);
     }
 
     // The container type the next variant holds, with the size of its header (id, null flag
