@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolbox/qt/model/CommandModel.h"
+#include "toolbox/qt/model/CommandChangeSubmodel.h"
 
 #include <memory>
 
@@ -8,20 +8,11 @@ namespace toolbox::qt::model {
 
 // The same behaviour as CommandChangeSubmodel, for callers that swap a model by hand.
 // Holds both models; either may be empty.
-class CommandChangeModel : public CommandModel
+class CommandChangeModel : public CommandChangeSubmodel
 {
 public:
     CommandChangeModel(const QString& text, DataStore* model, const QString& keyPath,
-                          std::shared_ptr<DataStore> oldModel,
-                          std::shared_ptr<DataStore> newModel);
-
-protected:
-    void apply() override;
-    void cancel() override;
-
-private:
-    std::shared_ptr<DataStore> before;
-    std::shared_ptr<DataStore> after;
+                       std::shared_ptr<DataStore> oldModel, std::shared_ptr<DataStore> newModel);
 };
 
 } // namespace toolbox::qt::model

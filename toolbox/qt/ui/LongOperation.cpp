@@ -79,13 +79,8 @@ QString LongOperation::title() const
 
 void LongOperation::setTitle(const QString& title)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_result || m_title == title)
-            return;
-        m_title = title;
-    }
-    emit titleChanged();
+    if (storeWhileRunning(m_title, title))
+        emit titleChanged();
 }
 
 bool LongOperation::continuous() const
@@ -96,13 +91,8 @@ bool LongOperation::continuous() const
 
 void LongOperation::setContinuous(bool continuous)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_result || m_continuous == continuous)
-            return;
-        m_continuous = continuous;
-    }
-    emit continuousChanged();
+    if (storeWhileRunning(m_continuous, continuous))
+        emit continuousChanged();
 }
 
 double LongOperation::progress() const
@@ -114,12 +104,8 @@ double LongOperation::progress() const
 void LongOperation::setProgress(double progress)
 {
     const double clamped = progress < 0.0 ? 0.0 : (progress > 1.0 ? 1.0 : progress);
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_result || m_progress == clamped)
-            return;
-        m_progress = clamped;
-    }
+    if (!storeWhileRunning(m_progress, clamped))
+        return;
     emit progressChanged();
     emit timeToCompleteChanged();
 }

@@ -87,6 +87,17 @@ signals:
     void destroying();
 
 private:
+    // Stores `value` under the lock unless the result is set or nothing changes; true when stored.
+    template <typename T>
+    bool storeWhileRunning(T& field, const T& value)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_result || field == value)
+            return false;
+        field = value;
+        return true;
+    }
+
     OperationResult* resultObject() const { return result().get(); }
     void run();
     void waitForTask();
