@@ -20,6 +20,11 @@ QPDFObjectHandle PdfBuilder::pagesRoot()
     return m_pdf->getRoot().getKey("/Pages");
 }
 
+QPDFObjectHandle PdfBuilder::direct(const std::string& text)
+{
+    return QPDFObjectHandle::parse(m_pdf.get(), text);
+}
+
 QPDFObjectHandle PdfBuilder::object(const std::string& text)
 {
     return m_pdf->makeIndirectObject(QPDFObjectHandle::parse(m_pdf.get(), text));

@@ -21,6 +21,8 @@ public:
     QPDF& pdf() { return *m_pdf; }
     QPDFObjectHandle pagesRoot();
 
+    // A direct object parsed from `text` (references resolve in this document).
+    QPDFObjectHandle direct(const std::string& text);
     // A new indirect object parsed from `text`.
     QPDFObjectHandle object(const std::string& text);
     // A new indirect stream with `data` (stored as given) and the dictionary `dictionary`.
