@@ -70,7 +70,11 @@ TEST_F(ColorManager, SeparationScanFindsSpotsWhereverResourcesHoldThem)
     };
     const Case cases[] = {
         {"no separations",
-         [](PdfBuilder& b) { b.addPage("<< /MediaBox [0 0 10 10] /Resources << /ColorSpace << /C /DeviceRGB >> >> >>"); },
+         [](PdfBuilder& b) {
+             auto icc = b.stream("profile", "<< /N 4 /Alternate /DeviceCMYK >>");
+             b.addPage("<< /MediaBox [0 0 10 10] /Resources << /ColorSpace << /C /DeviceRGB /I [ /ICCBased " + PdfBuilder::ref(icc) +
+                       " ] /L [ /Lab << /WhitePoint [0.95 1 1.09] >> ] >> >> >>");
+         },
          {}},
         {"later page wins",
          [](PdfBuilder& b) {

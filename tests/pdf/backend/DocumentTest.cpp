@@ -1,5 +1,6 @@
 #include "pdf/backend/Document.h"
 
+#include "pdf/IPDFDocumentColorManager.h"
 #include "pdf/IPDFPage.h"
 #include "pdf/ScanStats.h"
 #include "pdf/backend/Library.h"
@@ -13,6 +14,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include "../support/PdfBuilder.h"
 
@@ -143,6 +146,15 @@ TEST(Document, LoadErrorsCarryTheResultCode)
     ASSERT_GT(unknownHandler.indexOf("/Filter /Standard"), 0);
     unknownHandler.replace("/Filter /Standard", "/Filter /Sandard_");
 
+    PdfBuilder looped;
+    QPDFObjectHandle loopNode = looped.addPagesNode();
+    looped.addPage("<< /MediaBox [0 0 10 10] >>", loopNode);
+    loopNode.getKey("/Kids").appendItem(looped.pagesRoot());
+
+    QByteArray wrongOffset = good;
+    const int startxref = wrongOffset.lastIndexOf("startxref\n") + 10;
+    wrongOffset.replace(startxref, wrongOffset.indexOf('\n', startxref) - startxref, "12");
+
     struct Case
     {
         const char* label;
@@ -155,6 +167,8 @@ TEST(Document, LoadErrorsCarryTheResultCode)
         {"not a PDF", QByteArray("hello, world"), 2},
         {"empty", QByteArray(), 2},
         {"password needed", withPassword, 3},
+        {"page tree that contains itself", looped.bytes(), 2},
+        {"wrong cross-reference offset, repaired", wrongOffset, 0},
         {"unknown security handler", unknownHandler, 4},
     };
     for (const Case& c : cases) {
@@ -192,6 +206,45 @@ TEST(Document, LoadsFromAPathAndRefusesMissingFiles)
     EXPECT_THROW(library.loadDocument(missing), std::runtime_error);
     EXPECT_EQ(errorOf([&] { library.loadDocument(dir.path().toStdString()); }),
               "Can't open file " + dir.path().toStdString());
+}
+
+TEST(Document, OptionalContentAndFormsLoad)
+{
+    PdfBuilder builder;
+    QPDFObjectHandle on = builder.addOptionalContentGroup("Visible", true);
+    QPDFObjectHandle off = builder.addOptionalContentGroup("Hidden", false);
+    QPDFObjectHandle form = builder.stream("/OC /L1 BDC 0 0 1 1 re f EMC",
+                                           "<< /Type /XObject /Subtype /Form /BBox [0 0 1 1] >>");
+    form.getDict().replaceKey("/Resources",
+                              builder.direct("<< /Properties << /L1 " + PdfBuilder::ref(off) + " >> >>"));
+    QPDFObjectHandle page = builder.addPage(
+        "<< /MediaBox [0 0 10 10] /Resources << /Properties << /L0 " + PdfBuilder::ref(on) +
+        " >> /XObject << /Fm " + PdfBuilder::ref(form) + " >> >> >>");
+    builder.setContents(page, "/OC /L0 BDC /Fm Do EMC");
+    auto document = open(builder);
+    EXPECT_EQ(document->pageCount(), 1u);
+    EXPECT_DOUBLE_EQ(document->page(0)->getRastersWeight(), 0);
+}
+
+TEST(Document, NamedLockHoldersNeverBlockTheDocument)
+{
+    PdfBuilder builder;
+    for (int i = 0; i < 20; ++i)
+        builder.addPage("<< /MediaBox [0 0 10 " + std::to_string(10 + i) + "] >>");
+    auto document = open(builder);
+    std::lock_guard<std::mutex> held(document->mutex());
+    std::thread reader([&] {
+        for (int round = 0; round < 50; ++round)
+            for (std::size_t i = 0; i < document->pageCount(); ++i)
+                document->page(i)->getBox(ePageBoxType::MediaBox);
+    });
+    for (int round = 0; round < 50; ++round) {
+        document->pdfStandard();
+        document->getColorManager()->separationColors();
+        document->page(round % 20)->getRastersWeight();
+    }
+    reader.join();
+    EXPECT_TRUE(document->scanNextNPages(-1));
 }
 
 TEST(Document, IdsCountUpInRequestOrder)

@@ -89,6 +89,21 @@ void PdfBuilder::setContents(QPDFObjectHandle page, const std::string& content)
     page.replaceKey("/Contents", stream(content));
 }
 
+QPDFObjectHandle PdfBuilder::addOptionalContentGroup(const std::string& name, bool on)
+{
+    QPDFObjectHandle root = m_pdf->getRoot();
+    if (!root.getKey("/OCProperties").isDictionary())
+        root.replaceKey("/OCProperties",
+                        direct("<< /OCGs [] /D << /ON [] /OFF [] /Order [] >> >>"));
+    QPDFObjectHandle properties = root.getKey("/OCProperties");
+    QPDFObjectHandle group = object("<< /Type /OCG >>");
+    group.replaceKey("/Name", QPDFObjectHandle::newString(name));
+    properties.getKey("/OCGs").appendItem(group);
+    properties.getKey("/D").getKey(on ? "/ON" : "/OFF").appendItem(group);
+    properties.getKey("/D").getKey("/Order").appendItem(group);
+    return group;
+}
+
 void PdfBuilder::setXmp(const std::string& packet, bool compressed)
 {
     // qpdf's writer stores a stream typed /Metadata uncompressed, so a compressed packet goes

@@ -41,6 +41,9 @@ public:
     QPDFObjectHandle addPagesNode(const std::string& dictionary = "<< >>",
                                   QPDFObjectHandle parent = QPDFObjectHandle());
     void setContents(QPDFObjectHandle page, const std::string& content);
+    // An optional-content group listed in the catalog's /OCProperties: in /OCGs, /D /Order and
+    // /D /ON or /D /OFF.
+    QPDFObjectHandle addOptionalContentGroup(const std::string& name, bool on);
     // Puts the packet as the catalog's /Metadata stream, Flate-compressed when asked.
     void setXmp(const std::string& packet, bool compressed = false);
     void setInfo(const std::string& key, QPDFObjectHandle value);
