@@ -92,6 +92,9 @@ Document::Document() : m_pdf(QPDF::create())
 {
     m_pdf->setSuppressWarnings(true);
     m_pdf->emptyPDF();
+    // A new document names an empty information dictionary from the start.
+    m_pdf->getTrailer().replaceKey("/Info",
+                                   m_pdf->makeIndirectObject(QPDFObjectHandle::newDictionary()));
     finishConstruction();
 }
 
