@@ -14,7 +14,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace pdf::backend {
@@ -148,6 +147,7 @@ void Document::finishConstruction()
     try {
         count = m_pdf->getAllPages().size();
     } catch (const std::exception& e) {
+        TOOLBOX_LOG_WARNING << "Cannot read the pages of '" << m_filename << "': " << e.what();
         throw loadError(m_filename, formatError);
     }
     resetPagePlaceholders(count);
