@@ -39,6 +39,9 @@ TEST(Decode, Code93SymbolsReadBackAsTheirData)
         {"Code 93 {ok}!", true, ValidationResult::Valid, "Code 93 {ok}!"},
         {"abc!", false, ValidationResult::IncorrectSymbols, "ABC"},
         {std::string(40, 'Z'), false, ValidationResult::Valid, std::string(40, 'Z')},
+        // The longest data: 105 letters validate, 104 are drawn; 52 lower-case letters fill full ASCII.
+        {std::string(105, 'A'), false, ValidationResult::Valid, std::string(104, 'A')},
+        {std::string(52, 'q'), true, ValidationResult::Valid, std::string(52, 'q')},
     };
     const GeneratorsFactory factory;
     const FixedMeasurement m;
@@ -53,14 +56,14 @@ TEST(Decode, Code93SymbolsReadBackAsTheirData)
         EXPECT_EQ(data.fixedMainText(), c.decoded);
 
         const QImage image = barcodestest::renderGenerator(*generator, m, kPixelsPerMm, kQuietZone);
-        const auto zxing = barcodestest::decodeWithZXing(image);
-        ASSERT_TRUE(zxing.has_value()) << "ZXing found no symbol";
+        const auto zxing = barcodestest::decodeWithZXing(image, "Code93");
+        ASSERT_TRUE(zxing.has_value()) << "ZXing found no Code 93 symbol";
         EXPECT_EQ(*zxing, c.decoded);
 
         bool zbarAvailable = false;
-        const auto zbar = barcodestest::decodeWithZbar(image, &zbarAvailable);
+        const auto zbar = barcodestest::decodeWithZbar(image, &zbarAvailable, "code93");
         if (zbarAvailable) {
-            ASSERT_TRUE(zbar.has_value()) << "zbarimg found no symbol";
+            ASSERT_TRUE(zbar.has_value()) << "zbarimg found no Code 93 symbol";
             EXPECT_EQ(*zbar, c.decoded);
         }
     }
@@ -75,7 +78,24 @@ TEST(Decode, WidthAdjustmentDoesNotChangeTheSymbol)
     g.setWidthAdjustment(1);
     const QImage adjusted = barcodestest::renderGenerator(g, m, kPixelsPerMm, kQuietZone);
     EXPECT_EQ(plain, adjusted);  // the test canvas ignores the adjustment; the geometry must too
-    const auto decoded = barcodestest::decodeWithZXing(adjusted);
+    const auto decoded = barcodestest::decodeWithZXing(adjusted, "Code93");
     ASSERT_TRUE(decoded.has_value());
     EXPECT_EQ(*decoded, "ADJUST");
+}
+
+// The decoders only count a symbol of the symbology asked for.
+TEST(Decode, DecodersLookForTheRequestedSymbologyOnly)
+{
+    Code93Generator g;
+    g.setMainText("ONLY93");
+    const FixedMeasurement m;
+    const QImage image = barcodestest::renderGenerator(g, m, kPixelsPerMm, kQuietZone);
+    EXPECT_EQ(barcodestest::decodeWithZXing(image, "Code93"), std::optional<std::string>("ONLY93"));
+    EXPECT_FALSE(barcodestest::decodeWithZXing(image, "Code39").has_value());
+    EXPECT_FALSE(barcodestest::decodeWithZXing(image, "NoSuchFormat").has_value());
+    bool zbarAvailable = false;
+    const auto zbar = barcodestest::decodeWithZbar(image, &zbarAvailable, "code39");
+    if (zbarAvailable) {
+        EXPECT_FALSE(zbar.has_value());
+    }
 }

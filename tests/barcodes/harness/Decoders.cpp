@@ -10,20 +10,26 @@
 
 namespace barcodestest {
 
-std::optional<std::string> decodeWithZXing(const QImage& image)
+std::optional<std::string> decodeWithZXing(const QImage& image, const std::string& format)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(grey.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
+    if (!format.empty()) {
+        const ZXing::BarcodeFormat wanted = ZXing::BarcodeFormatFromString(format);
+        if (wanted == ZXing::BarcodeFormat::None)
+            return std::nullopt;
+        hints.setFormats(wanted);
+    }
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     if (!result.isValid())
         return std::nullopt;
     return result.text();
 }
 
-std::optional<std::string> decodeWithZbar(const QImage& image, bool* available)
+std::optional<std::string> decodeWithZbar(const QImage& image, bool* available, const std::string& symbology)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("zbarimg"));
     *available = !program.isEmpty();
@@ -34,7 +40,11 @@ std::optional<std::string> decodeWithZbar(const QImage& image, bool* available)
     if (!dir.isValid() || !image.save(path, "PNG"))
         return std::nullopt;
     QProcess zbar;
-    zbar.start(program, {QStringLiteral("--raw"), QStringLiteral("-q"), path});
+    QStringList arguments{QStringLiteral("--raw"), QStringLiteral("-q")};
+    if (!symbology.empty())
+        arguments << QStringLiteral("-Sdisable") << QStringLiteral("-S%1.enable").arg(QString::fromStdString(symbology));
+    arguments << path;
+    zbar.start(program, arguments);
     if (!zbar.waitForFinished(30000) || zbar.exitStatus() != QProcess::NormalExit || zbar.exitCode() != 0)
         return std::nullopt;
     std::string text = zbar.readAllStandardOutput().toStdString();
