@@ -1,9 +1,14 @@
 #include "barcodes/Mutex.h"
 
+#include "barcodes/ZintBridge.h"
 #include "barcodes/generators/Code93Generator.h"
+
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -55,4 +60,36 @@ TEST(Mutex, ConcurrentEncodesGiveTheSameRows)
         t.join();
     for (char ok : same)
         EXPECT_TRUE(ok);
+}
+
+// Every encode enters libzint only under the process-wide lock: while this thread holds it, no
+// encode on another thread can finish.
+TEST(Mutex, EncodesWaitForTheProcessWideLock)
+{
+    const struct { const char* name; std::function<BarcodeData()> encode; } cases[] = {
+        {"Code 93", [] { return Code93Generator().make(); }},
+        {"Code 93 placeholder row", [] {
+             Code93Generator g;
+             g.setMainText("");
+             return g.make();
+         }},
+        {"add-on", [] { return makeAddonBarcodeData("12"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::atomic<bool> done{false};
+        BarcodeData data;
+        getGlobalMutex()->Lock();
+        std::thread worker([&] {
+            data = c.encode();
+            done = true;
+        });
+        // An encode that bypassed the lock would finish well within this wait.
+        const bool finishedWhileLocked = testsupport::waitUntil([&] { return done.load(); }, 200);
+        getGlobalMutex()->Unlock();
+        worker.join();
+        EXPECT_FALSE(finishedWhileLocked);
+        EXPECT_TRUE(done.load());
+        EXPECT_FALSE(data.lines.empty());
+    }
 }
