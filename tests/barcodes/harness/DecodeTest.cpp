@@ -39,6 +39,10 @@ TEST(Decode, Code93SymbolsReadBackAsTheirData)
         {"Code 93 {ok}!", true, ValidationResult::Valid, "Code 93 {ok}!"},
         {"abc!", false, ValidationResult::IncorrectSymbols, "ABC"},
         {std::string(40, 'Z'), false, ValidationResult::Valid, std::string(40, 'Z')},
+        // Every character each mode accepts.
+        {"0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%", false, ValidationResult::Valid,
+         "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-. $/+%"},
+        {" !\"#$%&'()*+,-./:;<>?`{|}~az", true, ValidationResult::Valid, " !\"#$%&'()*+,-./:;<>?`{|}~az"},
         // The longest data: 105 letters validate, 104 are drawn; 52 lower-case letters fill full ASCII.
         {std::string(105, 'A'), false, ValidationResult::Valid, std::string(104, 'A')},
         {std::string(52, 'q'), true, ValidationResult::Valid, std::string(52, 'q')},
