@@ -1,3 +1,4 @@
+#include "barcodes/Mutex.h"
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/Code93Generator.h"
 
@@ -53,8 +54,10 @@ std::string readFixture(const std::string& name)
     return file.readAll().toStdString();
 }
 
+// Encodes as a generator's make() does, under the process-wide lock.
 BarcodeData directEncode(int symbology, const std::string& text)
 {
+    MutexLocker lock(getGlobalMutex());
     zint_symbol* symbol = ZBarcode_Create();
     symbol->symbology = symbology;
     symbol->input_mode = UNICODE_MODE;
