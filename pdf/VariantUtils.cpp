@@ -1,0 +1,76 @@
+#include "pdf/VariantUtils.h"
+
+#include "pdf/Name.h"
+#include "pdf/Reference.h"
+#include "pdf/Stream.h"
+
+#include <cmath>
+
+namespace pdf {
+
+bool VariantUtils::areEqual(QVariant a, QVariant b)
+{
+    a = Reference::dereference(a);
+    b = Reference::dereference(b);
+
+    if (a.userType() != b.userType()) {
+        // A failed conversion leaves a cleared value of the target type, which would compare
+        // equal to that type's zero ("abc" against 0); such values are unequal.
+        if (b.canConvert(a.userType())) {
+            if (!b.convert(a.userType()))
+                return false;
+        } else if (a.canConvert(b.userType())) {
+            if (!a.convert(b.userType()))
+                return false;
+        } else {
+            return false;
+        }
+    }
+
+    if (a.isNull())
+        return true;
+
+    if (Name::isName(a))
+        return Name::qString(a) == Name::qString(b);
+
+    if (Stream::isStream(a)) {
+        const auto sa = a.value<StreamPtr>();
+        const auto sb = b.value<StreamPtr>();
+        if (!sa || !sb)
+            return sa == sb;
+        return *sa == *sb;
+    }
+
+    switch (a.userType()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return std::fabs(a.toFloat() - b.toFloat()) < 1e-4f;
+    case QMetaType::QVariantMap: {
+        const QVariantMap ma = a.toMap();
+        const QVariantMap mb = b.toMap();
+        if (ma.size() != mb.size())
+            return false;
+        for (auto it = ma.cbegin(); it != ma.cend(); ++it) {
+            const auto other = mb.constFind(it.key());
+            if (other == mb.cend() || !areEqual(it.value(), other.value()))
+                return false;
+        }
+        return true;
+    }
+    case QMetaType::QVariantList: {
+        const QVariantList la = a.toList();
+        const QVariantList lb = b.toList();
+        if (la.size() != lb.size())
+            return false;
+        for (int i = 0; i < la.size(); ++i) {
+            if (!areEqual(la.at(i), lb.at(i)))
+                return false;
+        }
+        return true;
+    }
+    default:
+        return a == b;
+    }
+}
+
+} // namespace pdf
