@@ -1,0 +1,36 @@
+#pragma once
+
+#include "pdf/OStreamParams.h"
+#include "pdf/PageBoxType.h"
+#include "pdf/RectTemplate.h"
+#include "pdf/Rotation.h"
+
+#include <memory>
+
+namespace pdf {
+
+class IPDFDocument;
+
+// The writer of an output PDF (held by std::shared_ptr; one thread at a time). Calling order:
+// (beginPage, any setPageBox and add operations, endPage) repeated, then
+// finalizeAndReturnDocument once. Out-of-order calls throw toolbox::error::exception.
+class IPDFOStream
+{
+public:
+    virtual ~IPDFOStream() = default;
+
+    virtual void beginPage(const RectTemplate<double>& mediaBox, eRotation rotation) = 0;
+    virtual void setPageBox(ePageBoxType type, const RectTemplate<double>& box) = 0;
+    virtual void addPage(const OStreamPageParams& params) = 0;
+    virtual void addPageFreeform(const OStreamPageParamsEx& params) = 0;
+    virtual void addLine(const OStreamLineParams& params) = 0;
+    virtual void addRect(const OStreamRectParams& params) = 0;
+    virtual void addBitmap(const OStreamBitmapParams& params) = 0;
+    virtual void addImage(const OStreamImageParams& params) = 0;
+    virtual void addPath(const OStreamPathParams& params) = 0;
+    virtual void endPage() = 0;
+    // Saves to the target file unless the target is "MEMORY"; returns the written document.
+    virtual std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() = 0;
+};
+
+} // namespace pdf

@@ -1,0 +1,57 @@
+#include "pdf/backend/Library.h"
+
+#include "pdf/PDFBitmapQt.h"
+#include "pdf/backend/Document.h"
+
+#include <stdexcept>
+
+namespace pdf::backend {
+
+Library::Library() = default;
+
+Library::~Library() = default;
+
+std::string Library::getName() const
+{
+    return "qpdf";
+}
+
+void Library::initialize() {}
+
+void Library::finalize() {}
+
+std::shared_ptr<IPDFOStream> Library::createOStream(const std::string&) const
+{
+    // The writer lands with the output generation.
+    throw std::runtime_error("The PDF writer is not available in this build.");
+}
+
+std::shared_ptr<IPDFDrawingContext> Library::createDrawingContext(const SizeTemplate<int>&,
+                                                                  bool) const
+{
+    // The rasteriser lands with its own change.
+    throw std::runtime_error("The page rasteriser is not available in this build.");
+}
+
+std::shared_ptr<IPDFBitmap> Library::createBitmap(const QImage& image) const
+{
+    return std::make_shared<PDFBitmapQt>(image);
+}
+
+std::shared_ptr<IPDFDocument> Library::createDocument() const
+{
+    return std::make_shared<Document>();
+}
+
+std::shared_ptr<IPDFDocument> Library::loadDocument(const std::string& path) const
+{
+    return std::make_shared<Document>(path);
+}
+
+std::shared_ptr<IPDFDocument> Library::loadDocument(const QByteArray& bytes,
+                                                    const std::string& name) const
+{
+    return std::make_shared<Document>(bytes, name);
+}
+
+} // namespace pdf::backend

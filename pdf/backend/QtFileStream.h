@@ -1,0 +1,28 @@
+#pragma once
+
+#include "pdf/backend/QtDeviceStream.h"
+
+#include <QIODevice>
+
+#include <string>
+
+namespace pdf::backend {
+
+// A file as qpdf's input source (read-only mode) or as the target of a save (write mode).
+// Writing goes to a temporary file in the target folder; commit() renames it over the target,
+// so a failed save never damages an existing file.
+class QtFileStream : public QtDeviceStream
+{
+public:
+    // `path` is UTF-8. Throws std::runtime_error "Can't open file <path>" when the file cannot
+    // be opened in `mode` (QIODevice::ReadOnly, or QIODevice::WriteOnly).
+    QtFileStream(const std::string& path, QIODevice::OpenMode mode);
+    ~QtFileStream() override;
+
+    // Writes the bytes raw; a length of 0 succeeds without writing. True when all were written.
+    bool writeBlock(const char* data, qint64 length);
+    // Write mode: moves the written file into place; false when that fails. Read mode: true.
+    bool commit();
+};
+
+} // namespace pdf::backend
