@@ -1,0 +1,110 @@
+#include "pdf/backend/ContentStreamWriter.h"
+
+#include "toolbox/error/Error.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace pdf::backend {
+
+ContentStreamWriter::ContentStreamWriter()
+{
+    m_data.reserve(1024);
+}
+
+std::string ContentStreamWriter::formatNumber(double value)
+{
+    if (!std::isfinite(value))
+        throw toolbox::error::exception(
+            "Cannot write a number that is not finite into a content stream.");
+    // std::to_chars never looks at the locale, unlike printf and streams.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                      std::chars_format::fixed, 5);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (result.ec != std::errc())
+        throw toolbox::error::exception("Cannot format a number for a content stream.");
+    if (text.find('.') != std::string_view::npos) {
+        while (text.back() == '0')
+            text.remove_suffix(1);
+        if (text.back() == '.')
+            text.remove_suffix(1);
+    }
+    if (text == "-0")
+        return "0";
+    return std::string(text);
+}
+
+std::string ContentStreamWriter::encodeName(std::string_view name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool delimiter = c == '#' || c == '/' || c == '%' || c == '(' || c == ')' ||
+                               c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
+                               c == '}';
+        if (c < 0x21 || c > 0x7e || delimiter) {
+            out += '#';
+            out += hex[c >> 4];
+            out += hex[c & 0x0f];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+ContentStreamWriter& ContentStreamWriter::number(double value)
+{
+    m_data += formatNumber(value);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::integer(long long value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_data.append(buffer, result.ptr);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::matrix(const Transform2D& m)
+{
+    // All six are formatted before any is written, so a refused matrix leaves no trace.
+    const std::string text = formatNumber(m.a) + ' ' + formatNumber(m.b) + ' ' +
+                             formatNumber(m.c) + ' ' + formatNumber(m.d) + ' ' +
+                             formatNumber(m.e) + ' ' + formatNumber(m.f);
+    m_data += text;
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::point(double x, double y)
+{
+    const std::string text = formatNumber(x) + ' ' + formatNumber(y);
+    m_data += text;
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::name(std::string_view name)
+{
+    m_data += '/';
+    m_data += encodeName(name);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::raw(std::string_view text)
+{
+    m_data += text;
+    return *this;
+}
+
+std::string ContentStreamWriter::take()
+{
+    std::string out;
+    out.swap(m_data);
+    return out;
+}
+
+} // namespace pdf::backend
