@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <locale>
 #include <cmath>
 #include <limits>
 
@@ -28,16 +28,23 @@ TEST(ContentStreamWriter, FormatsNumbersInPdfForm)
     }
 }
 
+namespace {
+
+struct CommaPunct : std::numpunct<char>
+{
+    char do_decimal_point() const override { return ','; }
+    std::string do_grouping() const override { return "\3"; }
+    char do_thousands_sep() const override { return '.'; }
+};
+
+} // namespace
+
 TEST(ContentStreamWriter, IgnoresTheProcessLocale)
 {
-    // A locale with a decimal comma, when the system has one.
-    const char* previous = std::setlocale(LC_ALL, nullptr);
-    const std::string saved = previous ? previous : "C";
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-        GTEST_SKIP() << "no locale with a decimal comma installed";
-    const std::string text = ContentStreamWriter::formatNumber(2.5);
-    std::setlocale(LC_ALL, saved.c_str());
-    EXPECT_EQ(text, "2.5");
+    const std::locale saved = std::locale::global(std::locale(std::locale::classic(), new CommaPunct));
+    const std::string text = ContentStreamWriter::formatNumber(12345.5);
+    std::locale::global(saved);
+    EXPECT_EQ(text, "12345.5");
 }
 
 TEST(ContentStreamWriter, RefusesNumbersThatAreNotFinite)

@@ -87,9 +87,14 @@ int qpdfCheck(const QByteArray& bytes, QString* output)
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+QPDFObjectHandle pageAt(QPDF& pdf, int index)
+{
+    return pdf.getAllPages().at(static_cast<size_t>(index));
+}
+
 std::string pageContent(QPDF& pdf, int index)
 {
-    QPDFObjectHandle page = pdf.getAllPages().at(static_cast<size_t>(index));
+    QPDFObjectHandle page = pageAt(pdf, index);
     QPDFObjectHandle contents = page.getKey("/Contents");
     if (!contents.isStream())
         return std::string();

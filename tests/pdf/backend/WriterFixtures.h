@@ -48,6 +48,9 @@ std::shared_ptr<QPDF> parseStrict(const QByteArray& bytes);
 // Runs `qpdf --check` on the bytes; returns its exit code (0 clean) and fills `output`.
 int qpdfCheck(const QByteArray& bytes, QString* output = nullptr);
 
+// Page `index` of a parsed document.
+QPDFObjectHandle pageAt(QPDF& pdf, int index);
+
 // The decoded content stream of page `index`.
 std::string pageContent(QPDF& pdf, int index);
 
