@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 #include <poppler-qt5.h>
+#include <qpdf/Buffer.hh>
+#include <qpdf/BufferInputSource.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #include <cstdio>
+#include <cstring>
 #include <jpeglib.h>
 
 namespace writerfixtures {
@@ -63,7 +66,10 @@ std::shared_ptr<QPDF> parseStrict(const QByteArray& bytes)
 {
     auto pdf = std::make_shared<QPDF>();
     pdf->setSuppressWarnings(true);
-    pdf->processMemoryFile("output.pdf", bytes.constData(), static_cast<size_t>(bytes.size()));
+    // qpdf reads its input lazily: the parsed document owns a copy of the bytes.
+    auto* buffer = new Buffer(static_cast<size_t>(bytes.size()));
+    memcpy(buffer->getBuffer(), bytes.constData(), static_cast<size_t>(bytes.size()));
+    pdf->processInputSource(std::make_shared<BufferInputSource>("output.pdf", buffer, true));
     (void)pdf->getAllPages();
     EXPECT_TRUE(pdf->getWarnings().empty())
         << (pdf->getWarnings().empty() ? "" : pdf->getWarnings().front().what());
