@@ -8,6 +8,7 @@
 #include <cmath>
 #include <new>
 #include <sstream>
+#include <stdexcept>
 
 namespace pdf {
 
@@ -57,6 +58,8 @@ std::string Color::debugString() const
     std::ostringstream out;
     out << "Color: ";
     try {
+        if (!m_colorSpace)
+            throw std::runtime_error("no colour space");
         out << m_colorSpace->info()->typeName();
     } catch (const std::exception&) {
         out << "<invalid>";

@@ -1,6 +1,7 @@
 #include "toolbox/MetaTypes.h"
 
 #include "toolbox/paper/MultiUnit.h"
+#include "toolbox/qt/model/ModelMetaTypes.h"
 
 #include <QMetaType>
 
@@ -25,6 +26,7 @@ void registerAll()
     registerLength<paper::universal_t>("toolbox::paper::universal_t", "paper::universal_t");
     registerLength<paper::multi_t>("toolbox::paper::multi_t", "paper::multi_t");
     qRegisterMetaType<physical::units::length>("toolbox::physical::units::length");
+    qt::model::registerModelMetaTypes();
 }
 
 } // namespace

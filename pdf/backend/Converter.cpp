@@ -9,6 +9,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -20,7 +21,7 @@ namespace {
 constexpr int maxWriteDepth = 256;
 // Objects read for one value; a small shared graph of references can stand for an enormous
 // tree, which is refused instead of being expanded.
-constexpr std::size_t maxReadObjects = 1000000;
+constexpr std::size_t maxReadObjects = 100000;
 
 std::string upToZero(const std::string& text)
 {
@@ -204,6 +205,8 @@ public:
     std::shared_ptr<Stream> readStream(QPDFObjectHandle stream)
     {
         const auto buffer = stream.getRawStreamData();
+        if (buffer->getSize() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            throw std::runtime_error("PDF object is too large to read");
         const QByteArray data(reinterpret_cast<const char*>(buffer->getBuffer()),
                               static_cast<int>(buffer->getSize()));
         return std::make_shared<Stream>(data, readDirect(stream.getDict()).toMap());

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace pdf::backend {
 
@@ -366,6 +367,8 @@ QByteArray Document::saveToBytes()
         writer.setOutputMemory();
         writer.write();
         const auto buffer = writer.getBufferSharedPointer();
+        if (buffer->getSize() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+            throw std::runtime_error("document too large for memory");
         return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
                           static_cast<int>(buffer->getSize()));
     } catch (const std::exception& e) {

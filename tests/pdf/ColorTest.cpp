@@ -205,6 +205,8 @@ TEST_F(Colors, DamagedRecordsReadAsInvalidColors)
         }
     }
     EXPECT_FALSE(Color::fromQString("not a colour at all")->isValid());
+    EXPECT_EQ(Color::fromQString("AAEAAA==")->debugString(), "Color: <invalid> []");
+    EXPECT_EQ(Color(nullptr, {0.5f}).debugString(), "Color: <invalid> [0.5]");
     EXPECT_FALSE(Color::fromQString(QString())->isValid());
 }
 
@@ -289,10 +291,11 @@ TEST_F(Colors, SeparationNameAndTypeNames)
         SCOPED_TRACE(names[i]);
         EXPECT_EQ(ColorUtility::colorSpaceTypeString(eColorSpaceType(i)), names[i]);
         const bool parsed = i != 7 && i != 8 && i != 10;
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(ColorUtility::colorSpaceTypeFromString(names[i]), eColorSpaceType(i));
-        else
+        } else {
             EXPECT_EQ(errorOf([&] { ColorUtility::colorSpaceTypeFromString(names[i]); }), "Unsupported color space type.");
+        }
     }
     EXPECT_EQ(errorOf([] { ColorUtility::colorSpaceTypeString(eColorSpaceType(11)); }), "Unsupported color space type.");
     EXPECT_EQ(errorOf([] { ColorSpaceInfo(QVariant(), eColorSpaceType(11), 0).typeName(); }), "Unsupported color space type.");

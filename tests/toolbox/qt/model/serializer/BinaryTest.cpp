@@ -1,0 +1,191 @@
+#include "toolbox/qt/model/serializer/Binary.h"
+
+#include "SerializerTestSupport.h"
+#include "toolbox/error/Error.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDataStream>
+
+#include <string>
+#include <vector>
+
+using toolbox::qt::model::serializer::Binary;
+using namespace serializertest;
+
+namespace {
+
+struct NoStreamOperators
+{
+    int x = 0;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(NoStreamOperators)
+
+namespace {
+
+QByteArray save(const QVariantMap& map)
+{
+    Binary binary(makeHandler());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    binary.save(map, &buffer);
+    return buffer.data();
+}
+
+QVariantMap read(const QByteArray& bytes)
+{
+    Binary binary(makeHandler());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return binary.deserialize(&buffer);
+}
+
+// The stream of {"a": <nested>} where each level wraps the next in `header`, `levels` deep.
+QByteArray nestedStream(int levels, const QByteArray& header, bool list)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << quint32(1) << QString("a");
+    for (int i = 0; i < levels; ++i) {
+        out.writeRawData(header.constData(), header.size());
+        if (list)
+            out << quint32(1);
+        else
+            out << quint32(1) << QString("a");
+    }
+    out << QVariant(1);
+    return bytes;
+}
+
+QByteArray header(quint32 type)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << type << qint8(0);
+    return bytes;
+}
+
+QByteArray namedHeader(const char* name)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << quint32(QMetaType::User) << qint8(0) << name;
+    return bytes;
+}
+
+} // namespace
+
+TEST(BinarySerializer, WritesQtsMapStream)
+{
+    // count, then entries from the greatest key down: key as UTF-16, variant as id, null flag, value
+    const QByteArray expected = QByteArray::fromHex("00000002"
+                                                    "00000002" "0062" "0000000a" "00" "00000004" "0078" "0079"
+                                                    "00000002" "0061" "00000002" "00" "00000001");
+    EXPECT_EQ(save({{"a", 1}, {"b", "xy"}}).toHex(), expected.toHex());
+}
+
+TEST(BinarySerializer, DamagedStreamsGiveAnEmptyMap)
+{
+    registerTestTypes();
+    const QByteArray whole = save(documentMap({{"model_type", "test::Root"},
+                                               {"kind", QVariant::fromValue(Symbology::QRCode)},
+                                               {"items", QVariantList{QVariantMap{{"a", "x"}}}}}));
+    ASSERT_FALSE(read(whole).isEmpty());
+
+    QByteArray unknownType;
+    {
+        QDataStream out(&unknownType, QIODevice::WriteOnly);
+        out << quint32(1) << QString("a") << quint32(QMetaType::User) << qint8(0) << "no::Such";
+        out << qint32(5);
+    }
+    QByteArray hugeList;
+    {
+        QDataStream out(&hugeList, QIODevice::WriteOnly);
+        out << quint32(1) << QString("a") << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xFFFFFFFF);
+    }
+    struct Case { const char* name; QByteArray bytes; };
+    const std::vector<Case> cases = {
+        {"empty", QByteArray()},
+        {"count only", whole.left(4)},
+        {"cut in a key", whole.left(10)},
+        {"cut half way", whole.left(whole.size() / 2)},
+        {"last byte missing", whole.left(whole.size() - 1)},
+        {"unknown type name", unknownType},
+        {"list count without entries", hugeList},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(read(c.bytes).isEmpty());
+    }
+}
+
+TEST(BinarySerializer, DeepNestingFailsCleanly)
+{
+    struct Case { const char* name; QByteArray bytes; };
+    const std::vector<Case> cases = {
+        {"maps", nestedStream(100000, header(QMetaType::QVariantMap), false)},
+        {"lists", nestedStream(100000, header(QMetaType::QVariantList), true)},
+        {"hashes", nestedStream(100000, header(QMetaType::QVariantHash), false)},
+        {"maps by type name", nestedStream(100000, namedHeader("QVariantMap"), false)},
+        {"lists by type name", nestedStream(100000, namedHeader("QVariantList"), true)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            read(c.bytes);
+            ADD_FAILURE() << "no error";
+        } catch (const toolbox::error::exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Provided data nests deeper than 256 levels.");
+            EXPECT_FALSE(e.fatal);
+        }
+    }
+    // At the limit it still reads.
+    const QVariantMap atLimit = read(nestedStream(Binary::maxNestingDepth - 1, header(QMetaType::QVariantMap), false));
+    EXPECT_FALSE(atLimit.isEmpty());
+}
+
+TEST(BinarySerializer, NestingUpToTheLimitRoundTrips)
+{
+    QVariantMap map{{"leaf", 1}};
+    for (int level = 2; level <= Binary::maxNestingDepth; ++level)
+        map = QVariantMap{{"n", map}};
+    EXPECT_EQ(read(save(map)), map);
+
+    Binary binary(makeHandler());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(binary.save(QVariantMap{{"n", map}}, &buffer), toolbox::error::exception);
+    EXPECT_TRUE(buffer.data().isEmpty());
+}
+
+TEST(BinarySerializer, RefusesValuesWithoutStreamOperators)
+{
+    qRegisterMetaType<NoStreamOperators>("NoStreamOperators");
+    struct Case { const char* name; QVariantMap map; std::string error; };
+    const std::vector<Case> cases = {
+        {"registered type without operators",
+         {{"root", QVariantMap{{"v", QVariant::fromValue(NoStreamOperators{})}}}},
+         "Cannot save 'root.v': the type 'NoStreamOperators' cannot be written to a data stream."},
+        {"object pointer in a list",
+         {{"root", QVariantMap{{"items", QVariantList{1, QVariant::fromValue<QObject*>(nullptr)}}}}},
+         "Cannot save 'root.items[1]': the type 'QObject*' cannot be written to a data stream."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Binary binary(makeHandler());
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        try {
+            binary.save(c.map, &buffer);
+            ADD_FAILURE() << "no error";
+        } catch (const toolbox::error::exception& e) {
+            EXPECT_EQ(std::string(e.what()), c.error);
+        }
+        EXPECT_TRUE(buffer.data().isEmpty());
+    }
+}

@@ -1,0 +1,46 @@
+#include "SerializerTestSupport.h"
+
+#include <QDataStream>
+#include <QMetaType>
+
+namespace serializertest {
+
+Handler::Handler(int current, upgraders_list_t upgraders)
+    : VersionHandler(std::move(upgraders))
+    , current(current)
+{
+}
+
+int Handler::documentVersion(const QVariantMap& map) const
+{
+    return map.value(QStringLiteral("version"), 0).toInt();
+}
+
+int Handler::currentVersion() const
+{
+    return current;
+}
+
+std::shared_ptr<Handler> makeHandler(int current)
+{
+    return std::make_shared<Handler>(current);
+}
+
+void registerTestTypes()
+{
+    static const bool done = [] {
+        qRegisterMetaType<Symbology::eType>();
+        qRegisterMetaTypeStreamOperators<Symbology::eType>();
+        return true;
+    }();
+    (void)done;
+}
+
+QVariantMap documentMap(const QVariantMap& root, int version)
+{
+    return {{QStringLiteral("root"), root},
+            {QStringLiteral("type"), QStringLiteral("test::Document")},
+            {QStringLiteral("version"), version}};
+}
+
+} // namespace serializertest

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "toolbox/qt/model/VersionHandler.h"
+
+#include <QVariantMap>
+
+class QIODevice;
+
+namespace toolbox::qt::model::serializer {
+
+// Writes a document map to a device and reads it back. The map holds models as QVariantMaps
+// (class name under "model_type"), submodel lists as QVariantLists of such maps and leaves as
+// QVariants of registered types (invalid for an absent value).
+class ISerializer
+{
+public:
+    // Throws std::runtime_error "VersionHandler can not be null." for a null handler.
+    explicit ISerializer(VersionHandlerPtr handler);
+
+    // One whole map from the device, as stored (no upgrade). Throws on unreadable input.
+    virtual QVariantMap deserialize(QIODevice* device) = 0;
+    // Writes the map to the device. Throws when the map cannot be stored; the device then
+    // holds nothing of it.
+    virtual void serialize(const QVariantMap& map, QIODevice* device) = 0;
+
+    virtual ~ISerializer();
+
+    // deserialize, then the handler's in-place upgrade. Errors of either pass to the caller.
+    virtual QVariantMap load(QIODevice* device);
+    // serialize.
+    virtual void save(const QVariantMap& map, QIODevice* device);
+
+    const VersionHandlerPtr& versionHandler() const;
+
+private:
+    VersionHandlerPtr handler;
+};
+
+} // namespace toolbox::qt::model::serializer

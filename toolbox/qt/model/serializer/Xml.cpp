@@ -1,0 +1,411 @@
+#include "toolbox/qt/model/serializer/Xml.h"
+
+#include "toolbox/error/Error.h"
+
+#include <QIODevice>
+#include <QMetaType>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <stdexcept>
+
+namespace toolbox::qt::model::serializer {
+
+namespace {
+
+const QString kModelType = QStringLiteral("model_type");
+const QString kType = QStringLiteral("type");
+const QString kValue = QStringLiteral("value");
+const QString kNull = QStringLiteral("null");
+const QString kList = QStringLiteral("QVariantList");
+const QString kUnknown = QStringLiteral("unknown");
+
+[[noreturn]] void throwNotXml(const QString& message, qint64 line, qint64 column)
+{
+    const QString text = QStringLiteral("Provided data does not represent XML document.\n%1: %2, %3")
+                             .arg(message)
+                             .arg(line)
+                             .arg(column);
+    throw toolbox::error::exception(text.toStdString(), false);
+}
+
+[[noreturn]] void throwCannotSave(const QString& path, const QString& reason)
+{
+    throw toolbox::error::exception(
+        QStringLiteral("Cannot save '%1': %2").arg(path, reason).toStdString(), false);
+}
+
+QString codePoint(uint code)
+{
+    return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+bool isXmlChar(uint c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
+           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// XML 1.0 allows only some characters, and a lone surrogate cannot be encoded as UTF-8 at all;
+// either would give a file that does not load (or loads changed).
+void checkText(const QString& text, const QString& path)
+{
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (ch.isSurrogate()) {
+            throwCannotSave(path, QStringLiteral("its text holds an unpaired surrogate %1, which "
+                                                 "XML cannot store.")
+                                      .arg(codePoint(ch.unicode())));
+        }
+        if (!isXmlChar(ch.unicode())) {
+            throwCannotSave(path, QStringLiteral("its text holds the character %1, which XML "
+                                                 "cannot store.")
+                                      .arg(codePoint(ch.unicode())));
+        }
+    }
+}
+
+// Characters both XML 1.0 (fifth edition) and the DOM reader accept in names; the reader
+// judges each UTF-16 unit by its Unicode category, so names stay within the basic plane.
+bool isNameStart(QChar ch)
+{
+    const ushort c = ch.unicode();
+    if (c == '_' || c == ':')
+        return true;
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    const bool inRange = (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6)
+                         || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
+                         || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+                         || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
+                         || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+                         || (c >= 0xFDF0 && c <= 0xFFFD);
+    if (!inRange)
+        return false;
+    switch (ch.category()) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Other:
+    case QChar::Letter_Titlecase:
+    case QChar::Number_Letter:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isNameChar(QChar ch)
+{
+    const ushort c = ch.unicode();
+    if (isNameStart(ch) || c == '-' || c == '.' || (c >= '0' && c <= '9'))
+        return true;
+    if (c < 0x80)
+        return false;
+    const bool inRange = c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040)
+                         || ((c >= 0xC0 && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+                             || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
+                             || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
+                             || (c >= 0xFDF0 && c <= 0xFFFD));
+    if (!inRange)
+        return false;
+    switch (ch.category()) {
+    case QChar::Number_DecimalDigit:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Mark_NonSpacing:
+    case QChar::Letter_Modifier:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isXmlName(const QString& name)
+{
+    if (name.isEmpty() || !isNameStart(name.at(0)))
+        return false;
+    for (int i = 1; i < name.size(); ++i) {
+        if (!isNameChar(name.at(i)))
+            return false;
+    }
+    return true;
+}
+
+QString childPath(const QString& path, const QString& key)
+{
+    return path.isEmpty() ? key : path + QLatin1Char('.') + key;
+}
+
+void startElement(QXmlStreamWriter& writer, const QString& key, const QString& path, int depth)
+{
+    if (!isXmlName(key))
+        throwCannotSave(path, QStringLiteral("the key is not a valid XML element name."));
+    if (depth > Xml::maxNestingDepth) {
+        throwCannotSave(path, QStringLiteral("the data is nested deeper than %1 levels.")
+                                  .arg(Xml::maxNestingDepth));
+    }
+    writer.writeStartElement(key);
+}
+
+void writeAttribute(QXmlStreamWriter& writer, const QString& name, const QString& text,
+                    const QString& path)
+{
+    checkText(text, path);
+    writer.writeAttribute(name, text);
+}
+
+// The type system's text for a value; false when it has none.
+bool toText(const QVariant& value, QString& text)
+{
+    if (value.userType() == QMetaType::QString) {
+        text = value.toString();
+        return true;
+    }
+    if (!value.canConvert<QString>())
+        return false;
+    QVariant converted = value;
+    if (!converted.convert(QMetaType::QString))
+        return false;
+    text = converted.toString();
+    return true;
+}
+
+// Tracks element depth while checking the text is well-formed, so a crafted file is refused
+// before any recursive tree walk sees it.
+void checkWellFormed(const QByteArray& data)
+{
+    QXmlStreamReader reader(data);
+    reader.setNamespaceProcessing(false);
+    int depth = 0;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            if (++depth > Xml::maxNestingDepth) {
+                throwNotXml(QStringLiteral("elements are nested deeper than %1 levels")
+                                .arg(Xml::maxNestingDepth),
+                            reader.lineNumber(), reader.columnNumber());
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        throwNotXml(reader.errorString(), reader.lineNumber(), reader.columnNumber());
+}
+
+} // namespace
+
+Xml::Xml(VersionHandlerPtr handler)
+    : ISerializer(std::move(handler))
+{
+}
+
+QVariantMap Xml::deserialize(QIODevice* device)
+{
+    return parseXml(loadXmlDocument(device));
+}
+
+void Xml::serialize(const QVariantMap& map, QIODevice* device)
+{
+    if (!device)
+        throw std::invalid_argument("Xml::serialize needs a device.");
+
+    QByteArray text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(4);
+    writer.writeStartElement(QStringLiteral("document"));
+    writer.writeAttribute(QStringLiteral("version"),
+                          QString::number(versionHandler()->currentVersion()));
+    saveNodesAt(map, writer, QString(), 1);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError())
+        throw toolbox::error::exception("The document could not be encoded as XML.", false);
+
+    // Without a declaration the writer still starts with a line break.
+    if (text.startsWith('\n'))
+        text.remove(0, 1);
+
+    if (device->write(text) != text.size()) {
+        throw toolbox::error::exception(
+            ("Writing the document failed: " + device->errorString()).toStdString(), false);
+    }
+}
+
+QByteArray Xml::decodeArray(const QString& text)
+{
+    return QByteArray::fromBase64(text.toLocal8Bit());
+}
+
+QString Xml::encodeArray(const QByteArray& bytes)
+{
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+QDomDocument Xml::loadXmlDocument(QIODevice* device)
+{
+    if (!device)
+        throw std::invalid_argument("Xml::loadXmlDocument needs a device.");
+
+    const QByteArray data = device->readAll();
+    checkWellFormed(data);
+
+    QDomDocument document;
+    QString message;
+    int line = 0;
+    int column = 0;
+    if (!document.setContent(data, false, &message, &line, &column))
+        throwNotXml(message, line, column);
+    return document;
+}
+
+QVariantMap Xml::parseXml(const QDomDocument& document)
+{
+    QVariantMap map;
+    const QDomElement root = document.documentElement();
+    if (root.hasAttribute(QStringLiteral("version")))
+        map.insert(QStringLiteral("version"), root.attribute(QStringLiteral("version")));
+    extractNodes(root, map);
+    return map;
+}
+
+void Xml::extractNodes(const QDomNode& node, QVariantMap& map)
+{
+    extractNodesAt(node, map, 1);
+}
+
+void Xml::extractNodesAt(const QDomNode& node, QVariantMap& map, int depth)
+{
+    // Documents not read by loadXmlDocument have not had their depth checked.
+    if (depth > maxNestingDepth) {
+        const int line = node.lineNumber();
+        const int column = node.columnNumber();
+        throwNotXml(QStringLiteral("elements are nested deeper than %1 levels").arg(maxNestingDepth),
+                    line, column);
+    }
+
+    for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
+        const QDomElement element = child.toElement();
+        if (child.hasChildNodes()) {
+            const QString typeText = element.attribute(kType, kUnknown);
+            if (typeText == kList) {
+                QVariantList list;
+                for (QDomNode item = child.firstChild(); !item.isNull();
+                     item = item.nextSibling()) {
+                    // An entry that was not a model is written as a bare element; it and
+                    // stray text or comments are no items.
+                    if (!item.hasChildNodes() && !item.hasAttributes())
+                        continue;
+                    const QString itemType = item.toElement().attribute(kType);
+                    QVariantMap itemMap;
+                    extractNodesAt(item, itemMap, depth + 2);
+                    if (itemType != kUnknown)
+                        itemMap.insert(kModelType, itemType);
+                    list.append(itemMap);
+                }
+                map.insert(child.nodeName(), list);
+            } else {
+                QVariantMap submap;
+                extractNodesAt(child, submap, depth + 1);
+                if (typeText != kUnknown)
+                    submap.insert(kModelType, typeText);
+                map.insert(child.nodeName(), submap);
+            }
+        } else if (child.hasAttributes()) {
+            map.insert(child.nodeName(),
+                       leafValue(element.attribute(kType), element.attribute(kValue)));
+        }
+    }
+}
+
+QVariant Xml::leafValue(const QString& typeText, const QString& valueText)
+{
+    if (typeText.isEmpty() && valueText == kNull)
+        return QVariant();
+
+    QVariant value(valueText);
+    const int type = QMetaType::type(typeText.toUtf8().constData());
+    if (type == QMetaType::QByteArray)
+        return decodeArray(valueText);
+    if (type != QMetaType::UnknownType && type != QMetaType::QString && value.canConvert(type)) {
+        QVariant converted = value;
+        // A text the type rejects stays text; the model reading it decides.
+        if (converted.convert(type))
+            return converted;
+    }
+    return value;
+}
+
+void Xml::saveNodes(const QVariantMap& map, QXmlStreamWriter& writer)
+{
+    saveNodesAt(map, writer, QString(), 1);
+}
+
+void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QString& path,
+                      int depth)
+{
+    // Attributes must precede the children, whatever the key order.
+    const auto modelType = map.constFind(kModelType);
+    if (modelType != map.constEnd()) {
+        QString text;
+        if (!toText(modelType.value(), text))
+            throw std::runtime_error("Plain value 'model_type' is not convertible to QString.");
+        writeAttribute(writer, kType, text, childPath(path, kModelType));
+    }
+
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QString& key = it.key();
+        if (key == kModelType)
+            continue;
+        const QVariant& value = it.value();
+        const QString keyPath = childPath(path, key);
+        const int type = value.userType();
+
+        if (type == QMetaType::QVariantMap) {
+            startElement(writer, key, keyPath, depth + 1);
+            saveNodesAt(value.toMap(), writer, keyPath, depth + 1);
+            writer.writeEndElement();
+        } else if (type == QMetaType::QVariantList) {
+            startElement(writer, key, keyPath, depth + 1);
+            writer.writeAttribute(kType, kList);
+            const QVariantList list = value.toList();
+            for (int i = 0; i < list.size(); ++i) {
+                const QString itemPath = keyPath + QStringLiteral("[%1]").arg(i);
+                startElement(writer, QStringLiteral("item_%1").arg(i), itemPath, depth + 2);
+                const QVariant& entry = list.at(i);
+                saveNodesAt(entry.userType() == QMetaType::QVariantMap ? entry.toMap()
+                                                                       : QVariantMap(),
+                            writer, itemPath, depth + 2);
+                writer.writeEndElement();
+            }
+            writer.writeEndElement();
+        } else if (!value.isValid()) {
+            startElement(writer, key, keyPath, depth + 1);
+            writer.writeAttribute(kValue, kNull);
+            writer.writeEndElement();
+        } else {
+            QString text;
+            if (type == QMetaType::QByteArray) {
+                text = encodeArray(value.toByteArray());
+            } else if (!toText(value, text)) {
+                throw std::runtime_error(
+                    ("Plain value '" + keyPath + "' is not convertible to QString.").toStdString());
+            }
+            startElement(writer, key, keyPath, depth + 1);
+            writeAttribute(writer, kType, QString::fromUtf8(QMetaType::typeName(type)), keyPath);
+            writeAttribute(writer, kValue, text, keyPath);
+            writer.writeEndElement();
+        }
+    }
+}
+
+} // namespace toolbox::qt::model::serializer

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "toolbox/qt/model/serializer/ISerializer.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QString>
+
+class QXmlStreamWriter;
+
+namespace toolbox::qt::model::serializer {
+
+// The model XML: a "document" element (attribute "version" = the handler's current version)
+// whose children are the map's keys in ascending order. A submap is an element named by its
+// key with its "model_type" as attribute "type"; a list is an element with type="QVariantList"
+// holding "item_0", "item_1", ... ; a leaf is an empty element with the attributes "type" (the
+// registered type name) and "value" (its text); an invalid value is value="null" without type.
+// Written as UTF-8 without declaration, indented by 4, attributes in the order type, value.
+//
+// What is written always loads again: keys must be XML names, texts must hold only characters
+// XML 1.0 allows, and nesting is limited to maxNestingDepth elements; otherwise serialize
+// throws toolbox::error::exception and writes nothing.
+class Xml : public ISerializer
+{
+public:
+    // Deepest element nesting written or read, the "document" element counting as 1.
+    static constexpr int maxNestingDepth = 256;
+
+    explicit Xml(VersionHandlerPtr handler);
+
+    // loadXmlDocument, then parseXml. Leaves are converted from text to their type where the
+    // type system can; otherwise they stay text. Converter exceptions pass through.
+    QVariantMap deserialize(QIODevice* device) override;
+    // Builds the whole text first and writes it only when complete. Throws std::runtime_error
+    // "Plain value '<key>' is not convertible to QString." for a "model_type" or a leaf without a
+    // text form, toolbox::error::exception for content XML cannot carry or a failed write.
+    void serialize(const QVariantMap& map, QIODevice* device) override;
+
+    // Base64 text to bytes; the package form overrides both hooks to keep arrays as entries.
+    virtual QByteArray decodeArray(const QString& text);
+    virtual QString encodeArray(const QByteArray& bytes);
+
+    // Reads the whole device. Throws toolbox::error::exception (not fatal)
+    // "Provided data does not represent XML document.\n<message>: <line>, <column>" for text that
+    // is not well-formed XML or nests deeper than maxNestingDepth.
+    QDomDocument loadXmlDocument(QIODevice* device);
+    // The map of a loaded document: the root's "version" attribute as text under "version", then
+    // its children (a child "version" replaces that entry with its typed value).
+    QVariantMap parseXml(const QDomDocument& document);
+    // Stores each child of `node` under its name (later children replace earlier ones). Throws
+    // toolbox::error::exception when the tree nests deeper than maxNestingDepth.
+    void extractNodes(const QDomNode& node, QVariantMap& map);
+    // Writes the map's entries into the element the writer has open.
+    void saveNodes(const QVariantMap& map, QXmlStreamWriter& writer);
+
+private:
+    void extractNodesAt(const QDomNode& node, QVariantMap& map, int depth);
+    QVariant leafValue(const QString& typeText, const QString& valueText);
+    void saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QString& path,
+                     int depth);
+};
+
+} // namespace toolbox::qt::model::serializer
