@@ -12,18 +12,25 @@ ContentStreamWriter::ContentStreamWriter()
     m_data.reserve(1024);
 }
 
-std::string ContentStreamWriter::formatNumber(double value)
+namespace {
+
+void requireFinite(double value)
 {
     if (!std::isfinite(value))
         throw toolbox::error::exception(
             "Cannot write a number that is not finite into a content stream.");
+}
+
+// Appends the number; the caller has checked that it is finite.
+void appendNumber(std::string& out, double value)
+{
     // std::to_chars never looks at the locale, unlike printf and streams.
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, 5);
-    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
     if (result.ec != std::errc())
         throw toolbox::error::exception("Cannot format a number for a content stream.");
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     if (text.find('.') != std::string_view::npos) {
         while (text.back() == '0')
             text.remove_suffix(1);
@@ -31,8 +38,18 @@ std::string ContentStreamWriter::formatNumber(double value)
             text.remove_suffix(1);
     }
     if (text == "-0")
-        return "0";
-    return std::string(text);
+        text = "0";
+    out.append(text.data(), text.size());
+}
+
+} // namespace
+
+std::string ContentStreamWriter::formatNumber(double value)
+{
+    requireFinite(value);
+    std::string text;
+    appendNumber(text, value);
+    return text;
 }
 
 std::string ContentStreamWriter::encodeName(std::string_view name)
@@ -58,7 +75,8 @@ std::string ContentStreamWriter::encodeName(std::string_view name)
 
 ContentStreamWriter& ContentStreamWriter::number(double value)
 {
-    m_data += formatNumber(value);
+    requireFinite(value);
+    appendNumber(m_data, value);
     return *this;
 }
 
@@ -72,18 +90,24 @@ ContentStreamWriter& ContentStreamWriter::integer(long long value)
 
 ContentStreamWriter& ContentStreamWriter::matrix(const Transform2D& m)
 {
-    // All six are formatted before any is written, so a refused matrix leaves no trace.
-    const std::string text = formatNumber(m.a) + ' ' + formatNumber(m.b) + ' ' +
-                             formatNumber(m.c) + ' ' + formatNumber(m.d) + ' ' +
-                             formatNumber(m.e) + ' ' + formatNumber(m.f);
-    m_data += text;
+    // All six are checked before any is written, so a refused matrix leaves no trace.
+    for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f})
+        requireFinite(v);
+    appendNumber(m_data, m.a);
+    for (const double v : {m.b, m.c, m.d, m.e, m.f}) {
+        m_data += ' ';
+        appendNumber(m_data, v);
+    }
     return *this;
 }
 
 ContentStreamWriter& ContentStreamWriter::point(double x, double y)
 {
-    const std::string text = formatNumber(x) + ' ' + formatNumber(y);
-    m_data += text;
+    requireFinite(x);
+    requireFinite(y);
+    appendNumber(m_data, x);
+    m_data += ' ';
+    appendNumber(m_data, y);
     return *this;
 }
 
@@ -98,6 +122,12 @@ ContentStreamWriter& ContentStreamWriter::raw(std::string_view text)
 {
     m_data += text;
     return *this;
+}
+
+void ContentStreamWriter::truncate(std::size_t size)
+{
+    if (size < m_data.size())
+        m_data.resize(size);
 }
 
 std::string ContentStreamWriter::take()

@@ -35,6 +35,9 @@ public:
     ContentStreamWriter& raw(std::string_view text);
 
     const std::string& data() const { return m_data; }
+    std::size_t size() const { return m_data.size(); }
+    // Drops everything written after the first `size` bytes.
+    void truncate(std::size_t size);
     std::string take();
 
 private:

@@ -2,6 +2,7 @@
 
 #include "pdf/Color.h"
 #include "pdf/ColorSpace.h"
+#include "pdf/ColorSpaceInfo.h"
 #include "pdf/IPDFBitmap.h"
 #include "pdf/IPDFPage.h"
 #include "pdf/backend/ContentStreamWriter.h"
@@ -99,14 +100,26 @@ struct OStream::Private
         if (!color)
             return OutputColor::null();
         const std::shared_ptr<ColorSpace> space = color->colorSpace();
-        if (space) {
-            const int expected = space->info()->componentCount();
-            if (static_cast<int>(color->components().size()) != expected)
-                throw toolbox::error::exception(
-                    "A colour has " + std::to_string(color->components().size()) +
-                    " components where its colour space needs " + std::to_string(expected) + ".");
+        if (!space)
+            return colors->colorFromPDFColor(color);
+        const auto info = space->info();
+        const int expected = info->componentCount();
+        if (static_cast<int>(color->components().size()) != expected)
+            throw toolbox::error::exception(
+                "A colour has " + std::to_string(color->components().size()) +
+                " components where its colour space needs " + std::to_string(expected) + ".");
+        // Device colours are written with their operators alone and name no resource, so
+        // they need no colour-space object in the output.
+        switch (info->type()) {
+        case eColorSpaceType::DeviceGray:
+            return OutputColor(QPDFObjectHandle::newName("/DeviceGray"), color->components());
+        case eColorSpaceType::DeviceRGB:
+            return OutputColor(QPDFObjectHandle::newName("/DeviceRGB"), color->components());
+        case eColorSpaceType::DeviceCMYK:
+            return OutputColor(QPDFObjectHandle::newName("/DeviceCMYK"), color->components());
+        default:
+            return colors->colorFromPDFColor(color);
         }
-        return colors->colorFromPDFColor(color);
     }
 
     std::unique_ptr<PathObject> newPath()

@@ -100,40 +100,44 @@ std::string PageContentGenerator::generate(const std::vector<std::unique_ptr<Pag
 
 void PageContentGenerator::writeObject(ContentStreamWriter& out, const PageObject& object)
 {
-    switch (object.kind) {
-    case PageObject::eKind::Path:
-        writePath(out, static_cast<const PathObject&>(object));
-        break;
-    case PageObject::eKind::Image:
-        writeImage(out, static_cast<const ImageObject&>(object));
-        break;
-    case PageObject::eKind::Form:
-        writeForm(out, object, static_cast<const PlacedForm&>(object).form);
-        break;
+    // An object that cannot be written leaves no partial text behind.
+    const std::size_t start = out.size();
+    try {
+        switch (object.kind) {
+        case PageObject::eKind::Path:
+            writePath(out, static_cast<const PathObject&>(object));
+            break;
+        case PageObject::eKind::Image:
+            writeImage(out, static_cast<const ImageObject&>(object));
+            break;
+        case PageObject::eKind::Form:
+            writeForm(out, object, static_cast<const PlacedForm&>(object).form);
+            break;
+        }
+    } catch (...) {
+        out.truncate(start);
+        throw;
     }
 }
 
 void PageContentGenerator::writePath(ContentStreamWriter& out, const PathObject& path)
 {
-    // Built apart, so an error in the middle leaves the page's text unchanged.
-    ContentStreamWriter text;
-    writeGraphics(text, path.state);
+    writeGraphics(out, path.state);
     if (!path.matrix.isIdentity())
-        text.matrix(path.matrix).raw(" cm ");
-    writePathPoints(text, path.points);
+        out.matrix(path.matrix).raw(" cm ");
+    writePathPoints(out, path.points);
     switch (path.fill) {
     case PathObject::eFill::NonZero:
-        text.raw(path.stroke ? " B" : " f");
+        out.raw(path.stroke ? " B" : " f");
         break;
     case PathObject::eFill::EvenOdd:
-        text.raw(path.stroke ? " B*" : " f*");
+        out.raw(path.stroke ? " B*" : " f*");
         break;
     case PathObject::eFill::None:
-        text.raw(path.stroke ? " S" : " n");
+        out.raw(path.stroke ? " S" : " n");
         break;
     }
-    text.raw(" Q\n");
-    out.raw(text.data());
+    out.raw(" Q\n");
 }
 
 void PageContentGenerator::writeImage(ContentStreamWriter& out, const ImageObject& image)
@@ -141,13 +145,11 @@ void PageContentGenerator::writeImage(ContentStreamWriter& out, const ImageObjec
     QPDFObjectHandle stream = image.stream;
     if (isDegenerate(image.matrix) || !stream.isStream())
         return;
-    ContentStreamWriter text;
-    text.raw("q ");
+    out.raw("q ");
     if (!image.matrix.isIdentity())
-        text.matrix(image.matrix).raw(" cm ");
+        out.matrix(image.matrix).raw(" cm ");
     const std::string name = realizeResource(stream, "XObject");
-    text.name(name).raw(" Do Q\n");
-    out.raw(text.data());
+    out.name(name).raw(" Do Q\n");
 }
 
 void PageContentGenerator::writeForm(ContentStreamWriter& out, const PageObject& form,
@@ -155,16 +157,14 @@ void PageContentGenerator::writeForm(ContentStreamWriter& out, const PageObject&
 {
     if (isDegenerate(form.matrix))
         return;
-    ContentStreamWriter text;
     // Checked before a resource is named for it.
-    text.matrix(form.matrix);
+    ContentStreamWriter matrix;
+    matrix.matrix(form.matrix);
     const std::string name = realizeResource(m_document.getObject(target), "XObject");
-    ContentStreamWriter full;
-    writeGraphics(full, form.state);
+    writeGraphics(out, form.state);
     if (!form.matrix.isIdentity())
-        full.raw(text.data()).raw(" cm ");
-    full.name(name).raw(" Do Q\n");
-    out.raw(full.data());
+        out.raw(matrix.data()).raw(" cm ");
+    out.name(name).raw(" Do Q\n");
 }
 
 void PageContentGenerator::writeGraphics(ContentStreamWriter& out, const GraphicsState& state)
