@@ -122,11 +122,13 @@ TEST(JpegImage, ImageDictionariesFollowTheFile)
             EXPECT_EQ(space.getName(), c.space);
         }
         EXPECT_EQ(dictionary.hasKey("/Decode"), c.decode);
-        if (c.decode)
+        if (c.decode) {
             EXPECT_EQ(dictionary.getKey("/Decode").unparse(), "[ 1 0 1 0 1 0 1 0 ]");
+        }
         EXPECT_EQ(dictionary.hasKey("/DecodeParms"), c.colorTransformZero);
-        if (c.colorTransformZero)
+        if (c.colorTransformZero) {
             EXPECT_EQ(dictionary.getKey("/DecodeParms").getKey("/ColorTransform").getIntValue(), 0);
+        }
 
         EXPECT_EQ(pageContent(*pdf, 0), "q\nq 100 0 0 100 50 50 cm /FXX1 Do Q\nQ\n");
     }
