@@ -95,7 +95,7 @@ void placeStream(DocumentOperator& op, QPDFObjectHandle stream)
     op.result = stream;
 }
 
-template <typename Operator>
+// A PDF value whose shared pointer is empty counts as no value.
 bool isNullPointer(const QVariant& value)
 {
     if (Stream::isStream(value))
@@ -113,7 +113,7 @@ void dispatch(Operator& op, QVariant value)
     if (op.depth > maxWriteDepth)
         throw std::runtime_error("PDF value is nested too deeply");
     while (true) {
-        if (value.isNull() || isNullPointer<Operator>(value)) {
+        if (value.isNull() || isNullPointer(value)) {
             op.indirect = false;
             return;
         }

@@ -14,7 +14,6 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 
 namespace pdf::backend {
@@ -92,6 +91,9 @@ Document::Document() : m_pdf(QPDF::create())
 {
     m_pdf->setSuppressWarnings(true);
     m_pdf->emptyPDF();
+    // A new document names an empty information dictionary from the start.
+    m_pdf->getTrailer().replaceKey("/Info",
+                                   m_pdf->makeIndirectObject(QPDFObjectHandle::newDictionary()));
     finishConstruction();
 }
 
@@ -145,6 +147,7 @@ void Document::finishConstruction()
     try {
         count = m_pdf->getAllPages().size();
     } catch (const std::exception& e) {
+        TOOLBOX_LOG_WARNING << "Cannot read the pages of '" << m_filename << "': " << e.what();
         throw loadError(m_filename, formatError);
     }
     resetPagePlaceholders(count);

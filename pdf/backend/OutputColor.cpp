@@ -80,7 +80,10 @@ OutputColor::eFamily OutputColor::familyOf(QPDFObjectHandle object)
     case eFamily::ICCBased:
         return count >= 2 && object.getArrayItem(1).isStream() ? family : eFamily::Unknown;
     case eFamily::Separation:
-        return count >= 4 && object.getArrayItem(1).isName() ? family : eFamily::Unknown;
+        // The colorant is a name; a string is read the same way.
+        return count >= 4 && (object.getArrayItem(1).isName() || object.getArrayItem(1).isString())
+                   ? family
+                   : eFamily::Unknown;
     case eFamily::DeviceN:
         return count >= 4 && object.getArrayItem(1).isArray() ? family : eFamily::Unknown;
     case eFamily::Indexed: return count >= 4 ? family : eFamily::Unknown;

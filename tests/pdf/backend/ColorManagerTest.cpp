@@ -180,6 +180,7 @@ TEST_F(ColorManager, ColorsConvertIntoTheDocumentAndBack)
         {"CalRGB", space(QVariantList{name("CalRGB"), QVariantMap{{"WhitePoint", QVariantList{0.9505, 1.0, 1.089}}}}), {0.1f, 0.2f, 0.3f}, OutputColor::eFamily::CalRGB},
         {"Lab", space(QVariantList{name("Lab"), QVariantMap{{"WhitePoint", QVariantList{0.9505, 1, 1.089}}, {"Range", QVariantList{-100, 100, -100, 100}}}}), {50, -20, 30}, OutputColor::eFamily::Lab},
         {"ICCBased", space(QVariantList{name("ICCBased"), pdf::Stream::variant(profile)}), {0.1f, 0.2f, 0.3f, 0.4f}, OutputColor::eFamily::ICCBased},
+        {"Separation named by a string", space(QVariantList{name("Separation"), QString("Silber"), name("DeviceGray"), pdf::Stream::variant(tint)}), {1}, OutputColor::eFamily::Separation},
         {"Separation", space(pdf::Reference::variant(QVariantList{name("Separation"), name("Gold"), name("DeviceCMYK"), pdf::Stream::variant(tint)})), {0.75f}, OutputColor::eFamily::Separation},
     };
     for (const Case& c : cases) {
