@@ -3,8 +3,16 @@
 #include "pdf/IPDFOStream.h"
 #include "pdf/IPDFPage.h"
 #include "pdf/backend/Library.h"
+#include "pdf/backend/OStream.h"
+#include "pdf/Color.h"
+#include "pdf/ColorSpace.h"
+#include "pdf/Name.h"
+#include "toolbox/error/Error.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -136,5 +144,97 @@ TEST(PlacementRender, TiledImagesRepeatAndClipTheLastTile)
     for (const Probe& probe : probes) {
         SCOPED_TRACE(testing::Message() << "probe " << probe.x << ", " << probe.y);
         EXPECT_EQ(pixelAt(image, probe.x, probe.y, 50), probe.colour);
+    }
+}
+
+TEST(PlacementRender, EmptyTargetsPlaceNothingAndEmptySourcesAreRefused)
+{
+    auto source = loadDocument(makePdf({{100, 50, 0, quartersContent(100, 50)}}));
+    auto writer = pdf::backend::Library().createOStream("MEMORY");
+    writer->beginPage({0, 0, 300, 300}, pdf::eRotation::Rotate0);
+    pdf::OStreamPageParams p;
+    p.page = source->page(0);
+    p.sourceRect = {0, 0, 100, 50};
+    for (const pdf::RectTemplate<double>& target :
+         {pdf::RectTemplate<double>{10, 10, 10, 60}, pdf::RectTemplate<double>{10, 10, 110, 10}}) {
+        p.targetRect = target;
+        writer->addPage(p);
+    }
+    p.targetRect = {10, 10, 110, 60};
+    p.sourceRect = {20, 0, 20, 50};
+    EXPECT_THROW(writer->addPage(p), toolbox::error::exception);
+    pdf::OStreamImageParams tiled;
+    tiled.page = source->page(0);
+    tiled.targetRect = {0, 0, 0, 100};
+    tiled.tile = true;
+    writer->addImage(tiled);
+    writer->endPage();
+    const QByteArray bytes = bytesOf(writer->finalizeAndReturnDocument());
+    auto pdf = parseStrict(bytes);
+    EXPECT_FALSE(pageAt(*pdf, 0).hasKey("/Contents"));
+}
+
+TEST(PlacementRender, AnInMemoryRunServesAsTheSourceOfTheNext)
+{
+    // First run: a page with a JPEG and a Separation rectangle, kept in memory.
+    QImage picture(16, 16, QImage::Format_RGB32);
+    picture.fill(qRgb(20, 160, 60));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPEG", 95);
+
+    pdf::backend::OStream first("MEMORY");
+    first.beginPage({0, 0, 100, 100}, pdf::eRotation::Rotate0);
+    pdf::backend::OStreamBitmapStreamParams image;
+    image.jpegData = jpeg;
+    image.transform = {50, 0, 0, 100, 0, 0};
+    image.name = "green.jpg";
+    first.addJPEG(image);
+    QVariantMap tint{{"FunctionType", 2}, {"Domain", QVariantList{0, 1}},
+                     {"C0", QVariantList{0, 0, 0, 0}}, {"C1", QVariantList{0, 0, 1, 0}}, {"N", 1}};
+    auto gold = std::make_shared<pdf::ColorSpace>(QVariant(QVariantList{
+        pdf::Name::variant("Separation"), pdf::Name::variant("Gold"),
+        pdf::Name::variant("DeviceCMYK"), tint}));
+    pdf::OStreamRectParams rect;
+    rect.rect = {50, 0, 100, 100};
+    rect.fillColor = std::make_shared<pdf::Color>(gold, std::vector<float>{1});
+    first.addRect(rect);
+    first.endPage();
+    auto memory = first.finalizeAndReturnDocument();
+
+    // Second run: that page placed twice, side by side, written to a file.
+    QTemporaryDir dir;
+    const QString path = dir.filePath("sheet.pdf");
+    auto second = pdf::backend::Library().createOStream(path.toStdString());
+    second->beginPage({0, 0, 200, 100}, pdf::eRotation::Rotate0);
+    for (const double left : {0.0, 100.0}) {
+        pdf::OStreamPageParams p;
+        p.page = memory->page(0);
+        p.targetRect = {left, 0, left + 100, 100};
+        p.sourceRect = {0, 0, 100, 100};
+        second->addPage(p);
+    }
+    second->endPage();
+    second->finalizeAndReturnDocument();
+    memory.reset();
+
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QString report;
+    EXPECT_EQ(qpdfCheck(bytes, &report), 0) << report.toStdString();
+    const QImage sheet = render(bytes, 0);
+    for (const int left : {0, 100}) {
+        SCOPED_TRACE(left);
+        const QRgb photo = sheet.pixel(left + 25, 50);
+        EXPECT_NEAR(qRed(photo), 20, 12);
+        EXPECT_NEAR(qGreen(photo), 160, 12);
+        EXPECT_NEAR(qBlue(photo), 60, 12);
+        // Full yellow ink of the spot colour's alternate.
+        const QRgb spot = sheet.pixel(left + 75, 50);
+        EXPECT_GT(qRed(spot), 200);
+        EXPECT_GT(qGreen(spot), 200);
+        EXPECT_LT(qBlue(spot), 60);
     }
 }

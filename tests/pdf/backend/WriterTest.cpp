@@ -198,6 +198,11 @@ TEST(Writer, LinesRectanglesAndPathsUseTheirOperators)
         w.addLine(line);
         line.color = nullptr;
         w.addLine(line); // nothing
+        line.color = deviceColor("DeviceGray", {0.5f});
+        line.width = 0.25;
+        line.dashArray = {3, 1.5f};
+        line.dashPhase = 1;
+        w.addLine(line);
 
         pdf::OStreamRectParams rect;
         rect.rect = {0, 0, 100, 50};
@@ -222,6 +227,7 @@ TEST(Writer, LinesRectanglesAndPathsUseTheirOperators)
     const std::string content = pageContent(*pdf, 0);
     const std::string expected = "q\n"
                                  "q 0 g\n \n1 0 0 RG\n \n10 10 m 20 20 l S Q\n"
+                                 "q 0 g\n \n0.5 G\n \n0.25 w [3 1.5] 1 d 10 10 m 20 20 l S Q\n"
                                  "q 1 0 0 rg\n \n0 0 100 50 re f* Q\n"
                                  "q 1 0 0 RG\n \n2 w 0 0 100 50 re S Q\n"
                                  "q 1 0 0 rg\n \n1 0 0 RG\n \n2 w 0 0 100 50 re B* Q\n"
