@@ -24,7 +24,43 @@ void requireFinite(double value)
 // Appends the number; the caller has checked that it is finite.
 void appendNumber(std::string& out, double value)
 {
-    // std::to_chars never looks at the locale, unlike printf and streams.
+    // Page coordinates are small: rounding to 1e-5 in integers is much faster than formatting
+    // the double, and like std::to_chars it never looks at the locale.
+    if (std::fabs(value) < 1e12) {
+        const long long scaled = std::llround(value * 100000.0);
+        if (scaled == 0) {
+            out += '0';
+            return;
+        }
+        const unsigned long long magnitude =
+            scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
+                       : static_cast<unsigned long long>(scaled);
+        char buffer[32];
+        char* end = buffer + sizeof buffer;
+        char* p = end;
+        unsigned long long fraction = magnitude % 100000;
+        unsigned long long whole = magnitude / 100000;
+        if (fraction != 0) {
+            int digits = 5;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            for (int i = 0; i < digits; ++i) {
+                *--p = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            *--p = '.';
+        }
+        do {
+            *--p = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        if (scaled < 0)
+            *--p = '-';
+        out.append(p, static_cast<std::size_t>(end - p));
+        return;
+    }
     char buffer[400];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
