@@ -2,6 +2,7 @@
 
 #include "pdf/PDFBitmapQt.h"
 #include "pdf/backend/Document.h"
+#include "pdf/backend/OStream.h"
 
 #include <stdexcept>
 
@@ -20,10 +21,9 @@ void Library::initialize() {}
 
 void Library::finalize() {}
 
-std::shared_ptr<IPDFOStream> Library::createOStream(const std::string&) const
+std::shared_ptr<IPDFOStream> Library::createOStream(const std::string& name) const
 {
-    // The writer lands with the output generation.
-    throw std::runtime_error("The PDF writer is not available in this build.");
+    return std::make_shared<OStream>(name);
 }
 
 std::shared_ptr<IPDFDrawingContext> Library::createDrawingContext(const SizeTemplate<int>&,

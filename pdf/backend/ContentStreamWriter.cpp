@@ -1,0 +1,176 @@
+#include "pdf/backend/ContentStreamWriter.h"
+
+#include "toolbox/error/Error.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace pdf::backend {
+
+ContentStreamWriter::ContentStreamWriter()
+{
+    m_data.reserve(1024);
+}
+
+namespace {
+
+void requireFinite(double value)
+{
+    if (!std::isfinite(value))
+        throw toolbox::error::exception(
+            "Cannot write a number that is not finite into a content stream.");
+}
+
+// Appends the number; the caller has checked that it is finite.
+void appendNumber(std::string& out, double value)
+{
+    // Page coordinates are small: rounding to 1e-5 in integers is much faster than formatting
+    // the double, and like std::to_chars it never looks at the locale.
+    if (std::fabs(value) < 1e12) {
+        const long long scaled = std::llround(value * 100000.0);
+        if (scaled == 0) {
+            out += '0';
+            return;
+        }
+        const unsigned long long magnitude =
+            scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
+                       : static_cast<unsigned long long>(scaled);
+        char buffer[32];
+        char* end = buffer + sizeof buffer;
+        char* p = end;
+        unsigned long long fraction = magnitude % 100000;
+        unsigned long long whole = magnitude / 100000;
+        if (fraction != 0) {
+            int digits = 5;
+            while (fraction % 10 == 0) {
+                fraction /= 10;
+                --digits;
+            }
+            for (int i = 0; i < digits; ++i) {
+                *--p = static_cast<char>('0' + fraction % 10);
+                fraction /= 10;
+            }
+            *--p = '.';
+        }
+        do {
+            *--p = static_cast<char>('0' + whole % 10);
+            whole /= 10;
+        } while (whole != 0);
+        if (scaled < 0)
+            *--p = '-';
+        out.append(p, static_cast<std::size_t>(end - p));
+        return;
+    }
+    char buffer[400];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
+    if (result.ec != std::errc())
+        throw toolbox::error::exception("Cannot format a number for a content stream.");
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    if (text.find('.') != std::string_view::npos) {
+        while (text.back() == '0')
+            text.remove_suffix(1);
+        if (text.back() == '.')
+            text.remove_suffix(1);
+    }
+    if (text == "-0")
+        text = "0";
+    out.append(text.data(), text.size());
+}
+
+} // namespace
+
+std::string ContentStreamWriter::formatNumber(double value)
+{
+    requireFinite(value);
+    std::string text;
+    appendNumber(text, value);
+    return text;
+}
+
+std::string ContentStreamWriter::encodeName(std::string_view name)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    out.reserve(name.size());
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
+        const bool delimiter = c == '#' || c == '/' || c == '%' || c == '(' || c == ')' ||
+                               c == '<' || c == '>' || c == '[' || c == ']' || c == '{' ||
+                               c == '}';
+        if (c < 0x21 || c > 0x7e || delimiter) {
+            out += '#';
+            out += hex[c >> 4];
+            out += hex[c & 0x0f];
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+ContentStreamWriter& ContentStreamWriter::number(double value)
+{
+    requireFinite(value);
+    appendNumber(m_data, value);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::integer(long long value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    m_data.append(buffer, result.ptr);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::matrix(const Transform2D& m)
+{
+    // All six are checked before any is written, so a refused matrix leaves no trace.
+    for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f})
+        requireFinite(v);
+    appendNumber(m_data, m.a);
+    for (const double v : {m.b, m.c, m.d, m.e, m.f}) {
+        m_data += ' ';
+        appendNumber(m_data, v);
+    }
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::point(double x, double y)
+{
+    requireFinite(x);
+    requireFinite(y);
+    appendNumber(m_data, x);
+    m_data += ' ';
+    appendNumber(m_data, y);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::name(std::string_view name)
+{
+    m_data += '/';
+    m_data += encodeName(name);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::raw(std::string_view text)
+{
+    m_data += text;
+    return *this;
+}
+
+void ContentStreamWriter::truncate(std::size_t size)
+{
+    if (size < m_data.size())
+        m_data.resize(size);
+}
+
+std::string ContentStreamWriter::take()
+{
+    std::string out;
+    out.swap(m_data);
+    return out;
+}
+
+} // namespace pdf::backend

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <string>
+
+namespace pdf::backend {
+
+// JPEG files as image XObjects: the file's bytes become the stream data unchanged, under
+// /DCTDecode; an ICC profile that fits the image becomes its ICCBased colour space.
+class Image
+{
+public:
+    Image() = delete;
+
+    // A new indirect image XObject of `document` holding `jpeg` byte for byte. The colour space
+    // is a new indirect object: the device space of the component count (CMYK images also get
+    // "Decode" [1 0 1 0 1 0 1 0]), or an ICCBased space over `iccProfile` when the profile's
+    // colour space matches the components; a profile that does not match is left out with a
+    // logged warning. "DecodeParms" << /ColorTransform 0 >> when the file uses no colour
+    // transform. Throws the errors of JpegInfo::read, naming the image by `name`.
+    static QPDFObjectHandle createJpegXObject(QPDF& document, const QByteArray& jpeg,
+                                              const QByteArray& iccProfile,
+                                              const std::string& name);
+
+    // The number of colour components an ICC profile describes (1, 3 or 4), or 0 for a profile
+    // too short to have a header or of another colour space.
+    static int iccComponentCount(const QByteArray& profile);
+};
+
+} // namespace pdf::backend

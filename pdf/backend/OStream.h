@@ -1,0 +1,63 @@
+#pragma once
+
+#include "pdf/PDFOStreamBase.h"
+#include "pdf/backend/OStreamBitmapStreamParams.h"
+
+#include <memory>
+#include <string>
+
+namespace pdf::backend {
+
+class Document;
+class DocumentColorManager;
+
+// The PDF writer over qpdf. One output page is open at a time; its objects are kept until
+// endPage writes them as the page's one content stream. The output is PDF 1.7, written by
+// finalizeAndReturnDocument to the target file through a temporary file in the same folder
+// (a failed save leaves the previous file as it was), or kept in memory when the target is
+// exactly "MEMORY". The returned document does not depend on the source documents.
+//
+// Errors are toolbox::error::exception (fatal false); the writer's state does not change when
+// an operation throws, except that objects created in the output before the error stay there
+// unused. A writer is used by one thread at a time and must not be used after
+// finalizeAndReturnDocument succeeded.
+class OStream : public pdf::PDFOStreamBase
+{
+public:
+    explicit OStream(const std::string& name);
+    ~OStream() override;
+
+    void beginPage(const RectTemplate<double>& mediaBox, eRotation rotation) override;
+    // Box types above 4 throw "Passed box type is not supported by Library."
+    void setPageBox(ePageBoxType type, const RectTemplate<double>& box) override;
+    // Places the page's Form XObject (one per source document and page) with the transform,
+    // clipped by the even-odd rule to the polygon; a polygon of fewer than three points
+    // encloses nothing and places nothing.
+    void addPageFreeform(const OStreamPageParamsEx& params) override;
+    void addLine(const OStreamLineParams& params) override;
+    void addRect(const OStreamRectParams& params) override;
+    // The bitmap as a JPEG made by Qt at quality 100, without a profile.
+    void addBitmap(const OStreamBitmapParams& params) override;
+    // Throws "A curve in an outline lacks its control points." for a curve element not
+    // followed by two more elements.
+    void addPath(const OStreamPathParams& params) override;
+    // Writes the page's content stream. An unsupported colour space throws and leaves the page
+    // open.
+    void endPage() override;
+    std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() override;
+
+    // Embeds a JPEG file unchanged. Throws the errors of JpegInfo::read for bytes that cannot
+    // be embedded (not a JPEG, 12-bit samples, two components...), naming `params.name`.
+    void addJPEG(const OStreamBitmapStreamParams& params);
+
+    // The output document; null after finalizeAndReturnDocument.
+    std::shared_ptr<Document> outputDocument() const;
+    // The output document's colour manager; null after finalizeAndReturnDocument.
+    std::shared_ptr<DocumentColorManager> colorManager() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace pdf::backend

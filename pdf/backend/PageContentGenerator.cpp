@@ -1,0 +1,279 @@
+#include "pdf/backend/PageContentGenerator.h"
+
+#include "pdf/backend/ContentStreamWriter.h"
+#include "pdf/backend/PlacedForm.h"
+#include "toolbox/error/Error.h"
+
+
+namespace pdf::backend {
+
+namespace {
+
+bool isDegenerate(const Transform2D& m)
+{
+    return (m.a == 0 && m.b == 0) || (m.c == 0 && m.d == 0);
+}
+
+// Four corners of an axis-parallel rectangle: a move and three lines closed back to the start,
+// or a move and four lines whose last point is the first one.
+bool isRectangle(const std::vector<PathPoint>& p)
+{
+    using T = PathPoint::eType;
+    const std::size_t n = p.size();
+    if (n != 4 && n != 5)
+        return false;
+    if (p[0].type != T::Move)
+        return false;
+    for (std::size_t i = 1; i < n; ++i)
+        if (p[i].type != T::Line)
+            return false;
+    if (n == 5) {
+        if (p[4].x != p[0].x || p[4].y != p[0].y)
+            return false;
+    } else if (!p[3].closeFigure) {
+        return false;
+    }
+    const bool firstVertical = p[0].x == p[1].x;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const PathPoint& a = p[i];
+        const PathPoint& b = p[(i + 1) % 4];
+        const bool vertical = (i % 2 == 0) == firstVertical;
+        if (vertical ? (a.x != b.x || a.y == b.y) : (a.y != b.y || a.x == b.x))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
+{
+    if (isRectangle(p)) {
+        out.point(p[0].x, p[0].y).raw(" ").point(p[2].x - p[0].x, p[2].y - p[0].y).raw(" re");
+        return;
+    }
+    using T = PathPoint::eType;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (i > 0)
+            out.raw(" ");
+        out.point(p[i].x, p[i].y);
+        bool closes = p[i].closeFigure;
+        switch (p[i].type) {
+        case T::Move:
+            out.raw(" m");
+            break;
+        case T::Line:
+            out.raw(" l");
+            break;
+        case T::Bezier:
+            if (i + 2 < p.size() && p[i + 1].type == T::Bezier && p[i + 2].type == T::Bezier) {
+                out.raw(" ").point(p[i + 1].x, p[i + 1].y);
+                out.raw(" ").point(p[i + 2].x, p[i + 2].y).raw(" c");
+                closes = p[i + 2].closeFigure;
+                i += 2;
+            } else {
+                // An incomplete curve ends the outline.
+                out.raw(" h");
+                return;
+            }
+            break;
+        }
+        if (closes)
+            out.raw(" h");
+    }
+}
+
+PageContentGenerator::PageContentGenerator(QPDF& document, QPDFObjectHandle resources)
+    : m_document(document), m_resources(std::move(resources))
+{
+}
+
+std::string PageContentGenerator::generate(const std::vector<std::unique_ptr<PageObject>>& objects)
+{
+    ContentStreamWriter out;
+    out.raw("q\n");
+    for (const auto& object : objects)
+        writeObject(out, *object);
+    out.raw("Q\n");
+    return out.take();
+}
+
+void PageContentGenerator::writeObject(ContentStreamWriter& out, const PageObject& object)
+{
+    // An object that cannot be written leaves no partial text behind.
+    const std::size_t start = out.size();
+    try {
+        switch (object.kind) {
+        case PageObject::eKind::Path:
+            writePath(out, static_cast<const PathObject&>(object));
+            break;
+        case PageObject::eKind::Image:
+            writeImage(out, static_cast<const ImageObject&>(object));
+            break;
+        case PageObject::eKind::Form:
+            writeForm(out, object, static_cast<const PlacedForm&>(object).form);
+            break;
+        }
+    } catch (...) {
+        out.truncate(start);
+        throw;
+    }
+}
+
+void PageContentGenerator::writePath(ContentStreamWriter& out, const PathObject& path)
+{
+    writeGraphics(out, path.state);
+    if (!path.matrix.isIdentity())
+        out.matrix(path.matrix).raw(" cm ");
+    writePathPoints(out, path.points);
+    switch (path.fill) {
+    case PathObject::eFill::NonZero:
+        out.raw(path.stroke ? " B" : " f");
+        break;
+    case PathObject::eFill::EvenOdd:
+        out.raw(path.stroke ? " B*" : " f*");
+        break;
+    case PathObject::eFill::None:
+        out.raw(path.stroke ? " S" : " n");
+        break;
+    }
+    out.raw(" Q\n");
+}
+
+void PageContentGenerator::writeImage(ContentStreamWriter& out, const ImageObject& image)
+{
+    QPDFObjectHandle stream = image.stream;
+    if (isDegenerate(image.matrix) || !stream.isStream())
+        return;
+    out.raw("q ");
+    if (!image.matrix.isIdentity())
+        out.matrix(image.matrix).raw(" cm ");
+    const std::string name = realizeResource(stream, "XObject");
+    out.name(name).raw(" Do Q\n");
+}
+
+void PageContentGenerator::writeForm(ContentStreamWriter& out, const PageObject& form,
+                                     QPDFObjGen target)
+{
+    if (isDegenerate(form.matrix))
+        return;
+    // Checked before a resource is named for it.
+    ContentStreamWriter matrix;
+    matrix.matrix(form.matrix);
+    const std::string name = realizeResource(m_document.getObject(target), "XObject");
+    writeGraphics(out, form.state);
+    if (!form.matrix.isIdentity())
+        out.raw(matrix.data()).raw(" cm ");
+    out.name(name).raw(" Do Q\n");
+}
+
+void PageContentGenerator::writeGraphics(ContentStreamWriter& out, const GraphicsState& state)
+{
+    out.raw("q ");
+    writeColor(out, state.fill, false);
+    writeColor(out, state.stroke, true);
+    if (state.lineWidth != 1)
+        out.number(state.lineWidth).raw(" w ");
+    if (state.lineCap != 0)
+        out.integer(state.lineCap).raw(" J ");
+    if (state.lineJoin != 0)
+        out.integer(state.lineJoin).raw(" j ");
+    if (!state.dashArray.empty()) {
+        out.raw("[");
+        for (std::size_t i = 0; i < state.dashArray.size(); ++i) {
+            if (i > 0)
+                out.raw(" ");
+            out.number(state.dashArray[i]);
+        }
+        out.raw("] ").number(state.dashPhase).raw(" d ");
+    }
+    for (const ClipPath& clip : state.clipPaths) {
+        writePathPoints(out, clip.points);
+        out.raw(clip.evenOdd ? " W* " : " W ").raw("n ");
+    }
+    if (!state.general.empty()) {
+        auto found = m_extGStateNames.find(state.general);
+        if (found == m_extGStateNames.end()) {
+            QPDFObjectHandle dictionary =
+                m_document.makeIndirectObject(state.general.makeDictionary());
+            found = m_extGStateNames
+                        .emplace(state.general, realizeResource(dictionary, "ExtGState"))
+                        .first;
+        }
+        out.name(found->second).raw(" gs ");
+    }
+}
+
+void PageContentGenerator::writeColor(ContentStreamWriter& out, const OutputColor& color,
+                                      bool stroke)
+{
+    if (color.isNull())
+        return;
+    using F = OutputColor::eFamily;
+    const char* op = nullptr;
+    bool needsSpace = false;
+    switch (color.family()) {
+    case F::DeviceGray:
+        op = stroke ? "G" : "g";
+        break;
+    case F::DeviceRGB:
+        op = stroke ? "RG" : "rg";
+        break;
+    case F::DeviceCMYK:
+        op = stroke ? "K" : "k";
+        break;
+    case F::CalGray:
+    case F::CalRGB:
+    case F::Lab:
+        op = stroke ? "SC" : "sc";
+        needsSpace = true;
+        break;
+    case F::ICCBased:
+    case F::Separation:
+        op = stroke ? "SCN" : "scn";
+        needsSpace = true;
+        break;
+    default:
+        throw toolbox::error::exception("Specified color space is not supported.");
+    }
+    if (needsSpace) {
+        QPDFObjectHandle colorSpace = color.getColorSpaceObject();
+        if (!colorSpace.isIndirect())
+            throw toolbox::error::exception(
+                "A colour of this colour space needs its colour-space object in the document.");
+        out.name(colorSpaceName(colorSpace)).raw(stroke ? " CS\n" : " cs\n");
+    }
+    for (const float value : color.getValues())
+        out.number(value).raw(" ");
+    out.raw(op).raw("\n \n");
+}
+
+std::string PageContentGenerator::colorSpaceName(QPDFObjectHandle colorSpace)
+{
+    const QPDFObjGen key = colorSpace.getObjGen();
+    auto found = m_colorSpaceNames.find(key);
+    if (found == m_colorSpaceNames.end())
+        found = m_colorSpaceNames.emplace(key, realizeResource(colorSpace, "ColorSpace")).first;
+    return found->second;
+}
+
+std::string PageContentGenerator::realizeResource(QPDFObjectHandle object,
+                                                  const std::string& category)
+{
+    const std::string key = "/" + category;
+    QPDFObjectHandle dictionary = m_resources.getKey(key);
+    if (!dictionary.isDictionary()) {
+        dictionary = QPDFObjectHandle::newDictionary();
+        m_resources.replaceKey(key, dictionary);
+        dictionary = m_resources.getKey(key);
+    }
+    int& next = m_nextNumber[category];
+    std::string name;
+    do {
+        name = "FX" + std::string(1, category[0]) + std::to_string(++next);
+    } while (dictionary.hasKey("/" + name));
+    dictionary.replaceKey("/" + name, object);
+    return name;
+}
+
+} // namespace pdf::backend

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "pdf/backend/GraphicsDataEx.h"
+#include "pdf/backend/PageObject.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace pdf::backend {
+
+class ContentStreamWriter;
+
+// Writes the objects of one output page as its one content stream and names what they use in
+// the page's resources ("XObject", "ExtGState", "ColorSpace"), with names "FX" + the category's
+// first letter + a number ("FXX1", "FXE1", "FXC1"). Colour-space and ExtGState names are reused
+// within the page. Used once per page, on the thread that writes the document.
+class PageContentGenerator
+{
+public:
+    // `resources` is the page's resources dictionary (held directly in the page dictionary).
+    PageContentGenerator(QPDF& document, QPDFObjectHandle resources);
+
+    // The content stream text: "q\n", each object in order, "Q\n". Throws
+    // toolbox::error::exception "Specified color space is not supported." for a colour of a
+    // family without an operator (DeviceN, Indexed, Pattern) and the number writer's error for
+    // a number that is not finite; resources named before the error stay.
+    std::string generate(const std::vector<std::unique_ptr<PageObject>>& objects);
+
+    // One object, written into `out`.
+    void writeObject(ContentStreamWriter& out, const PageObject& object);
+
+private:
+    void writePath(ContentStreamWriter& out, const PathObject& path);
+    void writeImage(ContentStreamWriter& out, const ImageObject& image);
+    void writeForm(ContentStreamWriter& out, const PageObject& form, QPDFObjGen target);
+    void writeGraphics(ContentStreamWriter& out, const GraphicsState& state);
+    void writeColor(ContentStreamWriter& out, const OutputColor& color, bool stroke);
+    std::string colorSpaceName(QPDFObjectHandle colorSpace);
+    std::string realizeResource(QPDFObjectHandle object, const std::string& category);
+
+    QPDF& m_document;
+    QPDFObjectHandle m_resources;
+    std::map<QPDFObjGen, std::string> m_colorSpaceNames;
+    std::unordered_map<GraphicsDataEx, std::string, GraphicsDataExHash> m_extGStateNames;
+    std::map<std::string, int> m_nextNumber;
+};
+
+// Writes the points of an outline: a closed axis-aligned four-corner figure as "x y w h re",
+// anything else with m, l, c and h.
+void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& points);
+
+} // namespace pdf::backend

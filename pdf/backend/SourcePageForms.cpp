@@ -1,0 +1,269 @@
+#include "pdf/backend/SourcePageForms.h"
+
+#include "pdf/IPDFPage.h"
+#include "pdf/backend/Api.h"
+#include "pdf/backend/Document.h"
+#include "pdf/backend/ContentStreamWriter.h"
+#include "toolbox/error/Error.h"
+
+#include <qpdf/QPDFExc.hh>
+
+#include <mutex>
+#include <vector>
+
+namespace pdf::backend {
+
+namespace {
+
+// Direct objects form trees, but a crafted file can nest them deeply.
+constexpr int maxDirectDepth = 500;
+
+bool isPageTreeNode(QPDFObjectHandle object)
+{
+    QPDFObjectHandle dictionary = object.isStream() ? object.getDict() : object;
+    if (!dictionary.isDictionary())
+        return false;
+    QPDFObjectHandle type = dictionary.getKey("/Type");
+    return type.isName() && (type.getName() == "/Page" || type.getName() == "/Pages");
+}
+
+bool isOptionalContentGroup(QPDFObjectHandle object)
+{
+    if (!object.isDictionary())
+        return false;
+    QPDFObjectHandle type = object.getKey("/Type");
+    return type.isName() && type.getName() == "/OCG";
+}
+
+QPDFObjectHandle boxArray(const RectTemplate<double>& box)
+{
+    QPDFObjectHandle array = QPDFObjectHandle::newArray();
+    for (const double v : {box.left, box.bottom, box.right, box.top})
+        array.appendItem(QPDFObjectHandle::newReal(ContentStreamWriter::formatNumber(v)));
+    return array;
+}
+
+void readGroupStates(DocumentInput& input)
+{
+    QPDFObjectHandle properties = input.source->getRoot().getKey("/OCProperties");
+    if (!properties.isDictionary())
+        return;
+    QPDFObjectHandle config = properties.getKey("/D");
+    if (!config.isDictionary())
+        return;
+    QPDFObjectHandle base = config.getKey("/BaseState");
+    if (base.isName() && base.getName() == "/OFF")
+        input.baseStateOn = false;
+    for (const auto& [key, state] : {std::pair<const char*, bool>{"/ON", true}, {"/OFF", false}}) {
+        QPDFObjectHandle list = config.getKey(key);
+        if (!list.isArray())
+            continue;
+        for (QPDFObjectHandle item : list.aitems())
+            if (item.isIndirect())
+                input.groupStates[item.getObjGen()] = state;
+    }
+}
+
+} // namespace
+
+SourcePageForms::SourcePageForms(QPDF& output) : m_output(output) {}
+
+QPDFObjGen SourcePageForms::formForPage(const IPDFPage& page)
+{
+    auto* document = dynamic_cast<Document*>(const_cast<IPDFDocument*>(page.document()));
+    if (!document)
+        throw toolbox::error::exception("Only pages of documents of this backend can be placed.");
+
+    DocumentInput& input = inputFor(*document);
+    std::lock_guard<std::recursive_mutex> lock(document->backendMutex());
+    QPDFObjectHandle dictionary = document->pageDictionary(page.pageIndex());
+    if (!dictionary.isDictionary() || !dictionary.isIndirect())
+        throw toolbox::error::exception("PDF is illformed, page " +
+                                        std::to_string(page.pageIndex()) +
+                                        " has no object dictionary");
+    const QPDFObjGen key = dictionary.getObjGen();
+    const auto found = input.forms.find(key);
+    if (found != input.forms.end())
+        return found->second;
+
+    QPDFObjectHandle form = makeForm(input, dictionary, page);
+    input.forms.emplace(key, form.getObjGen());
+    return form.getObjGen();
+}
+
+DocumentInput& SourcePageForms::inputFor(Document& document)
+{
+    const std::string id = document.documentId();
+    auto found = m_inputs.find(id);
+    if (found != m_inputs.end())
+        return found->second;
+
+    DocumentInput input;
+    input.source = document.getDocument();
+    {
+        std::lock_guard<std::recursive_mutex> lock(document.backendMutex());
+        // Stream data of copies is taken at copy time, not read from the source at write time.
+        input.source->setImmediateCopyFrom(true);
+        readGroupStates(input);
+    }
+    return m_inputs.emplace(id, std::move(input)).first->second;
+}
+
+QPDFObjectHandle SourcePageForms::makeForm(DocumentInput& input, QPDFObjectHandle page,
+                                           const IPDFPage& info)
+{
+    const std::string content = pageContent(page, info);
+
+    QPDFObjectHandle resources = api::getInheritedPageAttr(page, "Resources");
+    QPDFObjectHandle copiedResources = QPDFObjectHandle::newDictionary();
+    if (resources.isDictionary()) {
+        if (resources.isIndirect()) {
+            copiedResources = copyValue(input, resources, 0);
+        } else {
+            for (const auto& [key, value] : resources.ditems())
+                copiedResources.replaceKey(key, copyValue(input, value, 1));
+        }
+    }
+
+    QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+    dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+    dictionary.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
+    dictionary.replaceKey("/BBox", boxArray(info.getBox(ePageBoxType::MediaBox)));
+    dictionary.replaceKey("/Resources", copiedResources);
+
+    QPDFObjectHandle form = QPDFObjectHandle::newStream(&m_output, content);
+    form.replaceDict(dictionary);
+    return form;
+}
+
+std::string SourcePageForms::pageContent(QPDFObjectHandle page, const IPDFPage& info)
+{
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    std::vector<QPDFObjectHandle> streams;
+    if (contents.isStream())
+        streams.push_back(contents);
+    else if (contents.isArray())
+        for (QPDFObjectHandle item : contents.aitems())
+            if (item.isStream())
+                streams.push_back(item);
+
+    std::string data;
+    try {
+        for (QPDFObjectHandle stream : streams) {
+            const auto buffer = stream.getStreamData(qpdf_dl_all);
+            data.append(reinterpret_cast<const char*>(buffer->getBuffer()), buffer->getSize());
+            // Separate streams may end in the middle of a token; a newline keeps them apart.
+            if (contents.isArray())
+                data += '\n';
+        }
+    } catch (const std::exception& e) {
+        throw toolbox::error::exception("The content of page " +
+                                        std::to_string(info.pageIndex() + 1) + " of '" +
+                                        info.document()->getFilename() +
+                                        "' cannot be read: " + e.what());
+    }
+    return data;
+}
+
+QPDFObjectHandle SourcePageForms::copyValue(DocumentInput& input, QPDFObjectHandle value,
+                                            int depth)
+{
+    if (depth > maxDirectDepth)
+        throw toolbox::error::exception("The resources of a placed page are nested too deeply.");
+    if (value.isIndirect()) {
+        if (value.isNull() || isPageTreeNode(value))
+            return QPDFObjectHandle::newNull();
+        const std::vector<QPDFObjGen> groups = recordReachable(input, value);
+        QPDFObjectHandle copy = m_output.copyForeignObject(value);
+        // qpdf hands back the copies it has already made.
+        for (const QPDFObjGen& group : groups)
+            input.copiedGroups[group] =
+                m_output.copyForeignObject(input.source->getObject(group)).getObjGen();
+        return copy;
+    }
+    if (value.isDictionary()) {
+        QPDFObjectHandle copy = QPDFObjectHandle::newDictionary();
+        for (const auto& [key, item] : value.ditems())
+            copy.replaceKey(key, copyValue(input, item, depth + 1));
+        return copy;
+    }
+    if (value.isArray()) {
+        QPDFObjectHandle copy = QPDFObjectHandle::newArray();
+        for (QPDFObjectHandle item : value.aitems())
+            copy.appendItem(copyValue(input, item, depth + 1));
+        return copy;
+    }
+    // Scalars are rebuilt so no handle of the source ends up in the output.
+    if (value.isName())
+        return QPDFObjectHandle::newName(value.getName());
+    if (value.isString())
+        return QPDFObjectHandle::newString(value.getStringValue());
+    if (value.isInteger())
+        return QPDFObjectHandle::newInteger(value.getIntValue());
+    if (value.isReal())
+        return QPDFObjectHandle::newReal(value.getRealValue());
+    if (value.isBool())
+        return QPDFObjectHandle::newBool(value.getBoolValue());
+    return QPDFObjectHandle::newNull();
+}
+
+std::vector<QPDFObjGen> SourcePageForms::recordReachable(DocumentInput& input,
+                                                         QPDFObjectHandle root)
+{
+    std::vector<QPDFObjGen> groups;
+    // The same walk qpdf's copy makes: references are followed, page-tree nodes are not copied.
+    // Iterative, and indirect objects are visited once, so any graph ends.
+    std::vector<QPDFObjectHandle> pending{root};
+    while (!pending.empty()) {
+        QPDFObjectHandle object = pending.back();
+        pending.pop_back();
+        if (object.isIndirect()) {
+            if (isPageTreeNode(object) || !input.copied.insert(object.getObjGen()).second)
+                continue;
+            if (isOptionalContentGroup(object))
+                groups.push_back(object.getObjGen());
+        }
+        if (object.isStream()) {
+            pending.push_back(object.getDict());
+        } else if (object.isDictionary()) {
+            for (const auto& item : object.ditems())
+                pending.push_back(item.second);
+        } else if (object.isArray()) {
+            for (QPDFObjectHandle item : object.aitems())
+                pending.push_back(item);
+        }
+    }
+    return groups;
+}
+
+void SourcePageForms::writeOptionalContent()
+{
+    QPDFObjectHandle on = QPDFObjectHandle::newArray();
+    QPDFObjectHandle off = QPDFObjectHandle::newArray();
+    QPDFObjectHandle order = QPDFObjectHandle::newArray();
+    QPDFObjectHandle groups = QPDFObjectHandle::newArray();
+
+    for (auto& [id, input] : m_inputs) {
+        for (const auto& [group, copied] : input.copiedGroups) {
+            QPDFObjectHandle copy = m_output.getObject(copied);
+            const auto state = input.groupStates.find(group);
+            const bool isOn =
+                state != input.groupStates.end() ? state->second : input.baseStateOn;
+            (isOn ? on : off).appendItem(copy);
+            groups.appendItem(copy);
+            order.appendItem(copy);
+        }
+    }
+
+    QPDFObjectHandle config = QPDFObjectHandle::newDictionary();
+    config.replaceKey("/ON", on);
+    config.replaceKey("/OFF", off);
+    config.replaceKey("/Order", order);
+    QPDFObjectHandle properties = QPDFObjectHandle::newDictionary();
+    properties.replaceKey("/OCGs", groups);
+    properties.replaceKey("/D", config);
+    m_output.getRoot().replaceKey("/OCProperties", properties);
+}
+
+} // namespace pdf::backend

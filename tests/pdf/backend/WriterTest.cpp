@@ -1,0 +1,372 @@
+#include "pdf/backend/OStream.h"
+
+#include "WriterFixtures.h"
+#include "pdf/ColorSpace.h"
+#include "pdf/IPDFDocument.h"
+#include "pdf/IPDFPage.h"
+#include "pdf/Name.h"
+#include "pdf/Stream.h"
+#include "pdf/backend/Library.h"
+#include "toolbox/error/Error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace writerfixtures;
+
+namespace {
+
+std::shared_ptr<pdf::IPDFOStream> newWriter(const std::string& name = "MEMORY")
+{
+    return pdf::backend::Library().createOStream(name);
+}
+
+void expectThrowsMessage(const std::function<void()>& call, const std::string& message)
+{
+    try {
+        call();
+        ADD_FAILURE() << "no exception, expected: " << message;
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_EQ(std::string(e.what()), message);
+        EXPECT_FALSE(e.fatal);
+    }
+}
+
+const pdf::RectTemplate<double> a6{0, 0, 298, 420};
+
+// Writes one page with `draw`, finishes in memory and returns the parsed output.
+std::shared_ptr<QPDF> writeOnePage(const std::function<void(pdf::IPDFOStream&)>& draw,
+                                   QByteArray* bytesOut = nullptr)
+{
+    auto writer = newWriter();
+    writer->beginPage(a6, pdf::eRotation::Rotate0);
+    draw(*writer);
+    writer->endPage();
+    const QByteArray bytes = bytesOf(writer->finalizeAndReturnDocument());
+    QString report;
+    EXPECT_EQ(qpdfCheck(bytes, &report), 0) << report.toStdString();
+    if (bytesOut)
+        *bytesOut = bytes;
+    return parseStrict(bytes);
+}
+
+pdf::OStreamPathParams square(std::shared_ptr<pdf::Color> color, int fillRule = 0)
+{
+    pdf::OStreamPathParams p;
+    p.fillRule = fillRule;
+    p.color = std::move(color);
+    p.elements = {{0, 10, 10}, {1, 50, 10}, {1, 50, 50}, {1, 10, 50}};
+    return p;
+}
+
+QVariant array(std::initializer_list<QVariant> items)
+{
+    return QVariantList(items);
+}
+
+QVariant numbers(std::initializer_list<double> values)
+{
+    QVariantList list;
+    for (double v : values)
+        list << v;
+    return list;
+}
+
+} // namespace
+
+TEST(Writer, CallsOutOfOrderThrowTheirMessages)
+{
+    auto writer = newWriter();
+    pdf::OStreamLineParams line;
+    line.color = deviceColor("DeviceGray", {0});
+    pdf::OStreamRectParams rect;
+    rect.fillColor = deviceColor("DeviceGray", {0});
+
+    expectThrowsMessage([&] { writer->endPage(); },
+                        "Calling OStream::endPage() without starting page with beginPage() first.");
+    expectThrowsMessage([&] { writer->setPageBox(pdf::ePageBoxType::ArtBox, a6); },
+                        "Calling OStream::setPageBox() without prior beginPage() call.");
+    expectThrowsMessage([&] { writer->setPageBox(static_cast<pdf::ePageBoxType>(5), a6); },
+                        "Calling OStream::setPageBox() without prior beginPage() call.");
+    expectThrowsMessage([&] { writer->addLine(line); },
+                        "Calling OStream::addLine() without prior beginPage() call.");
+    expectThrowsMessage([&] { writer->addRect(rect); },
+                        "Calling OStream::addRect() without prior beginPage() call.");
+    expectThrowsMessage([&] { writer->addPath(square(deviceColor("DeviceGray", {0}))); },
+                        "Calling OStream::addPath() without prior beginPage() call.");
+
+    writer->beginPage(a6, pdf::eRotation::Rotate0);
+    expectThrowsMessage([&] { writer->beginPage(a6, pdf::eRotation::Rotate0); },
+                        "Calling OStream::beginPage() without closing previous page with "
+                        "endPage() call.");
+    expectThrowsMessage([&] { writer->setPageBox(static_cast<pdf::ePageBoxType>(5), a6); },
+                        "Passed box type is not supported by Library.");
+    expectThrowsMessage([&] { writer->finalizeAndReturnDocument(); },
+                        "Calling OStream::finalizeAndReturnDocument() with active page in "
+                        "construction, call endPage() first.");
+    writer->endPage();
+    expectThrowsMessage([&] { writer->endPage(); },
+                        "Calling OStream::endPage() without starting page with beginPage() first.");
+
+    // The failed calls changed nothing: one page, no content.
+    auto document = writer->finalizeAndReturnDocument();
+    EXPECT_EQ(document->pageCount(), 1u);
+    EXPECT_THROW(writer->beginPage(a6, pdf::eRotation::Rotate0), toolbox::error::exception);
+}
+
+TEST(Writer, EmptyWriterGivesAnEmptyPageTreeAndOptionalContent)
+{
+    auto writer = newWriter();
+    const QByteArray bytes = bytesOf(writer->finalizeAndReturnDocument());
+    EXPECT_TRUE(bytes.startsWith("%PDF-1.7"));
+    EXPECT_EQ(qpdfCheck(bytes), 0);
+    auto pdf = parseStrict(bytes);
+    QPDFObjectHandle root = pdf->getRoot();
+    EXPECT_EQ(root.getKey("/Pages").getKey("/Count").getIntValue(), 0);
+    QPDFObjectHandle properties = root.getKey("/OCProperties");
+    ASSERT_TRUE(properties.isDictionary());
+    EXPECT_EQ(properties.getKey("/OCGs").getArrayNItems(), 0);
+    for (const char* key : {"/ON", "/OFF", "/Order"}) {
+        SCOPED_TRACE(key);
+        ASSERT_TRUE(properties.getKey("/D").getKey(key).isArray());
+        EXPECT_EQ(properties.getKey("/D").getKey(key).getArrayNItems(), 0);
+    }
+}
+
+TEST(Writer, OnlyTheExactNameMemoryStaysInMemory)
+{
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+
+    auto inMemory = newWriter("MEMORY")->finalizeAndReturnDocument();
+    EXPECT_EQ(inMemory->pageCount(), 0u);
+    EXPECT_FALSE(QFile::exists("MEMORY"));
+
+    auto writer = newWriter("memory");
+    writer->beginPage(a6, pdf::eRotation::Rotate90);
+    writer->endPage();
+    auto onDisk = writer->finalizeAndReturnDocument();
+    QDir::setCurrent(previous);
+
+    ASSERT_TRUE(QFile::exists(dir.filePath("memory")));
+    QFile file(dir.filePath("memory"));
+    file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(qpdfCheck(bytes), 0);
+    EXPECT_EQ(onDisk->pageCount(), 1u);
+    EXPECT_EQ(onDisk->page(0)->getRotation(), 90);
+    // Only the file is left in the folder: the temporary file was renamed.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"memory"});
+}
+
+TEST(Writer, PageBoxesAndRotationReachThePageDictionary)
+{
+    auto writer = newWriter();
+    writer->beginPage({0, 0, 600, 400}, pdf::eRotation::Rotate270);
+    writer->setPageBox(pdf::ePageBoxType::TrimBox, {10, 10, 590, 390});
+    writer->setPageBox(pdf::ePageBoxType::ArtBox, {20, 20, 580, 380});
+    writer->setPageBox(pdf::ePageBoxType::ArtBox, {30.5, 20, 580, 380});
+    writer->endPage();
+    auto document = writer->finalizeAndReturnDocument();
+    auto page = document->page(0);
+    EXPECT_EQ(page->getRotation(), 270);
+    EXPECT_EQ(page->getBox(pdf::ePageBoxType::MediaBox), (pdf::RectTemplate<double>{0, 0, 600, 400}));
+    EXPECT_EQ(page->getBox(pdf::ePageBoxType::TrimBox), (pdf::RectTemplate<double>{10, 10, 590, 390}));
+    EXPECT_EQ(page->getBox(pdf::ePageBoxType::ArtBox), (pdf::RectTemplate<double>{30.5, 20, 580, 380}));
+
+    // A page without objects has no content stream and empty resources.
+    auto pdf = parseStrict(bytesOf(document));
+    QPDFObjectHandle dictionary = pageAt(*pdf, 0);
+    EXPECT_FALSE(dictionary.hasKey("/Contents"));
+    EXPECT_EQ(dictionary.getKey("/Resources").getKeys().size(), 0u);
+}
+
+TEST(Writer, LinesRectanglesAndPathsUseTheirOperators)
+{
+    auto red = [] { return deviceColor("DeviceRGB", {1, 0, 0}); };
+    auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
+        pdf::OStreamLineParams line;
+        line.from = {10, 10};
+        line.to = {20, 20};
+        line.color = red();
+        w.addLine(line);
+        line.color = nullptr;
+        w.addLine(line); // nothing
+        line.color = deviceColor("DeviceGray", {0.5f});
+        line.width = 0.25;
+        line.dashArray = {3, 1.5f};
+        line.dashPhase = 1;
+        w.addLine(line);
+
+        pdf::OStreamRectParams rect;
+        rect.rect = {0, 0, 100, 50};
+        rect.fillColor = red();
+        w.addRect(rect); // f*
+        rect.fillColor = nullptr;
+        rect.strokeColor = red();
+        rect.strokeWidth = 2;
+        w.addRect(rect); // S
+        rect.fillColor = red();
+        w.addRect(rect); // B*
+        rect.fillColor = rect.strokeColor = nullptr;
+        w.addRect(rect); // nothing
+
+        w.addPath(square(red(), 1));
+        w.addPath(square(red(), 0));
+        w.addPath(square(nullptr, 1)); // nothing
+        auto empty = square(red());
+        empty.elements.clear();
+        w.addPath(empty); // nothing
+    });
+    const std::string content = pageContent(*pdf, 0);
+    const std::string expected = "q\n"
+                                 "q 0 g\n \n1 0 0 RG\n \n10 10 m 20 20 l S Q\n"
+                                 "q 0 g\n \n0.5 G\n \n0.25 w [3 1.5] 1 d 10 10 m 20 20 l S Q\n"
+                                 "q 1 0 0 rg\n \n0 0 100 50 re f* Q\n"
+                                 "q 1 0 0 RG\n \n2 w 0 0 100 50 re S Q\n"
+                                 "q 1 0 0 rg\n \n1 0 0 RG\n \n2 w 0 0 100 50 re B* Q\n"
+                                 "q 1 0 0 rg\n \n0 G\n \n10 10 m 50 10 l 50 50 l 10 50 l f Q\n"
+                                 "q 1 0 0 rg\n \n0 G\n \n10 10 m 50 10 l 50 50 l 10 50 l f* Q\n"
+                                 "Q\n";
+    EXPECT_EQ(content, expected);
+}
+
+TEST(Writer, CurvesTransformsAndOverprint)
+{
+    auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
+        pdf::OStreamPathParams p = square(deviceColor("DeviceCMYK", {0, 0, 0, 1}), 1);
+        p.elements = {{0, 0, 0}, {2, 10, 0}, {3, 20, 10}, {3, 20, 20}, {3, 99, 99}, {1, 0, 20}};
+        p.transform = {2, 0, 0, 2, 5, 5};
+        p.overprint = 2;
+        w.addPath(p);
+        p.overprint = 3;
+        w.addPath(p);
+        w.addPath(p); // the same state reuses its resource
+    });
+    const std::string content = pageContent(*pdf, 0);
+    const std::string object = "0 0 0 1 k\n \n0 G\n \n";
+    const std::string body = "2 0 0 2 5 5 cm 0 0 m 10 0 20 10 20 20 c 0 20 l f Q\n";
+    EXPECT_EQ(content, "q\nq " + object + "/FXE1 gs " + body + "q " + object + "/FXE2 gs " + body +
+                           "q " + object + "/FXE2 gs " + body + "Q\n");
+
+    QPDFObjectHandle states = pageAt(*pdf, 0).getKey("/Resources").getKey("/ExtGState");
+    ASSERT_EQ(states.getKeys().size(), 2u);
+    QPDFObjectHandle fill = states.getKey("/FXE1");
+    EXPECT_FALSE(fill.hasKey("/OP"));
+    EXPECT_TRUE(fill.getKey("/op").getBoolValue());
+    EXPECT_EQ(fill.getKey("/OPM").getIntValue(), 1);
+    EXPECT_EQ(fill.getKey("/Type").getName(), "/ExtGState");
+    QPDFObjectHandle both = states.getKey("/FXE2");
+    EXPECT_TRUE(both.getKey("/OP").getBoolValue());
+    EXPECT_TRUE(both.getKey("/op").getBoolValue());
+    EXPECT_FALSE(both.hasKey("/ca"));
+}
+
+TEST(Writer, BadOutlinesAreRefusedWhenAdded)
+{
+    auto writer = newWriter();
+    writer->beginPage(a6, pdf::eRotation::Rotate0);
+    auto curve = square(deviceColor("DeviceGray", {0}));
+    curve.elements = {{0, 0, 0}, {2, 10, 0}, {3, 20, 10}};
+    expectThrowsMessage([&] { writer->addPath(curve); },
+                        "A curve in an outline lacks its control points.");
+    auto infinite = square(deviceColor("DeviceGray", {0}));
+    infinite.transform.e = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(writer->addPath(infinite), toolbox::error::exception);
+    auto nan = square(deviceColor("DeviceGray", {0}));
+    nan.elements.back().y = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_THROW(writer->addPath(nan), toolbox::error::exception);
+    // Components that do not fit the colour space would corrupt the operator.
+    EXPECT_THROW(writer->addPath(square(deviceColor("DeviceRGB", {1, 0}))),
+                 toolbox::error::exception);
+    writer->endPage();
+    auto pdf = parseStrict(bytesOf(writer->finalizeAndReturnDocument()));
+    EXPECT_FALSE(pageAt(*pdf, 0).hasKey("/Contents"));
+}
+
+TEST(Writer, ColourOperatorsAndResourcesPerFamily)
+{
+    const QVariant whitePoint = numbers({0.9505, 1, 1.089});
+    QVariantMap iccDictionary{{"N", 3}, {"Alternate", pdf::Name::variant("DeviceRGB")}};
+    auto profile = std::make_shared<pdf::Stream>(fakeIccProfile("RGB "), iccDictionary);
+    QVariantMap tint{{"FunctionType", 2}, {"Domain", numbers({0, 1})},
+                     {"C0", numbers({0, 0, 0, 0})}, {"C1", numbers({0, 0.2, 0.8, 0})}, {"N", 1}};
+
+    const struct
+    {
+        const char* family;
+        QVariant space;
+        std::vector<float> values;
+        std::string fill;   // expected fill text
+        std::string stroke; // expected stroke text
+    } cases[] = {
+        {"DeviceGray", pdf::Name::variant("DeviceGray"), {0.5f}, "0.5 g\n \n", "0.5 G\n \n"},
+        {"DeviceRGB", pdf::Name::variant("DeviceRGB"), {0, 0.5f, 1}, "0 0.5 1 rg\n \n",
+         "0 0.5 1 RG\n \n"},
+        {"DeviceCMYK", pdf::Name::variant("DeviceCMYK"), {0, 0, 0, 1}, "0 0 0 1 k\n \n",
+         "0 0 0 1 K\n \n"},
+        {"CalGray", array({pdf::Name::variant("CalGray"), QVariantMap{{"WhitePoint", whitePoint}}}),
+         {0.25f}, "/FXC1 cs\n0.25 sc\n \n", "/FXC2 CS\n0.25 SC\n \n"},
+        {"CalRGB", array({pdf::Name::variant("CalRGB"), QVariantMap{{"WhitePoint", whitePoint}}}),
+         {1, 0, 0}, "/FXC1 cs\n1 0 0 sc\n \n", "/FXC2 CS\n1 0 0 SC\n \n"},
+        {"Lab",
+         array({pdf::Name::variant("Lab"),
+                QVariantMap{{"WhitePoint", whitePoint}, {"Range", numbers({-100, 100, -100, 100})}}}),
+         {50, 10, -20}, "/FXC1 cs\n50 10 -20 sc\n \n", "/FXC2 CS\n50 10 -20 SC\n \n"},
+        {"ICCBased", array({pdf::Name::variant("ICCBased"), pdf::Stream::variant(profile)}),
+         {0.1f, 0.2f, 0.3f}, "/FXC1 cs\n0.1 0.2 0.3 scn\n \n", "/FXC2 CS\n0.1 0.2 0.3 SCN\n \n"},
+        {"Separation",
+         array({pdf::Name::variant("Separation"), pdf::Name::variant("Gold"),
+                pdf::Name::variant("DeviceCMYK"), tint}),
+         {0.7f}, "/FXC1 cs\n0.7 scn\n \n", "/FXC2 CS\n0.7 SCN\n \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        auto space = std::make_shared<pdf::ColorSpace>(c.space);
+        auto color = std::make_shared<pdf::Color>(space, c.values);
+        auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
+            pdf::OStreamRectParams rect;
+            rect.rect = {0, 0, 10, 10};
+            rect.fillColor = color;
+            rect.strokeColor = color;
+            w.addRect(rect);
+        });
+        EXPECT_EQ(pageContent(*pdf, 0), "q\nq " + c.fill + c.stroke + "0 0 10 10 re B* Q\nQ\n");
+
+        QPDFObjectHandle spaces =
+            pageAt(*pdf, 0).getKey("/Resources").getKey("/ColorSpace");
+        const bool named = c.fill.front() == '/';
+        EXPECT_EQ(spaces.isDictionary(), named);
+        if (named) {
+            // Each conversion writes its own colour-space object.
+            ASSERT_EQ(spaces.getKeys().size(), 2u);
+            QPDFObjectHandle first = spaces.getKey("/FXC1");
+            EXPECT_TRUE(first.isIndirect());
+            ASSERT_TRUE(first.isArray());
+            EXPECT_EQ(first.getArrayItem(0).getName(), std::string("/") + c.family);
+            EXPECT_NE(first.getObjGen(), spaces.getKey("/FXC2").getObjGen());
+        }
+    }
+}
+
+TEST(Writer, ColourSpacesWithoutOperatorsAreRefused)
+{
+    auto writer = newWriter();
+    writer->beginPage(a6, pdf::eRotation::Rotate0);
+    QVariantMap tint{{"FunctionType", 2}, {"Domain", numbers({0, 1})},
+                     {"C0", numbers({0, 0, 0, 0})}, {"C1", numbers({0, 0.2, 0.8, 0})}, {"N", 1}};
+    auto deviceN = std::make_shared<pdf::ColorSpace>(
+        array({pdf::Name::variant("DeviceN"),
+               QVariantList{pdf::Name::variant("Gold"), pdf::Name::variant("Silver")},
+               pdf::Name::variant("DeviceCMYK"), tint}));
+    EXPECT_ANY_THROW(writer->addPath(square(std::make_shared<pdf::Color>(deviceN,
+                                                                         std::vector<float>{1, 0}))));
+    writer->endPage();
+    EXPECT_EQ(writer->finalizeAndReturnDocument()->pageCount(), 1u);
+}
