@@ -99,6 +99,8 @@ private:
     }
 
     OperationResult* resultObject() const { return result().get(); }
+    // Sets the cancel flag unless a result is set; true when the flag has just changed.
+    bool raiseCancelFlag();
     void run();
     void waitForTask();
 
