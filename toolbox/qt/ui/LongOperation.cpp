@@ -2,6 +2,7 @@
 
 #include "toolbox/logger/Logger.h"
 
+#include <QQmlEngine>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -141,6 +142,8 @@ void LongOperation::setResult(ResultPtr result)
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_result)
             return;
+        // The shared pointer owns it; QML only reads it through the property.
+        QQmlEngine::setObjectOwnership(result.get(), QQmlEngine::CppOwnership);
         m_result = std::move(result);
     }
     emit resultChanged();

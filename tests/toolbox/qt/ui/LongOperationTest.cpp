@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSemaphore>
 #include <QThread>
 
@@ -42,6 +46,21 @@ struct SignalCounts
         countOn(op, &LongOperation::finished, finished);
         countOn(op, &LongOperation::destroying, destroying);
     }
+};
+
+// Hands an operation's result to script code the way an invokable method would.
+class ResultHolder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ResultHolder(LongOperation* op)
+        : m_op(op)
+    {
+    }
+    Q_INVOKABLE QObject* result() const { return m_op->result().get(); }
+
+private:
+    LongOperation* m_op;
 };
 
 bool listed(const OperationManager& manager, LongOperation* op, bool* running = nullptr)
@@ -352,3 +371,23 @@ TEST(OperationManager, DestructionCancelsAndWaitsForRunningOperations)
     EXPECT_TRUE(op->isFinished());
 }
 
+// The operation's shared pointer owns the result: the script engine's collector must leave it.
+TEST(LongOperation, ResultHandedToScriptsStaysOwnedByTheOperation)
+{
+    OperationManager manager;
+    std::unique_ptr<LongOperation> op(manager.prepareOperation(nullptr, "", false));
+    op->setResult(std::make_shared<OperationResult>(1, "PDF generation failed", "disk full"));
+    QPointer<OperationResult> result = op->result().get();
+
+    QQmlEngine engine;
+    ResultHolder holder(op.get());
+    QQmlEngine::setObjectOwnership(&holder, QQmlEngine::CppOwnership);
+    engine.globalObject().setProperty("holder", engine.newQObject(&holder));
+    EXPECT_EQ(engine.evaluate("holder.result().description").toString(), "disk full");
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(result.isNull());
+    EXPECT_EQ(QQmlEngine::objectOwnership(result.data()), QQmlEngine::CppOwnership);
+}
+
+#include "LongOperationTest.moc"
