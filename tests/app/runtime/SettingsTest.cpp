@@ -59,6 +59,37 @@ TEST_F(SettingsTest, BooleansAreStoredAsIntegers)
     EXPECT_FALSE(again->get("CheckForUpdates", true).toBool());
 }
 
+namespace {
+
+// A settings object with one property signal, as the typed properties add them.
+class SettingsWithSuffix : public Settings
+{
+    Q_OBJECT
+signals:
+    void OutputFileSuffixChanged();
+};
+
+} // namespace
+
+TEST_F(SettingsTest, PropertyNameAddsItsChangeSignalAfterParameterChanged)
+{
+    SettingsWithSuffix withSuffix;
+    QStringList order;
+    QObject::connect(&withSuffix, &Settings::parameterChanged,
+                     [&order](const QString& key) { order << key; });
+    QObject::connect(&withSuffix, &SettingsWithSuffix::OutputFileSuffixChanged,
+                     [&order] { order << "OutputFileSuffixChanged"; });
+
+    withSuffix.set("OutputFile/OutputFileSuffix", QStringLiteral("_Out"), "OutputFileSuffix");
+    EXPECT_EQ(order, QStringList({"OutputFile/OutputFileSuffix", "OutputFileSuffixChanged"}));
+    withSuffix.set("OutputFile/OutputFileSuffix", QStringLiteral("_Out"), "OutputFileSuffix");
+    EXPECT_EQ(order.size(), 2) << "an unchanged value emits nothing";
+    withSuffix.set("OutputFile/OutputFileSuffix", QStringLiteral("_New"));
+    EXPECT_EQ(order, QStringList({"OutputFile/OutputFileSuffix", "OutputFileSuffixChanged",
+                                  "OutputFile/OutputFileSuffix"}))
+        << "without a property name only parameterChanged";
+}
+
 TEST_F(SettingsTest, RecentFilesNewestFirstWithLimit)
 {
     EXPECT_TRUE(mruPaths(settings.get()).isEmpty());
@@ -111,3 +142,5 @@ TEST_F(SettingsTest, StoredValueKinds)
     settings->set("mru", QStringList());
     EXPECT_TRUE(mruPaths(settings.get()).isEmpty());
 }
+
+#include "SettingsTest.moc"
