@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -57,6 +58,28 @@ TEST_F(SettingsTest, BooleansAreStoredAsIntegers)
     EXPECT_EQ(changes.size(), 1);
     auto again = reopen();
     EXPECT_FALSE(again->get("CheckForUpdates", true).toBool());
+}
+
+// A new process reads the text store back as text; the stored "0" must still equal false.
+TEST_F(SettingsTest, BooleansReadBackFromTheFileStillCompareEqual)
+{
+    settings.reset();
+    QFile file(folder.filePath("Velloran/Stubcraft.conf"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Velloran"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nCheckForUpdates=0\nShowDragHint=1\n");
+    file.close();
+
+    auto again = std::make_unique<Settings>();
+    QStringList changed;
+    QObject::connect(again.get(), &Settings::parameterChanged,
+                     [&changed](const QString& key) { changed << key; });
+    again->set("CheckForUpdates", false);
+    again->set("ShowDragHint", true);
+    EXPECT_TRUE(changed.isEmpty());
+    again->set("CheckForUpdates", true);
+    EXPECT_EQ(changed, QStringList({"CheckForUpdates"}));
+    EXPECT_EQ(again->get("CheckForUpdates", false).toInt(), 1);
 }
 
 namespace {
