@@ -25,12 +25,12 @@ QVariant Settings::get(const QString& paramName, const QVariant& def) const
 
 void Settings::set(const QString& paramName, const QVariant& val, const QString& propertyName)
 {
-    if (m_store->contains(paramName) && m_store->value(paramName) == val)
+    // Booleans are kept as 0 or 1. Comparing in that form also matches what a text store
+    // (INI on Linux) reads back after a restart, where true would not equal the text "1".
+    const QVariant stored = val.type() == QVariant::Bool ? QVariant(val.toBool() ? 1 : 0) : val;
+    if (m_store->contains(paramName) && m_store->value(paramName) == stored)
         return;
-    if (val.type() == QVariant::Bool)
-        m_store->setValue(paramName, val.toBool() ? 1 : 0);
-    else
-        m_store->setValue(paramName, val);
+    m_store->setValue(paramName, stored);
     emit parameterChanged(paramName);
     if (!propertyName.isEmpty()) {
         const QByteArray signal = (propertyName + QStringLiteral("Changed")).toLatin1();

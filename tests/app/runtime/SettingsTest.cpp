@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -59,6 +60,59 @@ TEST_F(SettingsTest, BooleansAreStoredAsIntegers)
     EXPECT_FALSE(again->get("CheckForUpdates", true).toBool());
 }
 
+// A new process reads the text store back as text; the stored "0" must still equal false.
+TEST_F(SettingsTest, BooleansReadBackFromTheFileStillCompareEqual)
+{
+    settings.reset();
+    QFile file(folder.filePath("Velloran/Stubcraft.conf"));
+    ASSERT_TRUE(QDir(folder.path()).mkpath("Velloran"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nCheckForUpdates=0\nShowDragHint=1\n");
+    file.close();
+
+    auto again = std::make_unique<Settings>();
+    QStringList changed;
+    QObject::connect(again.get(), &Settings::parameterChanged,
+                     [&changed](const QString& key) { changed << key; });
+    again->set("CheckForUpdates", false);
+    again->set("ShowDragHint", true);
+    EXPECT_TRUE(changed.isEmpty());
+    again->set("CheckForUpdates", true);
+    EXPECT_EQ(changed, QStringList({"CheckForUpdates"}));
+    EXPECT_EQ(again->get("CheckForUpdates", false).toInt(), 1);
+}
+
+namespace {
+
+// A settings object with one property signal, as the typed properties add them.
+class SettingsWithSuffix : public Settings
+{
+    Q_OBJECT
+signals:
+    void OutputFileSuffixChanged();
+};
+
+} // namespace
+
+TEST_F(SettingsTest, PropertyNameAddsItsChangeSignalAfterParameterChanged)
+{
+    SettingsWithSuffix withSuffix;
+    QStringList order;
+    QObject::connect(&withSuffix, &Settings::parameterChanged,
+                     [&order](const QString& key) { order << key; });
+    QObject::connect(&withSuffix, &SettingsWithSuffix::OutputFileSuffixChanged,
+                     [&order] { order << "OutputFileSuffixChanged"; });
+
+    withSuffix.set("OutputFile/OutputFileSuffix", QStringLiteral("_Out"), "OutputFileSuffix");
+    EXPECT_EQ(order, QStringList({"OutputFile/OutputFileSuffix", "OutputFileSuffixChanged"}));
+    withSuffix.set("OutputFile/OutputFileSuffix", QStringLiteral("_Out"), "OutputFileSuffix");
+    EXPECT_EQ(order.size(), 2) << "an unchanged value emits nothing";
+    withSuffix.set("OutputFile/OutputFileSuffix", QStringLiteral("_New"));
+    EXPECT_EQ(order, QStringList({"OutputFile/OutputFileSuffix", "OutputFileSuffixChanged",
+                                  "OutputFile/OutputFileSuffix"}))
+        << "without a property name only parameterChanged";
+}
+
 TEST_F(SettingsTest, RecentFilesNewestFirstWithLimit)
 {
     EXPECT_TRUE(mruPaths(settings.get()).isEmpty());
@@ -111,3 +165,5 @@ TEST_F(SettingsTest, StoredValueKinds)
     settings->set("mru", QStringList());
     EXPECT_TRUE(mruPaths(settings.get()).isEmpty());
 }
+
+#include "SettingsTest.moc"

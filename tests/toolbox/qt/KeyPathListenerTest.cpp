@@ -2,10 +2,15 @@
 
 #include "toolbox/error/Error.h"
 
+#include "ListenerCounter.h"
+
 #include <gtest/gtest.h>
 
 #include <QObject>
 #include <QPointer>
+
+using listenertest::count;
+using listenertest::Counter;
 
 namespace {
 
@@ -42,19 +47,6 @@ private:
     int m_value = 0;
     int m_silent = 0;
 };
-
-struct Counter
-{
-    int emitted = 0;
-    int callbacks = 0;
-};
-
-template <typename Listener>
-void count(Listener& listener, Counter& counter)
-{
-    QObject::connect(&listener, &Listener::changed, [&counter] { ++counter.emitted; });
-    listener.changedCallback = [&counter] { ++counter.callbacks; };
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "toolbox/logger/Logger.h"
 
+#include <QQmlEngine>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -18,10 +19,8 @@ LongOperation::LongOperation(Worker worker, const QString& title, bool continuou
 
 LongOperation::~LongOperation()
 {
-    if (m_started.load() && !result()) {
-        if (!m_canceled.exchange(true))
-            emit canceledChanged();
-    }
+    if (m_started.load() && raiseCancelFlag())
+        emit canceledChanged();
     // Also when a result is set: the task may still be emitting finished on this object.
     waitForTask();
     emit destroying();
@@ -53,12 +52,18 @@ bool LongOperation::isRunning() const
 
 void LongOperation::cancel(bool sync)
 {
-    if (!result()) {
-        if (!m_canceled.exchange(true))
-            emit canceledChanged();
-    }
+    if (raiseCancelFlag())
+        emit canceledChanged();
     if (sync)
         waitForTask();
+}
+
+bool LongOperation::raiseCancelFlag()
+{
+    // Checked and set under the lock that setResult takes, so a result stored by the pool
+    // thread in between can never be followed by a cancel.
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return !m_result && !m_canceled.exchange(true);
 }
 
 void LongOperation::waitForTask()
@@ -137,6 +142,8 @@ void LongOperation::setResult(ResultPtr result)
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_result)
             return;
+        // The shared pointer owns it; QML only reads it through the property.
+        QQmlEngine::setObjectOwnership(result.get(), QQmlEngine::CppOwnership);
         m_result = std::move(result);
     }
     emit resultChanged();

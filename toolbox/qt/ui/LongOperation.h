@@ -69,7 +69,8 @@ public:
     double timeToComplete() const;
 
     ResultPtr result() const;
-    // Ignored when a result is already set or `result` is null.
+    // Ignored when a result is already set or `result` is null. The stored result is marked
+    // as owned by C++ for QML.
     void setResult(ResultPtr result);
 
     // Remaining milliseconds when `progress` (0..1] took `elapsedMs`; -1 for progress <= 0.
@@ -99,6 +100,8 @@ private:
     }
 
     OperationResult* resultObject() const { return result().get(); }
+    // Sets the cancel flag unless a result is set; true when the flag has just changed.
+    bool raiseCancelFlag();
     void run();
     void waitForTask();
 

@@ -7,9 +7,14 @@
 #include "toolbox/qt/animation/Timeline.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/Properties.h"
+#include "toolbox/qt/model/serializer/Binary.h"
+#include "toolbox/qt/model/serializer/Xml.h"
+
+#include "../model/serializer/SerializerTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QQmlEngine>
 #include <QUndoStack>
 
@@ -275,6 +280,35 @@ TEST_F(AnimationFixture, SnapshotIsReusedUntilTheDocumentChanges)
     scene->set_dataProperty("ratio", 1.0);
     timeline->documentSnapshotAtTime(5);
     EXPECT_EQ(copy->get_dataProperty("ratio").toDouble(), 1.0);
+}
+
+// Keys keep their times, value types and order through both document formats.
+TEST_F(AnimationFixture, SavedAndLoadedWithTheDocument)
+{
+    Animation* animation = sizeAnimation({{20, 200}, {4000000001u, 300}});
+    QVariant text(QStringLiteral("x"));
+    animation->addKeyVariant(10, text);
+    std::vector<std::shared_ptr<toolbox::qt::model::serializer::ISerializer>> serializers = {
+        std::make_shared<toolbox::qt::model::serializer::Xml>(serializertest::makeHandler(0)),
+        std::make_shared<toolbox::qt::model::serializer::Binary>(serializertest::makeHandler(0))};
+    for (const auto& serializer : serializers) {
+        SCOPED_TRACE(typeid(*serializer).name());
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        document->serialize(serializer, &buffer);
+        buffer.seek(0);
+        SceneDocument loaded(UndoStackPtr(new QUndoStack));
+        loaded.deserialize(serializer, &buffer);
+        Animation* copy = loaded.scene()->timeline()->animationForKey("size");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->interpolatorName(), "test.int.linear");
+        ASSERT_EQ(copy->keysInTimeOrder().size(), 3);
+        EXPECT_EQ(copy->keysInTimeOrder()[0]->get_time(), 10u);
+        EXPECT_EQ(copy->keysInTimeOrder()[0]->get_value(), text);
+        EXPECT_EQ(copy->keysInTimeOrder()[2]->get_time(), 4000000001u);
+        EXPECT_EQ(copy->keysInTimeOrder()[2]->get_value().userType(), QMetaType::Int);
+        EXPECT_EQ(copy->variantForTime(4000000001u).toInt(), 300);
+    }
 }
 
 #include "AnimationTest.moc"

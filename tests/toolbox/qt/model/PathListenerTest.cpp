@@ -4,6 +4,7 @@
 #include "toolbox/qt/model/MultiListener.h"
 #include "toolbox/qt/model/Properties.h"
 
+#include "../ListenerCounter.h"
 #include "TestModels.h"
 
 #include <gtest/gtest.h>
@@ -12,21 +13,10 @@
 
 using namespace toolbox::qt::model;
 using namespace testmodels;
+using listenertest::count;
+using listenertest::Counter;
 
 namespace {
-
-struct Counter
-{
-    int emitted = 0;
-    int callbacks = 0;
-};
-
-template <typename Listener>
-void count(Listener& listener, Counter& counter)
-{
-    QObject::connect(&listener, &Listener::changed, [&counter] { ++counter.emitted; });
-    listener.changedCallback = [&counter] { ++counter.callbacks; };
-}
 
 void setCount(DataStore* model, int value)
 {

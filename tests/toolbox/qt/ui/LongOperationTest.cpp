@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QJSEngine>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSemaphore>
 #include <QThread>
 
@@ -18,22 +22,45 @@ using toolbox::qt::ui::OperationResult;
 
 namespace {
 
-// Counts signals emitted on any thread.
+// Counts signals emitted on any thread. The connections end with the counts, which may go
+// before the operation they watch (whose destructor still emits).
 struct SignalCounts
 {
     std::atomic<int> title{0}, progress{0}, timeToComplete{0}, canceled{0}, result{0},
         finished{0}, destroying{0};
+    QObject context;
+
+    template <typename Signal>
+    void countOn(LongOperation* op, Signal signal, std::atomic<int>& counter)
+    {
+        QObject::connect(op, signal, &context, [&counter] { ++counter; }, Qt::DirectConnection);
+    }
 
     void watch(LongOperation* op)
     {
-        QObject::connect(op, &LongOperation::titleChanged, [this] { ++title; });
-        QObject::connect(op, &LongOperation::progressChanged, [this] { ++progress; });
-        QObject::connect(op, &LongOperation::timeToCompleteChanged, [this] { ++timeToComplete; });
-        QObject::connect(op, &LongOperation::canceledChanged, [this] { ++canceled; });
-        QObject::connect(op, &LongOperation::resultChanged, [this] { ++result; });
-        QObject::connect(op, &LongOperation::finished, [this] { ++finished; });
-        QObject::connect(op, &LongOperation::destroying, [this] { ++destroying; });
+        countOn(op, &LongOperation::titleChanged, title);
+        countOn(op, &LongOperation::progressChanged, progress);
+        countOn(op, &LongOperation::timeToCompleteChanged, timeToComplete);
+        countOn(op, &LongOperation::canceledChanged, canceled);
+        countOn(op, &LongOperation::resultChanged, result);
+        countOn(op, &LongOperation::finished, finished);
+        countOn(op, &LongOperation::destroying, destroying);
     }
+};
+
+// Hands an operation's result to script code the way an invokable method would.
+class ResultHolder : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ResultHolder(LongOperation* op)
+        : m_op(op)
+    {
+    }
+    Q_INVOKABLE QObject* result() const { return m_op->result().get(); }
+
+private:
+    LongOperation* m_op;
 };
 
 bool listed(const OperationManager& manager, LongOperation* op, bool* running = nullptr)
@@ -193,6 +220,38 @@ TEST(LongOperation, CancelledWorkerReturnsFailureAndLeavesTheList)
     EXPECT_FALSE(listed(manager, raw));
 }
 
+// The worker may store its result before it returns; from then on a cancel is too late.
+TEST(LongOperation, CancelAfterTheWorkerStoredItsResultChangesNothing)
+{
+    OperationManager manager;
+    QSemaphore stored, mayReturn;
+    LongOperation* raw = manager.prepareOperation(
+        [&](LongOperation* op) {
+            op->setResult(std::make_shared<OperationResult>());
+            stored.release();
+            mayReturn.acquire();
+            return std::make_shared<OperationResult>(1, "ignored", "");
+        },
+        "", false);
+    std::unique_ptr<LongOperation> op(raw);
+    SignalCounts counts;
+    counts.watch(raw);
+
+    op->start();
+    stored.acquire();
+    op->cancel();
+    EXPECT_FALSE(op->canceled());
+    EXPECT_EQ(counts.canceled.load(), 0);
+    mayReturn.release();
+    op->cancel(true);
+    EXPECT_FALSE(op->canceled());
+    EXPECT_EQ(counts.canceled.load(), 0);
+    EXPECT_EQ(counts.result.load(), 1);
+    EXPECT_EQ(counts.finished.load(), 1);
+    ASSERT_NE(op->result(), nullptr);
+    EXPECT_TRUE(op->result()->ok()) << "the first result stays";
+}
+
 TEST(LongOperation, EscapingExceptionBecomesFailureResult)
 {
     struct Case {
@@ -311,3 +370,24 @@ TEST(OperationManager, DestructionCancelsAndWaitsForRunningOperations)
     EXPECT_TRUE(op->canceled());
     EXPECT_TRUE(op->isFinished());
 }
+
+// The operation's shared pointer owns the result: the script engine's collector must leave it.
+TEST(LongOperation, ResultHandedToScriptsStaysOwnedByTheOperation)
+{
+    OperationManager manager;
+    std::unique_ptr<LongOperation> op(manager.prepareOperation(nullptr, "", false));
+    op->setResult(std::make_shared<OperationResult>(1, "PDF generation failed", "disk full"));
+    QPointer<OperationResult> result = op->result().get();
+
+    QQmlEngine engine;
+    ResultHolder holder(op.get());
+    QQmlEngine::setObjectOwnership(&holder, QQmlEngine::CppOwnership);
+    engine.globalObject().setProperty("holder", engine.newQObject(&holder));
+    EXPECT_EQ(engine.evaluate("holder.result().description").toString(), "disk full");
+    engine.collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(result.isNull());
+    EXPECT_EQ(QQmlEngine::objectOwnership(result.data()), QQmlEngine::CppOwnership);
+}
+
+#include "LongOperationTest.moc"
