@@ -133,6 +133,13 @@ TEST(DataStoreRegistration, Errors)
     }
     EXPECT_THROW(f.leaf->get_dataProperty("nope"), toolbox::error::exception);
     try {
+        f.leaf->get_dataPropertyInfo("nope");
+        FAIL();
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_FALSE(e.fatal);
+        EXPECT_STREQ(e.what(), "Data property not found: nope");
+    }
+    try {
         f.leaf->set_dataProperty("nope", 1);
         FAIL();
     } catch (const std::runtime_error& e) {
@@ -140,6 +147,13 @@ TEST(DataStoreRegistration, Errors)
     }
     EXPECT_THROW(f.leaf->setDataPropertyParticipation("nope", 1), std::runtime_error);
     EXPECT_THROW(f.leaf->setDataPropertyUndoBehaviour("nope", DataStore::mergeCommands), std::runtime_error);
+    try {
+        testmodels::OpaqueHolder holder(f.document.get());
+        ADD_FAILURE() << "no exception";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_TRUE(e.fatal);
+        EXPECT_STREQ(e.what(), "testmodels::Opaque is unknown to the meta system.");
+    }
     // The Q_PROPERTY's type wins over the default's.
     EXPECT_EQ(f.branch->get_dataPropertyInfo("child").propertyType, qMetaTypeId<testmodels::Leaf*>());
     EXPECT_EQ(f.branch->get_dataPropertyInfo("title").propertyType, QMetaType::QString);
