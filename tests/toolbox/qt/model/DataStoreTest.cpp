@@ -375,6 +375,35 @@ TEST(DataStoreBlobAction, OneGroupAndNotWhileReading)
     EXPECT_EQ(f.stack->count(), 2);
 }
 
+namespace {
+
+// Runs a grouped action while its map is read.
+struct ActingLeaf : testmodels::Leaf
+{
+    using Leaf::Leaf;
+    void deserializeProperty(const QString&, sDataPropertyInfo&, const QVariant&, bool) override
+    {
+        blobAction("While reading", [] {});
+    }
+};
+
+} // namespace
+
+TEST(DataStoreBlobAction, RefusedWhileReading)
+{
+    TreeFixture f;
+    ActingLeaf leaf(f.document.get());
+    try {
+        leaf.deserialize({{"count", 1}}, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_FALSE(e.fatal);
+        EXPECT_STREQ(e.what(), "DataStore::blobAction can not be used while de-serializing.");
+    }
+    EXPECT_FALSE(leaf.isDeserializing());
+    EXPECT_EQ(f.stack->count(), 0);
+}
+
 // "No change" must mean the same model, not equal bytes of two pointers.
 TEST(DataStoreEquality, ModelPointersCompareByIdentity)
 {
