@@ -15,6 +15,12 @@ namespace {
     throw toolbox::error::exception("Wrong property name: " + name.toStdString());
 }
 
+// Neither empty (the model itself) nor indexed (a list entry).
+bool isPlainKey(const QString& key)
+{
+    return !key.isEmpty() && !KeyPathPart::parse(key).indexed;
+}
+
 QVariantList listEntries(const QVariant& value)
 {
     return value.userType() == QMetaType::QVariantList ? value.toList() : QVariantList();
@@ -92,21 +98,21 @@ void access_point::setValue(const QVariant& newValue) const
 
 QVariant access_point::minBound() const
 {
-    if (key.isEmpty() || KeyPathPart::parse(key).indexed)
+    if (!isPlainKey(key))
         return QVariant();
     return model->get_dataPropertyInfo(key).minBound;
 }
 
 QVariant access_point::maxBound() const
 {
-    if (key.isEmpty() || KeyPathPart::parse(key).indexed)
+    if (!isPlainKey(key))
         return QVariant();
     return model->get_dataPropertyInfo(key).maxBound;
 }
 
 int access_point::metaTypeId() const
 {
-    if (key.isEmpty() || KeyPathPart::parse(key).indexed)
+    if (!isPlainKey(key))
         return dataStorePtrTypeId();
     return model->get_dataPropertyInfo(key).propertyType;
 }

@@ -21,6 +21,7 @@ void reportSkipped(const QString& commandText, const std::string& reason)
 
 CommandModel::CommandModel(const QString& text, DataStore* model, const QString& keyPath)
     : target(model ? model->asSmartPtr() : nullptr)
+    , targetDocument(model ? model->document() : nullptr)
     , targetAddress(model)
     , path(keyPath)
 {
@@ -54,10 +55,12 @@ void CommandModel::runOnModel(const std::function<void(DataStore&)>& change)
         reportSkipped(text(), "its model no longer exists.");
         return;
     }
+    if (!targetDocument) {
+        reportSkipped(text(), "its document no longer exists.");
+        return;
+    }
     try {
-        std::shared_ptr<silencer> quiet;
-        if (model->document())
-            quiet = model->document()->silencer();
+        auto quiet = targetDocument->silencer();
         change(*model);
     } catch (const std::exception& e) {
         reportSkipped(text(), e.what());

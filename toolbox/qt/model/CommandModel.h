@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QUndoCommand>
 
@@ -9,12 +10,13 @@
 namespace toolbox::qt::model {
 
 class DataStore;
+class Document;
 struct access_point;
 
 // One recorded change of a model tree. The command finds its attribute again through the
 // topmost model and the key path each time it runs, so it survives models on the way being
-// rebuilt. It holds the topmost model weakly: when that model is gone, or the path no longer
-// resolves, undo/redo raises an error event (show + warning) and skips this command; the rest
+// rebuilt. It holds the topmost model weakly: when that model or its document is gone, or the
+// path no longer resolves, undo/redo raises an error event (show + warning) and skips this command; the rest
 // of its group still runs. The first redo() after the push does nothing: the change is already
 // stored when the command is made.
 class CommandModel : public QUndoCommand
@@ -46,6 +48,8 @@ protected:
 
 private:
     std::weak_ptr<DataStore> target;
+    // The model's document; a shared undo stack can outlive it while commands keep models alive.
+    QPointer<Document> targetDocument;
     const DataStore* targetAddress = nullptr;
     QString path;
     bool mergeAllowed = false;

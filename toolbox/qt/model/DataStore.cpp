@@ -501,20 +501,22 @@ bool DataStore::submodelIsSilent(const DataStore* child) const
     return false;
 }
 
-void DataStore::setDataPropertyParticipation(const QString& name, std::uint8_t bits)
+DataStore::sDataPropertyInfo& DataStore::registeredInfo(const QString& name)
 {
     auto it = properties.find(name);
     if (it == properties.end())
         throw std::runtime_error("Data property " + name.toStdString() + " has not been registered.");
-    it->participation = bits;
+    return *it;
+}
+
+void DataStore::setDataPropertyParticipation(const QString& name, std::uint8_t bits)
+{
+    registeredInfo(name).participation = bits;
 }
 
 void DataStore::setDataPropertyUndoBehaviour(const QString& name, eUndoBehaviour behaviour)
 {
-    auto it = properties.find(name);
-    if (it == properties.end())
-        throw std::runtime_error("Data property " + name.toStdString() + " has not been registered.");
-    it->undoBehaviour = behaviour;
+    registeredInfo(name).undoBehaviour = behaviour;
 }
 
 } // namespace toolbox::qt::model

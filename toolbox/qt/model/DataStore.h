@@ -148,6 +148,9 @@ protected:
     static void collectHeldModels(const QVariant& value, std::vector<std::shared_ptr<DataStore>>& out);
 
 private:
+    // Throws std::runtime_error "Data property <name> has not been registered.".
+    sDataPropertyInfo& registeredInfo(const QString& name);
+
     Document* const owningDocument;
     std::set<DataStore*> parents;
     bool deserializing = false;

@@ -52,13 +52,18 @@ bool Document::isUndoEnabled() const
     return stack && undoSwitch;
 }
 
-void Document::beginUndoGrouping(const QString& text)
+void Document::refuseGroupingWithoutUndo() const
 {
     if (!isUndoEnabled()) {
         static const char* const message = "Can not group undo stack while undo stacking is disabled.";
         TOOLBOX_LOG_ERROR << message;
         throw std::runtime_error(message);
     }
+}
+
+void Document::beginUndoGrouping(const QString& text)
+{
+    refuseGroupingWithoutUndo();
     stack->beginMacro(text);
 }
 
@@ -70,11 +75,7 @@ void Document::endUndoGrouping()
 
 std::shared_ptr<grouper> Document::guardedUndoGrouping(const QString& text)
 {
-    if (!isUndoEnabled()) {
-        static const char* const message = "Can not group undo stack while undo stacking is disabled.";
-        TOOLBOX_LOG_ERROR << message;
-        throw std::runtime_error(message);
-    }
+    refuseGroupingWithoutUndo();
     return std::make_shared<grouper>(stack.data(), text);
 }
 

@@ -103,6 +103,9 @@ protected:
     std::shared_ptr<DataStore> root;
 
 private:
+    // Logs and throws std::runtime_error when undo is off.
+    void refuseGroupingWithoutUndo() const;
+
     VersionHandlerPtr handler;
     validators_list_t validators;
     UndoStackPtr stack;

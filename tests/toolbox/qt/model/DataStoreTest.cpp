@@ -133,6 +133,13 @@ TEST(DataStoreRegistration, Errors)
     }
     EXPECT_THROW(f.leaf->get_dataProperty("nope"), toolbox::error::exception);
     try {
+        f.leaf->get_dataPropertyInfo("nope");
+        FAIL();
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_FALSE(e.fatal);
+        EXPECT_STREQ(e.what(), "Data property not found: nope");
+    }
+    try {
         f.leaf->set_dataProperty("nope", 1);
         FAIL();
     } catch (const std::runtime_error& e) {
@@ -140,6 +147,13 @@ TEST(DataStoreRegistration, Errors)
     }
     EXPECT_THROW(f.leaf->setDataPropertyParticipation("nope", 1), std::runtime_error);
     EXPECT_THROW(f.leaf->setDataPropertyUndoBehaviour("nope", DataStore::mergeCommands), std::runtime_error);
+    try {
+        testmodels::OpaqueHolder holder(f.document.get());
+        ADD_FAILURE() << "no exception";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_TRUE(e.fatal);
+        EXPECT_STREQ(e.what(), "testmodels::Opaque is unknown to the meta system.");
+    }
     // The Q_PROPERTY's type wins over the default's.
     EXPECT_EQ(f.branch->get_dataPropertyInfo("child").propertyType, qMetaTypeId<testmodels::Leaf*>());
     EXPECT_EQ(f.branch->get_dataPropertyInfo("title").propertyType, QMetaType::QString);
@@ -359,6 +373,35 @@ TEST(DataStoreBlobAction, OneGroupAndNotWhileReading)
     }), std::runtime_error);
     f.leaf->set_dataProperty("count", 3);
     EXPECT_EQ(f.stack->count(), 2);
+}
+
+namespace {
+
+// Runs a grouped action while its map is read.
+struct ActingLeaf : testmodels::Leaf
+{
+    using Leaf::Leaf;
+    void deserializeProperty(const QString&, sDataPropertyInfo&, const QVariant&, bool) override
+    {
+        blobAction("While reading", [] {});
+    }
+};
+
+} // namespace
+
+TEST(DataStoreBlobAction, RefusedWhileReading)
+{
+    TreeFixture f;
+    ActingLeaf leaf(f.document.get());
+    try {
+        leaf.deserialize({{"count", 1}}, false);
+        ADD_FAILURE() << "no exception";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_FALSE(e.fatal);
+        EXPECT_STREQ(e.what(), "DataStore::blobAction can not be used while de-serializing.");
+    }
+    EXPECT_FALSE(leaf.isDeserializing());
+    EXPECT_EQ(f.stack->count(), 0);
 }
 
 // "No change" must mean the same model, not equal bytes of two pointers.

@@ -35,6 +35,12 @@ OtherLeaf::OtherLeaf(Document* document)
     registerDataProperty("count", 1, boundNone(), boundNone(), plainValue);
 }
 
+OpaqueHolder::OpaqueHolder(Document* document)
+    : DataStore(document)
+{
+    registerDataProperty("opaque", 0, boundNone(), boundNone(), plainValue);
+}
+
 LeafList::LeafList(Document* document)
     : SubmodelsList(document)
 {

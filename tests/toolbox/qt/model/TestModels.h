@@ -37,6 +37,23 @@ public:
     Q_INVOKABLE explicit OtherLeaf(toolbox::qt::model::Document* document);
 };
 
+// A value type never registered with the meta-type system.
+struct Opaque
+{
+    int value = 0;
+};
+
+// Its attribute goes with a Q_PROPERTY of that unknown type, so registering it fails.
+class OpaqueHolder : public toolbox::qt::model::DataStore
+{
+    Q_OBJECT
+    Q_PROPERTY(testmodels::Opaque opaque READ opaque)
+
+public:
+    explicit OpaqueHolder(toolbox::qt::model::Document* document);
+    Opaque opaque() const { return {}; }
+};
+
 // Accepts Leaf items only; setupItem sets the new item's "name" to "setup".
 class LeafList : public toolbox::qt::model::SubmodelsList
 {

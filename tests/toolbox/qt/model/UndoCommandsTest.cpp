@@ -188,3 +188,22 @@ TEST(UndoCommands, SubmodelCommandsKeepModelsAlive)
     swap.undo();
     EXPECT_EQ(f.branch->child(), oldLeaf.lock().get());
 }
+
+// A shared undo stack outlives its document; the root-swap command still holds the old root.
+TEST(UndoCommands, GoneDocumentIsSkipped)
+{
+    TreeFixture f;
+    auto stack = f.stack;
+    f.leaf->set_dataProperty("count", 7);
+    f.document->setRoot(testmodels::make<testmodels::Tree>(f.document.get(), "testmodels::Tree"));
+    ASSERT_EQ(stack->count(), 2);
+    f.tree.reset();
+    f.document.reset();
+    toolbox::error::ScopedEventCapture capture;
+    stack->undo(); // the swap: nothing to do without its document
+    stack->undo(); // the change inside the old root, which is still alive
+    ASSERT_EQ(capture.events().size(), 1u);
+    EXPECT_NE(capture.events()[0].text.find("its document no longer exists"), std::string::npos)
+        << capture.events()[0].text;
+    EXPECT_EQ(stack->index(), 0);
+}
