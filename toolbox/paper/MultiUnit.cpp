@@ -29,7 +29,8 @@ void checkSettable(Number number, units::length unit)
 {
     if (!units::isLengthUnit(unit))
         throw std::invalid_argument("Not a length unit: " + std::to_string(static_cast<int>(unit)));
-    if (std::isinf(number))
+    // The text form goes through double: a number beyond its range would be written as "inf".
+    if (std::isinf(static_cast<double>(number)))
         throw std::invalid_argument("A length can not be infinite");
 }
 

@@ -39,7 +39,8 @@ public:
     multi_unit();
 
     // `number` in `unit`. A NaN number gives the empty value. Throws std::invalid_argument for a
-    // unit outside 0 to 3 or an infinite number (it could not be read back from its text form).
+    // unit outside 0 to 3 or a number that is infinite or beyond the range of double (it could
+    // not be read back from its text form).
     multi_unit(Number number, units::length unit);
 
     // Parses the text form. Throws std::runtime_error with one of these texts:

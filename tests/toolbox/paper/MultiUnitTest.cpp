@@ -330,6 +330,11 @@ TEST(Length, SettingNumbers)
     EXPECT_EQ(several.unit(), none);
 
     EXPECT_THROW(universal_t(std::numeric_limits<long double>::infinity(), points), std::invalid_argument);
+    // Finite as long double but not as double: its text would be "inf_mm".
+    EXPECT_THROW(universal_t(1e400L, millimeters), std::invalid_argument);
+    EXPECT_THROW(multi_t(-1e400L, inches), std::invalid_argument);
+    EXPECT_THROW(several.setNumber(1e400L, points), std::invalid_argument);
+    EXPECT_TRUE(several.isEmpty());
     EXPECT_THROW(multi_t(1, none), std::invalid_argument);
     EXPECT_THROW(single.setNumber(1, static_cast<length>(4)), std::invalid_argument);
     EXPECT_EQ(single.toString(), "2_cm");

@@ -40,6 +40,13 @@ bool isContainer(int type)
            || type == QMetaType::QVariantHash;
 }
 
+// A variant whose value is itself a variant: Qt streams the inner one right after the header,
+// so a chain of them nests like containers do.
+bool isWrapper(int type)
+{
+    return type == QMetaType::QVariant;
+}
+
 QString childPath(const QString& path, const QString& key)
 {
     return path.isEmpty() ? key : path + QLatin1Char('.') + key;
@@ -50,6 +57,14 @@ QString childPath(const QString& path, const QString& key)
 void checkStreamable(const QVariant& value, const QString& path, int depth)
 {
     const int type = value.userType();
+    if (isWrapper(type)) {
+        if (depth + 1 > Binary::maxNestingDepth) {
+            throwCannotSave(path, QStringLiteral("the data is nested deeper than %1 levels.")
+                                      .arg(Binary::maxNestingDepth));
+        }
+        checkStreamable(*static_cast<const QVariant*>(value.constData()), path, depth + 1);
+        return;
+    }
     if (isContainer(type)) {
         if (depth + 1 > Binary::maxNestingDepth) {
             throwCannotSave(path, QStringLiteral("the data is nested deeper than %1 levels.")
@@ -81,8 +96,8 @@ void checkStreamable(const QVariant& value, const QString& path, int depth)
     }
 }
 
-// Reads maps and lists itself, so their nesting is counted; Qt's reader would recurse
-// without limit on a crafted stream.
+// Reads maps, lists and variants holding variants itself, so their nesting is counted; Qt's
+// reader would recurse without limit on a crafted stream.
 class Reader
 {
 public:
@@ -148,6 +163,12 @@ private:
             return value;
         }
         stream.skipRawData(headerSize);
+        if (isWrapper(type)) {
+            if (depth + 1 > Binary::maxNestingDepth)
+                throwTooDeep();
+            const QVariant inner = readValue(depth + 1);
+            return QVariant(QMetaType::QVariant, &inner);
+        }
         if (type == QMetaType::QVariantMap)
             return readMap(depth + 1);
         if (type == QMetaType::QVariantList)
@@ -155,8 +176,8 @@ private:
         return readKeyed<QVariantHash>(depth + 1);
     }
 
-    // The container type the next variant holds, with the size of its header (id, null flag
-    // and, for a type given by name, the name); UnknownType for every other value.
+    // The container or wrapper type the next variant holds, with the size of its header (id,
+    // null flag and, for a type given by name, the name); UnknownType for every other value.
     int peekContainerType(int& headerSize)
     {
         const QByteArray head = device->peek(9);
@@ -165,8 +186,7 @@ private:
         const quint32 id = readNumber(head, 0);
         if (id != kStreamUserType) {
             headerSize = 5;
-            return isContainer(static_cast<int>(id)) ? static_cast<int>(id)
-                                                     : QMetaType::UnknownType;
+            return isNested(static_cast<int>(id)) ? static_cast<int>(id) : QMetaType::UnknownType;
         }
         if (head.size() < 9)
             return QMetaType::UnknownType;
@@ -178,11 +198,13 @@ private:
             return QMetaType::UnknownType;
         const QByteArray name = withName.mid(9, static_cast<int>(nameSize) - 1);
         const int type = QMetaType::type(name.constData());
-        if (!isContainer(type))
+        if (!isNested(type))
             return QMetaType::UnknownType;
         headerSize = 9 + static_cast<int>(nameSize);
         return type;
     }
+
+    static bool isNested(int type) { return isContainer(type) || isWrapper(type); }
 
     quint32 readNumber(const QByteArray& bytes, int offset) const
     {

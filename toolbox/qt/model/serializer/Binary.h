@@ -16,8 +16,8 @@ public:
     explicit Binary(VersionHandlerPtr handler);
 
     // A stream that ends early or holds an unknown type gives an empty map. Throws
-    // toolbox::error::exception (not fatal) when maps and lists nest deeper than
-    // maxNestingDepth. Exceptions of registered stream operators pass through.
+    // toolbox::error::exception (not fatal) when maps, lists and variants holding variants nest
+    // deeper than maxNestingDepth. Exceptions of registered stream operators pass through.
     QVariantMap deserialize(QIODevice* device) override;
     // Throws toolbox::error::exception, before writing anything, for a leaf whose type has no
     // stream operators or nesting deeper than maxNestingDepth, and after a failed write.

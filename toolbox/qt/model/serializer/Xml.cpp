@@ -124,6 +124,22 @@ bool isNameChar(QChar ch)
     }
 }
 
+// The well-formedness check of loading has its own, narrower rules: older Unicode tables and
+// at most one colon with a name on either side. Plain ASCII names without a colon pass both.
+bool streamReaderAcceptsName(const QString& name)
+{
+    bool simple = true;
+    for (QChar ch : name)
+        simple = simple && ch.unicode() < 0x80 && ch != QLatin1Char(':');
+    if (simple)
+        return true;
+    QXmlStreamReader reader(QLatin1Char('<') + name + QStringLiteral("/>"));
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
 bool isXmlName(const QString& name)
 {
     if (name.isEmpty() || !isNameStart(name.at(0)))
@@ -132,7 +148,7 @@ bool isXmlName(const QString& name)
         if (!isNameChar(name.at(i)))
             return false;
     }
-    return true;
+    return streamReaderAcceptsName(name);
 }
 
 QString childPath(const QString& path, const QString& key)

@@ -45,17 +45,21 @@ QVariantMap read(const QByteArray& bytes)
     return binary.deserialize(&buffer);
 }
 
+// What follows each level's header: a one-entry map, a one-entry list, or nothing (a variant
+// whose value is the next variant).
+enum class Body { map, list, none };
+
 // The stream of {"a": <nested>} where each level wraps the next in `header`, `levels` deep.
-QByteArray nestedStream(int levels, const QByteArray& header, bool list)
+QByteArray nestedStream(int levels, const QByteArray& header, Body body)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << quint32(1) << QString("a");
     for (int i = 0; i < levels; ++i) {
         out.writeRawData(header.constData(), header.size());
-        if (list)
+        if (body == Body::list)
             out << quint32(1);
-        else
+        else if (body == Body::map)
             out << quint32(1) << QString("a");
     }
     out << QVariant(1);
@@ -128,11 +132,13 @@ TEST(BinarySerializer, DeepNestingFailsCleanly)
 {
     struct Case { const char* name; QByteArray bytes; };
     const std::vector<Case> cases = {
-        {"maps", nestedStream(100000, header(QMetaType::QVariantMap), false)},
-        {"lists", nestedStream(100000, header(QMetaType::QVariantList), true)},
-        {"hashes", nestedStream(100000, header(QMetaType::QVariantHash), false)},
-        {"maps by type name", nestedStream(100000, namedHeader("QVariantMap"), false)},
-        {"lists by type name", nestedStream(100000, namedHeader("QVariantList"), true)},
+        {"maps", nestedStream(100000, header(QMetaType::QVariantMap), Body::map)},
+        {"lists", nestedStream(100000, header(QMetaType::QVariantList), Body::list)},
+        {"hashes", nestedStream(100000, header(QMetaType::QVariantHash), Body::map)},
+        {"maps by type name", nestedStream(100000, namedHeader("QVariantMap"), Body::map)},
+        {"lists by type name", nestedStream(100000, namedHeader("QVariantList"), Body::list)},
+        {"variants in variants", nestedStream(100000, header(QMetaType::QVariant), Body::none)},
+        {"variants in variants by type name", nestedStream(100000, namedHeader("QVariant"), Body::none)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,8 +151,41 @@ TEST(BinarySerializer, DeepNestingFailsCleanly)
         }
     }
     // At the limit it still reads.
-    const QVariantMap atLimit = read(nestedStream(Binary::maxNestingDepth - 1, header(QMetaType::QVariantMap), false));
+    const QVariantMap atLimit = read(nestedStream(Binary::maxNestingDepth - 1, header(QMetaType::QVariantMap), Body::map));
     EXPECT_FALSE(atLimit.isEmpty());
+}
+
+TEST(BinarySerializer, VariantsHoldingVariantsRoundTripUpToTheLimit)
+{
+    // The value at `levels` wrappers deep, each wrapper a variant of type QVariant.
+    const auto wrapped = [](int levels) {
+        QVariant value(42);
+        for (int i = 0; i < levels; ++i)
+            value = QVariant(QMetaType::QVariant, &value);
+        return value;
+    };
+    const auto unwrap = [](QVariant value) {
+        int levels = 0;
+        while (value.userType() == QMetaType::QVariant) {
+            value = *static_cast<const QVariant*>(value.constData());
+            ++levels;
+        }
+        return std::make_pair(levels, value);
+    };
+    const auto [shallowLevels, shallowLeaf] = unwrap(read(save({{"v", wrapped(2)}})).value("v"));
+    EXPECT_EQ(shallowLevels, 2);
+    EXPECT_EQ(shallowLeaf, QVariant(42));
+
+    // The top map is level 1, so its value may be wrapped up to the limit less one.
+    const auto [levels, leaf] = unwrap(read(save({{"v", wrapped(Binary::maxNestingDepth - 1)}})).value("v"));
+    EXPECT_EQ(levels, Binary::maxNestingDepth - 1);
+    EXPECT_EQ(leaf, QVariant(42));
+
+    Binary binary(makeHandler());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_THROW(binary.save({{"v", wrapped(Binary::maxNestingDepth)}}, &buffer), toolbox::error::exception);
+    EXPECT_TRUE(buffer.data().isEmpty());
 }
 
 TEST(BinarySerializer, NestingUpToTheLimitRoundTrips)
