@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "PdfTestRecords.h"
 
 #include <stdexcept>
@@ -50,17 +51,6 @@ QVariant separation(const QVariant& colorant)
 {
     return QVariantList{name("Separation"), colorant, Reference::variant(name("DeviceCMYK")),
                         stream({{"FunctionType", 0}}, QByteArray(8, 0))};
-}
-
-template <typename F>
-std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
 }
 
 // A colour record with the given colour-space bytes and count, followed by the components.
