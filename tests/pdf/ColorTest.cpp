@@ -169,6 +169,16 @@ TEST_F(Colors, DamagedRecordsReadAsInvalidColors)
         {"unsupported family", record(nameVariant("Pattern"), 1, {0}), false},
         {"invalid space", record(variantBytes(QVariant()), 1, {0}), false},
         {"unknown user type", record(userTypeHeader("pdf::Unknown") + be32(0), 1, {0}), true},
+        {"lists nested too deep", record(nestedVariant(listLevel(), nameVariant("DeviceRGB"), {}, 100000), 1, {0}), true},
+        {"references nested too deep",
+         record(nestedVariant(referenceLevel(), nameVariant("DeviceRGB"), {}, 100000), 1, {0}), true},
+        {"streams nested too deep",
+         record(nestedVariant(streamLevel(), intVariant(1), be32(0), 100000), 1, {0}), true},
+        // A colour-space value that is a colour record again, and so on.
+        {"colours nested in their spaces",
+         record(nestedVariant(userTypeHeader("pdf::ColorPtr") + be16(1) + be16(0), nameVariant("DeviceRGB"), be32(0), 100000), 1,
+                {0}),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
