@@ -52,8 +52,8 @@ public:
     /// Reads a colour record into this colour, always with a new colour space. A record that is
     /// not a usable colour leaves this colour invalid (isValid() false, no components): a count
     /// below 0 or above 32 (also marks the stream ReadCorruptData, whose position is then
-    /// meaningless), a truncated record, or a colour-space value that cannot be parsed. Never
-    /// throws for bad data.
+    /// meaningless), a truncated record, a colour-space value nested deeper than
+    /// VariantUtils::kMaxReadDepth, or one that cannot be parsed. Never throws for bad data.
     void deserialize(QDataStream& stream);
 
     /// The base64 text of the colour record; an empty text for a null pointer.

@@ -31,8 +31,7 @@ QDataStream& operator<<(QDataStream& stream, const ColorSpacePtr& colorSpace)
 
 QDataStream& operator>>(QDataStream& stream, ColorSpacePtr& colorSpace)
 {
-    QVariant data;
-    stream >> data;
+    const QVariant data = VariantUtils::readValue(stream);
     colorSpace = std::make_shared<ColorSpace>(data);
     return stream;
 }

@@ -131,6 +131,14 @@ public:
     /// The PDF name of a family. Throws std::runtime_error "Unsupported color space type." for a
     /// value outside the enumeration.
     static std::string colorSpaceTypeString(eColorSpaceType type);
+
+    /// Built-in ICC profiles.
+    struct Profiles
+    {
+        /// A new copy of the International Color Consortium's published sRGB profile "sRGB2014"
+        /// (ICC version 2 display profile for IEC 61966-2-1 sRGB, 3,024 bytes).
+        static QByteArray sRGB2014();
+    };
 };
 
 } // namespace pdf

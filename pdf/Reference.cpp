@@ -1,5 +1,7 @@
 #include "pdf/Reference.h"
 
+#include "pdf/VariantUtils.h"
+
 #include <QDataStream>
 
 namespace pdf {
@@ -31,8 +33,7 @@ QDataStream& operator<<(QDataStream& stream, const ReferencePtr& reference)
 
 QDataStream& operator>>(QDataStream& stream, ReferencePtr& reference)
 {
-    QVariant value;
-    stream >> value;
+    const QVariant value = VariantUtils::readValue(stream);
     if (!reference)
         reference = std::make_shared<Reference>();
     *reference = Reference(value);

@@ -32,8 +32,8 @@ void Stream::deserialize(QDataStream& stream)
     stream >> count;
     for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
         QString key;
-        QVariant value;
-        stream >> key >> value;
+        stream >> key;
+        const QVariant value = VariantUtils::readValue(stream);
         if (stream.status() != QDataStream::Ok)
             break;
         m_dictionary.insert(key, value);

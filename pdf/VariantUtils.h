@@ -2,6 +2,8 @@
 
 #include <QVariant>
 
+class QDataStream;
+
 namespace pdf {
 
 /// Helpers over PDF values held in QVariants (names, references, streams, lists, maps,
@@ -17,6 +19,18 @@ public:
     /// conversion exists or succeeds. Reals compare within 1e-4. A name never equals a string.
     /// Works on copies; the caller's values are not changed.
     static bool areEqual(QVariant a, QVariant b);
+
+    /// Deepest nesting of arrays, dictionaries, references, streams and colours that readValue
+    /// accepts.
+    static constexpr int kMaxReadDepth = 64;
+
+    /// Reads one value written as a QVariant, giving what `stream >> QVariant` gives, except
+    /// that arrays, dictionaries, references and streams are read here so that their nesting is
+    /// counted (Qt's reader recurses without limit). A value nested deeper than kMaxReadDepth
+    /// (counted across nested readValue calls on this thread, so colours inside colour spaces
+    /// count too) marks the stream ReadCorruptData and reads as an invalid variant. Streams set to
+    /// a version before Qt 5.0 are left to Qt's reader.
+    static QVariant readValue(QDataStream& stream);
 };
 
 } // namespace pdf

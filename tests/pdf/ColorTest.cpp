@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
 #include "PdfTestRecords.h"
 
 #include <stdexcept>
@@ -50,17 +51,6 @@ QVariant separation(const QVariant& colorant)
 {
     return QVariantList{name("Separation"), colorant, Reference::variant(name("DeviceCMYK")),
                         stream({{"FunctionType", 0}}, QByteArray(8, 0))};
-}
-
-template <typename F>
-std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
 }
 
 // A colour record with the given colour-space bytes and count, followed by the components.
@@ -179,6 +169,16 @@ TEST_F(Colors, DamagedRecordsReadAsInvalidColors)
         {"unsupported family", record(nameVariant("Pattern"), 1, {0}), false},
         {"invalid space", record(variantBytes(QVariant()), 1, {0}), false},
         {"unknown user type", record(userTypeHeader("pdf::Unknown") + be32(0), 1, {0}), true},
+        {"lists nested too deep", record(nestedVariant(listLevel(), nameVariant("DeviceRGB"), {}, 100000), 1, {0}), true},
+        {"references nested too deep",
+         record(nestedVariant(referenceLevel(), nameVariant("DeviceRGB"), {}, 100000), 1, {0}), true},
+        {"streams nested too deep",
+         record(nestedVariant(streamLevel(), intVariant(1), be32(0), 100000), 1, {0}), true},
+        // A colour-space value that is a colour record again, and so on.
+        {"colours nested in their spaces",
+         record(nestedVariant(userTypeHeader("pdf::ColorPtr") + be16(1) + be16(0), nameVariant("DeviceRGB"), be32(0), 100000), 1,
+                {0}),
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -9,6 +9,7 @@
 #include "toolbox/error/Error.h"
 
 #include <QColor>
+#include <QCryptographicHash>
 
 #include <gtest/gtest.h>
 
@@ -279,4 +280,31 @@ TEST_F(ColorFactory, EveryCallMakesNewObjects)
     EXPECT_NE(a->data().value<NamePtr>().get(), b->data().value<NamePtr>().get());
     EXPECT_TRUE(*a == *b);
     EXPECT_NE(ColorUtility::fromStandardColor(eColor::CmykBlack).get(), ColorUtility::fromStandardColor(eColor::CmykBlack).get());
+}
+
+TEST_F(ColorFactory, BuiltInSRgbProfileIsTheIccPublication)
+{
+    const QByteArray profile = ColorUtility::Profiles::sRGB2014();
+    ASSERT_EQ(profile.size(), 3024);
+    EXPECT_EQ(profile.mid(0, 4).toHex(), "00000bd0");
+    EXPECT_EQ(profile.at(8), char(2));
+    EXPECT_EQ(profile.mid(12, 4), QByteArray("mntr"));
+    EXPECT_EQ(profile.mid(16, 4), QByteArray("RGB "));
+    EXPECT_EQ(profile.mid(20, 4), QByteArray("XYZ "));
+    EXPECT_EQ(profile.mid(36, 4), QByteArray("acsp"));
+    EXPECT_TRUE(profile.contains(QByteArray("sRGB2014\0", 9)));
+
+    // The profile ID is the MD5 of the profile with flags, intent and ID zeroed.
+    QByteArray zeroed = profile;
+    zeroed.replace(44, 4, QByteArray(4, 0));
+    zeroed.replace(64, 4, QByteArray(4, 0));
+    zeroed.replace(84, 16, QByteArray(16, 0));
+    EXPECT_EQ(QCryptographicHash::hash(zeroed, QCryptographicHash::Md5), profile.mid(84, 16));
+    EXPECT_EQ(QCryptographicHash::hash(profile, QCryptographicHash::Sha256).toHex(),
+              "384b832de3412066743b52a75ee906b6fb9fb8d9e09e936fc2c43223815c6e0a");
+
+    // Every call hands out its own bytes.
+    QByteArray changed = ColorUtility::Profiles::sRGB2014();
+    changed[0] = 'x';
+    EXPECT_EQ(ColorUtility::Profiles::sRGB2014(), profile);
 }

@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "ErrorText.h"
+
 #include <stdexcept>
 
 using pdf::ColorPtr;
 using pdf::ColorUtility;
+using pdftest::errorOf;
 
 namespace {
 
@@ -25,17 +28,6 @@ protected:
 QVariant name(const char* text)
 {
     return pdf::Name::variant(pdf::Name(text));
-}
-
-template <typename F>
-std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
 }
 
 ColorPtr spotWith(const QVariant& alternate, const QVariant& function)

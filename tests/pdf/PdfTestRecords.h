@@ -51,4 +51,32 @@ inline QByteArray nameVariant(const QString& text)
     return userTypeHeader("pdf::NamePtr") + qtString(text);
 }
 
+/// A value nested depth times: the prefixes, then the leaf, then the suffixes closing each level.
+inline QByteArray nestedVariant(const QByteArray& prefix, const QByteArray& leaf, const QByteArray& suffix, int depth)
+{
+    return prefix.repeated(depth) + leaf + suffix.repeated(depth);
+}
+
+/// Variant headers of the nesting kinds, each followed by where the nested value goes.
+inline QByteArray listLevel()
+{
+    return be32(QMetaType::QVariantList) + char(0) + be32(1);
+}
+
+inline QByteArray referenceLevel()
+{
+    return userTypeHeader("pdf::ReferencePtr");
+}
+
+/// A stream whose dictionary's one entry "K" holds the nested value; its data follows it.
+inline QByteArray streamLevel()
+{
+    return userTypeHeader("pdf::StreamPtr") + be32(1) + qtString("K");
+}
+
+inline QByteArray intVariant(qint32 v)
+{
+    return be32(QMetaType::Int) + char(0) + be32(quint32(v));
+}
+
 } // namespace pdftest

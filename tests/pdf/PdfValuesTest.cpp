@@ -289,3 +289,66 @@ TEST_F(PdfValues, NullPointersWriteEmptyForms)
     EXPECT_FALSE(r->value().isValid());
     EXPECT_TRUE(s->dictionary().isEmpty());
 }
+
+TEST_F(PdfValues, ReadValueMatchesQtAndBoundsNesting)
+{
+    // The program's values read back as Qt's own reader gives them, with nothing left over.
+    QVariantHash hash;
+    hash.insert("h", 7);
+    const auto profile = std::make_shared<Stream>(QByteArray("icc"), QVariantMap{{"N", 4}, {"Alternate", Reference::variant(name("DeviceCMYK"))}});
+    const QVariant value = QVariantList{name("Separation"), name("Gold"),
+                                        Reference::variant(QVariantList{name("ICCBased"), Stream::variant(profile)}),
+                                        Stream::variant(std::make_shared<Stream>(QByteArray(8, 'x'), QVariantMap{{"Range", QVariantList{0, 1}}})),
+                                        QVariant(hash), QVariant(), QString("s"), 0.5f, QStringList{"a", "b"}};
+    const QByteArray bytes = write(value) + be32(0xC0FFEE);
+    QDataStream in(bytes);
+    const QVariant back = VariantUtils::readValue(in);
+    EXPECT_EQ(in.status(), QDataStream::Ok);
+    quint32 marker = 0;
+    in >> marker;
+    EXPECT_EQ(marker, 0xC0FFEEu);
+    EXPECT_TRUE(VariantUtils::areEqual(back, value));
+    EXPECT_EQ(write(back), write(value));
+
+    struct Case
+    {
+        const char* label;
+        QByteArray prefix;
+        QByteArray suffix;
+    };
+    const Case cases[] = {
+        {"lists", listLevel(), {}},
+        {"maps", be32(QMetaType::QVariantMap) + char(0) + be32(1) + qtString("K"), {}},
+        {"hashes", be32(QMetaType::QVariantHash) + char(0) + be32(1) + qtString("K"), {}},
+        {"references", referenceLevel(), {}},
+        {"streams", streamLevel(), be32(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        // The leaf is the last of kMaxReadDepth values read.
+        const int deepest = VariantUtils::kMaxReadDepth - 1;
+        const QByteArray accepted = nestedVariant(c.prefix, intVariant(5), c.suffix, deepest);
+        {
+            QDataStream ours(accepted);
+            QDataStream qts(accepted);
+            QVariant expected;
+            qts >> expected;
+            const QVariant read = VariantUtils::readValue(ours);
+            EXPECT_EQ(ours.status(), QDataStream::Ok);
+            EXPECT_TRUE(ours.atEnd());
+            EXPECT_EQ(read.userType(), expected.userType());
+            EXPECT_EQ(write(read).toHex(), accepted.toHex());
+        }
+        for (int depth : {deepest + 1, 200000}) {
+            QDataStream in(nestedVariant(c.prefix, intVariant(5), c.suffix, depth));
+            VariantUtils::readValue(in);
+            EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+        }
+    }
+
+    // The readers of references and streams count their nesting too.
+    QDataStream refIn(nestedVariant(referenceLevel(), intVariant(5), {}, 200000).mid(referenceLevel().size()));
+    ReferencePtr reference;
+    refIn >> reference;
+    EXPECT_NE(refIn.status(), QDataStream::Ok);
+}
