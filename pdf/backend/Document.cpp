@@ -321,7 +321,7 @@ QPDFObjectHandle Document::metadataStream() const
     }
 }
 
-void Document::readXMPData(std::vector<std::uint8_t>& out) const
+void Document::readMetadata(std::vector<std::uint8_t>& out, bool decoded) const
 {
     std::lock_guard<std::recursive_mutex> lock(backendMutex());
     out.clear();
@@ -329,31 +329,25 @@ void Document::readXMPData(std::vector<std::uint8_t>& out) const
     if (!metadata.isStream())
         return;
     try {
-        const auto data = metadata.getRawStreamData();
+        const auto data = decoded ? metadata.getStreamData(qpdf_dl_generalized)
+                                  : metadata.getRawStreamData();
         out.assign(data->getBuffer(), data->getBuffer() + data->getSize());
     } catch (const std::exception& e) {
+        // A packet that cannot be read or decoded counts as none.
         TOOLBOX_LOG_WARNING << "Cannot read the XMP metadata of '" << m_filename
                             << "': " << e.what();
         out.clear();
     }
 }
 
+void Document::readXMPData(std::vector<std::uint8_t>& out) const
+{
+    readMetadata(out, false);
+}
+
 void Document::readXMPPacket(std::vector<std::uint8_t>& out) const
 {
-    std::lock_guard<std::recursive_mutex> lock(backendMutex());
-    out.clear();
-    QPDFObjectHandle metadata = metadataStream();
-    if (!metadata.isStream())
-        return;
-    try {
-        const auto data = metadata.getStreamData(qpdf_dl_generalized);
-        out.assign(data->getBuffer(), data->getBuffer() + data->getSize());
-    } catch (const std::exception& e) {
-        // A packet that cannot be decoded counts as none.
-        TOOLBOX_LOG_WARNING << "Cannot decode the XMP metadata of '" << m_filename
-                            << "': " << e.what();
-        out.clear();
-    }
+    readMetadata(out, true);
 }
 
 std::shared_ptr<IPDFDocumentColorManager> Document::getColorManager()
