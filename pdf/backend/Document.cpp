@@ -43,26 +43,44 @@ toolbox::error::exception loadError(const std::string& name, int code)
 // Inheritable page attributes that an imported page takes from its page tree.
 const char* const inheritableKeys[] = {"/Resources", "/MediaBox", "/CropBox", "/Rotate"};
 
-// A value of `source` copied into `target`: indirect objects through qpdf's foreign copy (each
-// once per source, page references become null), direct containers rebuilt, scalars copied.
-QPDFObjectHandle copyValue(QPDF& target, QPDFObjectHandle value, bool sameDocument)
+// Copies the values of one source page into a page of `target`.
+struct PageValueCopier
 {
-    if (value.isIndirect())
-        return sameDocument ? value : target.copyForeignObject(value);
-    if (value.isArray()) {
-        QPDFObjectHandle array = QPDFObjectHandle::newArray();
-        for (auto& item : value.aitems())
-            array.appendItem(copyValue(target, item, sameDocument));
-        return array;
+    QPDF& target;
+    bool sameDocument;
+    QPDFObjGen sourcePage;
+    QPDFObjectHandle newPage;
+
+    // Indirect objects through qpdf's foreign copy (each once per source), direct containers
+    // rebuilt, scalars copied. A reference to the source page itself (an annotation's /P) names
+    // the new page; a reference to another page of a foreign source becomes null, since the
+    // foreign copy would bring that page in as a stray page object.
+    QPDFObjectHandle copy(QPDFObjectHandle value) const
+    {
+        if (value.isIndirect()) {
+            if (value.getObjGen() == sourcePage)
+                return newPage;
+            if (sameDocument)
+                return value;
+            if (value.isPageObject())
+                return QPDFObjectHandle::newNull();
+            return target.copyForeignObject(value);
+        }
+        if (value.isArray()) {
+            QPDFObjectHandle array = QPDFObjectHandle::newArray();
+            for (auto& item : value.aitems())
+                array.appendItem(copy(item));
+            return array;
+        }
+        if (value.isDictionary()) {
+            QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+            for (auto& item : value.ditems())
+                dictionary.replaceKey(item.first, copy(item.second));
+            return dictionary;
+        }
+        return value.shallowCopy();
     }
-    if (value.isDictionary()) {
-        QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
-        for (auto& item : value.ditems())
-            dictionary.replaceKey(item.first, copyValue(target, item.second, sameDocument));
-        return dictionary;
-    }
-    return value.shallowCopy();
-}
+};
 
 class FileStreamPipeline : public Pipeline
 {
@@ -221,22 +239,22 @@ void Document::insertPageAtIndex(std::shared_ptr<IPDFPage> page, int index)
 
         // The page dictionary is built here, with inherited attributes resolved and every
         // value copied, so the source document is never changed.
-        QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+        QPDFObjectHandle newPage = m_pdf->makeIndirectObject(QPDFObjectHandle::newDictionary());
+        const PageValueCopier copier{*m_pdf, same, sourceDictionary.getObjGen(), newPage};
         for (auto& item : sourceDictionary.ditems()) {
             if (item.first == "/Parent")
                 continue;
-            dictionary.replaceKey(item.first, copyValue(*m_pdf, item.second, same));
+            newPage.replaceKey(item.first, copier.copy(item.second));
         }
         for (const char* key : inheritableKeys) {
-            if (dictionary.hasKey(key))
+            if (newPage.hasKey(key))
                 continue;
             QPDFObjectHandle inherited = api::getInheritedPageAttr(sourceDictionary, key + 1);
             if (!inherited.isNull())
-                dictionary.replaceKey(key, copyValue(*m_pdf, inherited, same));
+                newPage.replaceKey(key, copier.copy(inherited));
         }
-        dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
+        newPage.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
 
-        QPDFObjectHandle newPage = m_pdf->makeIndirectObject(dictionary);
         const auto& pages = m_pdf->getAllPages();
         if (pages.empty())
             m_pdf->addPage(newPage, true);
@@ -303,7 +321,7 @@ QPDFObjectHandle Document::metadataStream() const
     }
 }
 
-void Document::readXMPData(std::vector<std::uint8_t>& out) const
+void Document::readMetadata(std::vector<std::uint8_t>& out, bool decoded) const
 {
     std::lock_guard<std::recursive_mutex> lock(backendMutex());
     out.clear();
@@ -311,31 +329,25 @@ void Document::readXMPData(std::vector<std::uint8_t>& out) const
     if (!metadata.isStream())
         return;
     try {
-        const auto data = metadata.getRawStreamData();
+        const auto data = decoded ? metadata.getStreamData(qpdf_dl_generalized)
+                                  : metadata.getRawStreamData();
         out.assign(data->getBuffer(), data->getBuffer() + data->getSize());
     } catch (const std::exception& e) {
+        // A packet that cannot be read or decoded counts as none.
         TOOLBOX_LOG_WARNING << "Cannot read the XMP metadata of '" << m_filename
                             << "': " << e.what();
         out.clear();
     }
 }
 
+void Document::readXMPData(std::vector<std::uint8_t>& out) const
+{
+    readMetadata(out, false);
+}
+
 void Document::readXMPPacket(std::vector<std::uint8_t>& out) const
 {
-    std::lock_guard<std::recursive_mutex> lock(backendMutex());
-    out.clear();
-    QPDFObjectHandle metadata = metadataStream();
-    if (!metadata.isStream())
-        return;
-    try {
-        const auto data = metadata.getStreamData(qpdf_dl_generalized);
-        out.assign(data->getBuffer(), data->getBuffer() + data->getSize());
-    } catch (const std::exception& e) {
-        // A packet that cannot be decoded counts as none.
-        TOOLBOX_LOG_WARNING << "Cannot decode the XMP metadata of '" << m_filename
-                            << "': " << e.what();
-        out.clear();
-    }
+    readMetadata(out, true);
 }
 
 std::shared_ptr<IPDFDocumentColorManager> Document::getColorManager()

@@ -66,6 +66,8 @@ private:
     void load(std::shared_ptr<InputSource> source);
     void finishConstruction();
     QPDFObjectHandle metadataStream() const;
+    // The catalog's Metadata stream, raw or decoded through its filters; empty when none.
+    void readMetadata(std::vector<std::uint8_t>& out, bool decoded) const;
     void renumberPages();
 
     std::shared_ptr<QPDF> m_pdf;
