@@ -1,6 +1,8 @@
 // Writes 10,000 output pages, each placing the same artwork page as a form plus 20 filled
 // outlines, to a file and to memory. Run by hand on a Release build:
 //   build-release/bench/pdf_writer_bench
+// peak_rss_MiB is the process's peak so far; run one case at a time (--benchmark_filter) to see
+// each case's own peak.
 #include "pdf/ColorSpace.h"
 #include "pdf/Color.h"
 #include "pdf/IPDFDocument.h"
@@ -18,7 +20,16 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
+
+double peakResidentMiB()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
+}
 
 // STUBCRAFT_BENCH_PAGES changes the page count, to see how memory grows with it.
 const int pageCount = qEnvironmentVariableIsSet("STUBCRAFT_BENCH_PAGES")
@@ -88,6 +99,7 @@ void writeDocument(benchmark::State& state, bool toFile)
     state.counters["pages_per_second"] =
         benchmark::Counter(static_cast<double>(pageCount) * state.iterations(),
                            benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
 void pagesOnly(benchmark::State& state)
@@ -106,6 +118,7 @@ void pagesOnly(benchmark::State& state)
     state.counters["pages_per_second"] =
         benchmark::Counter(static_cast<double>(pageCount) * state.iterations(),
                            benchmark::Counter::kIsRate);
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
 void WriteToFile(benchmark::State& state)

@@ -88,6 +88,14 @@ std::string ContentStreamWriter::formatNumber(double value)
     return text;
 }
 
+QPDFObjectHandle ContentStreamWriter::boxArray(const RectTemplate<double>& box)
+{
+    QPDFObjectHandle array = QPDFObjectHandle::newArray();
+    for (const double v : {box.left, box.bottom, box.right, box.top})
+        array.appendItem(QPDFObjectHandle::newReal(formatNumber(v)));
+    return array;
+}
+
 std::string ContentStreamWriter::encodeName(std::string_view name)
 {
     static const char hex[] = "0123456789ABCDEF";

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "pdf/RectTemplate.h"
 #include "pdf/Transform2D.h"
+
+#include <qpdf/QPDFObjectHandle.hh>
 
 #include <string>
 #include <string_view>
@@ -22,6 +25,9 @@ public:
     // The name without its slash, with every byte outside '!'..'~' and every delimiter or '#'
     // written as #xx.
     static std::string encodeName(std::string_view name);
+    // A box as a PDF array [left bottom right top] of reals formatted like formatNumber, which
+    // it throws for a value that is not finite.
+    static QPDFObjectHandle boxArray(const RectTemplate<double>& box);
 
     ContentStreamWriter& number(double value);
     ContentStreamWriter& integer(long long value);

@@ -43,14 +43,6 @@ void requireFinite(const Transform2D& m, const char* what)
     requireFinite({m.a, m.b, m.c, m.d, m.e, m.f}, what);
 }
 
-QPDFObjectHandle boxArray(const RectTemplate<double>& box)
-{
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (const double v : {box.left, box.bottom, box.right, box.top})
-        array.appendItem(QPDFObjectHandle::newReal(ContentStreamWriter::formatNumber(v)));
-    return array;
-}
-
 PathPoint point(double x, double y, PathPoint::eType type)
 {
     PathPoint p;
@@ -153,7 +145,7 @@ void OStream::beginPage(const RectTemplate<double>& mediaBox, eRotation rotation
 
     QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
     dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    dictionary.replaceKey("/MediaBox", boxArray(mediaBox));
+    dictionary.replaceKey("/MediaBox", ContentStreamWriter::boxArray(mediaBox));
     dictionary.replaceKey("/Rotate", QPDFObjectHandle::newInteger(static_cast<int>(rotation)));
     dictionary.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
     try {
@@ -176,7 +168,7 @@ void OStream::setPageBox(ePageBoxType type, const RectTemplate<double>& box)
     if (!key)
         throw toolbox::error::exception("Passed box type is not supported by Library.");
     requireFinite({box.left, box.bottom, box.right, box.top}, "A page box");
-    d->page->dictionary.replaceKey(std::string("/") + key, boxArray(box));
+    d->page->dictionary.replaceKey(std::string("/") + key, ContentStreamWriter::boxArray(box));
 }
 
 void OStream::addPageFreeform(const OStreamPageParamsEx& p)

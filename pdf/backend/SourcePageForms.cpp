@@ -35,14 +35,6 @@ bool isOptionalContentGroup(QPDFObjectHandle object)
     return type.isName() && type.getName() == "/OCG";
 }
 
-QPDFObjectHandle boxArray(const RectTemplate<double>& box)
-{
-    QPDFObjectHandle array = QPDFObjectHandle::newArray();
-    for (const double v : {box.left, box.bottom, box.right, box.top})
-        array.appendItem(QPDFObjectHandle::newReal(ContentStreamWriter::formatNumber(v)));
-    return array;
-}
-
 void readGroupStates(DocumentInput& input)
 {
     QPDFObjectHandle properties = input.source->getRoot().getKey("/OCProperties");
@@ -129,7 +121,7 @@ QPDFObjectHandle SourcePageForms::makeForm(DocumentInput& input, QPDFObjectHandl
     dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     dictionary.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
-    dictionary.replaceKey("/BBox", boxArray(info.getBox(ePageBoxType::MediaBox)));
+    dictionary.replaceKey("/BBox", ContentStreamWriter::boxArray(info.getBox(ePageBoxType::MediaBox)));
     dictionary.replaceKey("/Resources", copiedResources);
 
     QPDFObjectHandle form = QPDFObjectHandle::newStream(&m_output, content);

@@ -90,6 +90,33 @@ TEST(PagePlacement, MirrorsAboutTheSourceCentreInDoublePrecision)
         expectMaps(m, l, b, lr ? 300 : 0, tb ? 100 : 0);
         expectMaps(m, r, t, lr ? 0 : 300, tb ? 0 : 100);
     }
+
+    // Turned pages are mirrored in their displayed space: the user-space points that show at
+    // the source's displayed lower-left and upper-right corners trade places.
+    const struct
+    {
+        const char* name;
+        RectTemplate<double> media;
+        int rotation;
+        RectTemplate<double> source;
+        int flags;
+        double lowerLeftX, lowerLeftY, upperRightX, upperRightY; // in user space
+        double lowerLeftToX, lowerLeftToY;
+    } turned[] = {
+        {"90, corner off the origin, left-right", {20, 30, 121, 80}, 90, {20, 30, 70, 131}, 1,
+         121, 30, 20, 80, 300, 0},
+        {"270, corner off the origin, top-bottom", {20, 30, 121, 80}, 270, {20, 30, 70, 131}, 2,
+         20, 80, 121, 30, 0, 100},
+        {"180, part of the page, both", {0, 0, 200, 100}, 180, {50, 25, 150, 75}, 3, 150, 75, 50,
+         25, 300, 100},
+    };
+    for (const auto& c : turned) {
+        SCOPED_TRACE(c.name);
+        const Transform2D m =
+            pdf::computePagePlacementMatrix(c.media, c.rotation, target, 0, c.flags, c.source);
+        expectMaps(m, c.lowerLeftX, c.lowerLeftY, c.lowerLeftToX, c.lowerLeftToY);
+        expectMaps(m, c.upperRightX, c.upperRightY, 300 - c.lowerLeftToX, 100 - c.lowerLeftToY);
+    }
 }
 
 TEST(PagePlacement, RefusesASourceWithoutArea)

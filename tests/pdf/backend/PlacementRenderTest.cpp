@@ -7,6 +7,7 @@
 #include "pdf/Color.h"
 #include "pdf/ColorSpace.h"
 #include "pdf/Name.h"
+#include "pdf/PageGeometry.h"
 #include "toolbox/error/Error.h"
 
 #include <QBuffer>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDFWriter.hh>
 
 using namespace writerfixtures;
 
@@ -123,6 +125,61 @@ TEST(PlacementRender, RotatedSourcePagesLookAsDisplayed)
                 const int y = static_cast<int>(fy * expected.height());
                 EXPECT_EQ(actual.pixel(x, y), expected.pixel(x, y)) << x << ", " << y;
             }
+    }
+}
+
+TEST(PlacementRender, MirroredPagesOffTheOriginStayInTheirTarget)
+{
+    // A media box whose corner is not at the origin, shown turned and mirrored: the output is
+    // the page as a viewer shows it, mirrored, and fills the target exactly.
+    const struct
+    {
+        int rotate;
+        int flips;
+    } cases[] = {{0, 1}, {0, 2}, {90, 1}, {90, 2}, {270, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "rotate " << c.rotate << ", flips " << c.flips);
+        QPDF pdf;
+        pdf.emptyPDF();
+        QPDFObjectHandle page = pdf.makeIndirectObject(QPDFObjectHandle::parse(
+            "<< /Type /Page /MediaBox [50 20 250 120] /Resources << >> /Rotate " +
+            std::to_string(c.rotate) + " >>"));
+        page.replaceKey("/Contents", QPDFObjectHandle::newStream(
+                                         &pdf, "1 0 0 1 50 20 cm\n" + quartersContent(200, 100)));
+        pdf.addPage(page, false);
+        QPDFWriter writer(pdf);
+        writer.setOutputMemory();
+        writer.write();
+        auto buffer = writer.getBufferSharedPointer();
+        const QByteArray sourceBytes(reinterpret_cast<const char*>(buffer->getBuffer()),
+                                     static_cast<int>(buffer->getSize()));
+        auto source = loadDocument(sourceBytes);
+
+        const pdf::RectTemplate<double> displayed =
+            pdf::rotatedPageBox(*source->page(0), pdf::ePageBoxType::MediaBox);
+        const double w = displayed.right - displayed.left, h = displayed.top - displayed.bottom;
+        // A margin around the target shows that nothing leaks out of it.
+        const QByteArray bytes = writeOne({0, 0, w + 20, h + 20}, [&](pdf::IPDFOStream& out) {
+            pdf::OStreamPageParams p;
+            p.page = source->page(0);
+            p.targetRect = {10, 10, 10 + w, 10 + h};
+            p.sourceRect = displayed;
+            p.flipFlags = c.flips;
+            out.addPage(p);
+        });
+        const QImage expected = render(sourceBytes, 0);
+        const QImage actual = render(bytes, 0);
+        ASSERT_EQ(expected.size(), QSize(static_cast<int>(w), static_cast<int>(h)));
+        for (const double fx : {0.25, 0.75})
+            for (const double fy : {0.25, 0.75}) {
+                const int x = static_cast<int>(fx * w), y = static_cast<int>(fy * h);
+                const int mx = (c.flips & 1) ? static_cast<int>((1 - fx) * w) : x;
+                const int my = (c.flips & 2) ? static_cast<int>((1 - fy) * h) : y;
+                EXPECT_EQ(actual.pixel(10 + x, 10 + y), expected.pixel(mx, my)) << x << ", " << y;
+            }
+        for (const QPoint margin : {QPoint(5, 5), QPoint(static_cast<int>(w) + 15, 5),
+                                    QPoint(5, static_cast<int>(h) + 15)})
+            EXPECT_EQ(actual.pixel(margin), white) << margin.x() << ", " << margin.y();
     }
 }
 
