@@ -25,8 +25,9 @@ public:
     static constexpr int kMaxReadDepth = 64;
 
     /// Reads one value written as a QVariant, giving what `stream >> QVariant` gives, except
-    /// that arrays, dictionaries, references and streams are read here so that their nesting is
-    /// counted (Qt's reader recurses without limit). A value nested deeper than kMaxReadDepth
+    /// that arrays, dictionaries, references, streams and variants holding variants are read by
+    /// a toolbox::qt::BoundedVariantReader so that their nesting is counted (Qt's reader recurses
+    /// without limit). A value nested deeper than kMaxReadDepth
     /// (counted across nested readValue calls on this thread, so colours inside colour spaces
     /// count too) marks the stream ReadCorruptData and reads as an invalid variant. Streams set to
     /// a version before Qt 5.0 are left to Qt's reader.

@@ -1,11 +1,11 @@
 #include "toolbox/qt/model/serializer/Binary.h"
 
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/BoundedVariantReader.h"
 
 #include <QDataStream>
 #include <QIODevice>
 #include <QMetaType>
-#include <QtEndian>
 
 #include <stdexcept>
 
@@ -14,10 +14,6 @@ namespace toolbox::qt::model::serializer {
 namespace {
 
 constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_5_15;
-// How a variant of a type registered by name starts in the stream: id, null flag, name.
-constexpr quint32 kStreamUserType = QMetaType::User;
-// Type names of the containers are short; longer names are left to Qt.
-constexpr int kLongestContainerName = 64;
 
 [[noreturn]] void throwCannotSave(const QString& path, const QString& reason)
 {
@@ -96,127 +92,6 @@ void checkStreamable(const QVariant& value, const QString& path, int depth)
     }
 }
 
-// Reads maps, lists and variants holding variants itself, so their nesting is counted; Qt's
-// reader would recurse without limit on a crafted stream.
-class Reader
-{
-public:
-    Reader(QDataStream& stream, QIODevice* device)
-        : stream(stream)
-        , device(device)
-    {
-    }
-
-    QVariantMap readMap(int depth) { return readKeyed<QVariantMap>(depth); }
-
-private:
-    // Maps and hashes share their stream form: a count, then key and value pairs.
-    template <typename Container>
-    Container readKeyed(int depth)
-    {
-        if (depth > Binary::maxNestingDepth)
-            throwTooDeep();
-        Container container;
-        quint32 count = 0;
-        stream >> count;
-        for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-            QString key;
-            stream >> key;
-            if (stream.status() != QDataStream::Ok)
-                break;
-            QVariant value = readValue(depth);
-            if (stream.status() != QDataStream::Ok)
-                break;
-            container.insert(key, value);
-        }
-        if (stream.status() != QDataStream::Ok)
-            container.clear();
-        return container;
-    }
-
-    QVariantList readList(int depth)
-    {
-        if (depth > Binary::maxNestingDepth)
-            throwTooDeep();
-        // No reserve: the count is untrusted.
-        QVariantList list;
-        quint32 count = 0;
-        stream >> count;
-        for (quint32 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
-            QVariant value = readValue(depth);
-            if (stream.status() != QDataStream::Ok)
-                break;
-            list.append(value);
-        }
-        if (stream.status() != QDataStream::Ok)
-            list.clear();
-        return list;
-    }
-
-    QVariant readValue(int depth)
-    {
-        int headerSize = 0;
-        const int type = peekContainerType(headerSize);
-        if (type == QMetaType::UnknownType) {
-            QVariant value;
-            stream >> value;
-            return value;
-        }
-        stream.skipRawData(headerSize);
-        if (isWrapper(type)) {
-            if (depth + 1 > Binary::maxNestingDepth)
-                throwTooDeep();
-            const QVariant inner = readValue(depth + 1);
-            return QVariant(QMetaType::QVariant, &inner);
-        }
-        if (type == QMetaType::QVariantMap)
-            return readMap(depth + 1);
-        if (type == QMetaType::QVariantList)
-            return readList(depth + 1);
-        return readKeyed<QVariantHash>(depth + 1);
-    }
-
-    // The container or wrapper type the next variant holds, with the size of its header (id,
-    // null flag and, for a type given by name, the name); UnknownType for every other value.
-    int peekContainerType(int& headerSize)
-    {
-        const QByteArray head = device->peek(9);
-        if (head.size() < 5)
-            return QMetaType::UnknownType;
-        const quint32 id = readNumber(head, 0);
-        if (id != kStreamUserType) {
-            headerSize = 5;
-            return isNested(static_cast<int>(id)) ? static_cast<int>(id) : QMetaType::UnknownType;
-        }
-        if (head.size() < 9)
-            return QMetaType::UnknownType;
-        const quint32 nameSize = readNumber(head, 5);
-        if (nameSize == 0 || nameSize > kLongestContainerName)
-            return QMetaType::UnknownType;
-        const QByteArray withName = device->peek(9 + static_cast<int>(nameSize));
-        if (withName.size() < 9 + static_cast<int>(nameSize))
-            return QMetaType::UnknownType;
-        const QByteArray name = withName.mid(9, static_cast<int>(nameSize) - 1);
-        const int type = QMetaType::type(name.constData());
-        if (!isNested(type))
-            return QMetaType::UnknownType;
-        headerSize = 9 + static_cast<int>(nameSize);
-        return type;
-    }
-
-    static bool isNested(int type) { return isContainer(type) || isWrapper(type); }
-
-    quint32 readNumber(const QByteArray& bytes, int offset) const
-    {
-        const auto* data = reinterpret_cast<const uchar*>(bytes.constData()) + offset;
-        return stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(data)
-                                                            : qFromLittleEndian<quint32>(data);
-    }
-
-    QDataStream& stream;
-    QIODevice* device;
-};
-
 } // namespace
 
 Binary::Binary(VersionHandlerPtr handler)
@@ -230,8 +105,14 @@ QVariantMap Binary::deserialize(QIODevice* device)
         throw std::invalid_argument("Binary::deserialize needs a device.");
     QDataStream stream(device);
     stream.setVersion(kStreamVersion);
-    Reader reader(stream, device);
-    QVariantMap map = reader.readMap(1);
+    // Qt's reader would recurse without limit on a crafted stream. Only maps, lists and
+    // variants holding variants are levels; the top map is level 1.
+    const toolbox::qt::BoundedVariantReader::Rules rules{maxNestingDepth, false, {}};
+    int depth = 0;
+    toolbox::qt::BoundedVariantReader reader(stream, rules, depth);
+    QVariantMap map = reader.readMap();
+    if (reader.tooDeep())
+        throwTooDeep();
     if (stream.status() != QDataStream::Ok)
         return {};
     return map;

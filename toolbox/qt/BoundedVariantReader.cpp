@@ -1,0 +1,189 @@
+#include "toolbox/qt/BoundedVariantReader.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QMetaType>
+#include <QtEndian>
+
+namespace toolbox::qt {
+
+namespace {
+
+// Qt 5's variant header: type id and null flag, then for a type known by name the name's length
+// (terminating zero included) and bytes.
+constexpr int kHeaderSize = 5;
+constexpr int kNamedHeaderSize = kHeaderSize + 4;
+// Names of the types read here are short; longer names are left to Qt.
+constexpr int kLongestNestedName = 64;
+
+class LevelGuard
+{
+public:
+    explicit LevelGuard(int& depth)
+        : m_depth(depth)
+    {
+        ++m_depth;
+    }
+    ~LevelGuard() { --m_depth; }
+    LevelGuard(const LevelGuard&) = delete;
+    LevelGuard& operator=(const LevelGuard&) = delete;
+
+private:
+    int& m_depth;
+};
+
+} // namespace
+
+BoundedVariantReader::BoundedVariantReader(QDataStream& stream, const Rules& rules, int& depth)
+    : m_stream(stream)
+    , m_rules(rules)
+    , m_depth(depth)
+{
+}
+
+QVariant BoundedVariantReader::readValue()
+{
+    const LevelGuard level(m_depth);
+    int headerSize = 0;
+    int userType = QMetaType::UnknownType;
+    const eKind kind = peekKind(headerSize, userType);
+    if (kind == eKind::Leaf) {
+        if (m_rules.leavesAreLevels && !enterLevel())
+            return QVariant();
+        QVariant value;
+        m_stream >> value;
+        return value;
+    }
+    if (!enterLevel())
+        return QVariant();
+    m_stream.skipRawData(headerSize);
+    switch (kind) {
+    case eKind::List:
+        return readList();
+    case eKind::Map:
+        return readKeyed<QVariantMap>();
+    case eKind::Hash:
+        return readKeyed<QVariantHash>();
+    case eKind::Wrapper: {
+        // Qt streams the inner variant right after the header.
+        const QVariant inner = readValue();
+        if (m_stream.status() != QDataStream::Ok)
+            return QVariant();
+        return QVariant(QMetaType::QVariant, &inner);
+    }
+    case eKind::UserType:
+        return m_rules.nestedTypes.value(userType)(m_stream);
+    case eKind::Leaf:
+        break;
+    }
+    return QVariant();
+}
+
+QVariantMap BoundedVariantReader::readMap()
+{
+    const LevelGuard level(m_depth);
+    if (!enterLevel())
+        return {};
+    return readKeyed<QVariantMap>();
+}
+
+bool BoundedVariantReader::enterLevel()
+{
+    if (m_depth <= m_rules.maxDepth)
+        return true;
+    m_tooDeep = true;
+    m_stream.setStatus(QDataStream::ReadCorruptData);
+    return false;
+}
+
+// Maps and hashes share their stream form: a count, then key and value pairs. As with Qt's
+// readers, a failed read leaves the container empty.
+template <typename Container>
+Container BoundedVariantReader::readKeyed()
+{
+    Container container;
+    quint32 count = 0;
+    m_stream >> count;
+    for (quint32 i = 0; i < count && m_stream.status() == QDataStream::Ok; ++i) {
+        QString key;
+        m_stream >> key;
+        if (m_stream.status() != QDataStream::Ok)
+            break;
+        QVariant value = readValue();
+        if (m_stream.status() != QDataStream::Ok)
+            break;
+        container.insert(key, value);
+    }
+    if (m_stream.status() != QDataStream::Ok)
+        container.clear();
+    return container;
+}
+
+QVariantList BoundedVariantReader::readList()
+{
+    // No reserve: the count is untrusted.
+    QVariantList list;
+    quint32 count = 0;
+    m_stream >> count;
+    for (quint32 i = 0; i < count && m_stream.status() == QDataStream::Ok; ++i) {
+        QVariant value = readValue();
+        if (m_stream.status() != QDataStream::Ok)
+            break;
+        list.append(value);
+    }
+    if (m_stream.status() != QDataStream::Ok)
+        list.clear();
+    return list;
+}
+
+// The kind of the next variant and the size of its header, without reading it.
+BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int& userType) const
+{
+    QIODevice* device = m_stream.device();
+    if (!device || m_stream.version() < QDataStream::Qt_5_0)
+        return eKind::Leaf;
+    const QByteArray head = device->peek(kNamedHeaderSize);
+    if (head.size() < kHeaderSize)
+        return eKind::Leaf;
+    int type = int(number(head, 0));
+    headerSize = kHeaderSize;
+    if (type == QMetaType::User) {
+        if (head.size() < kNamedHeaderSize)
+            return eKind::Leaf;
+        const quint32 nameSize = number(head, kHeaderSize);
+        if (nameSize == 0 || nameSize > kLongestNestedName)
+            return eKind::Leaf;
+        headerSize = kNamedHeaderSize + int(nameSize);
+        const QByteArray withName = device->peek(headerSize);
+        if (withName.size() < headerSize)
+            return eKind::Leaf;
+        // Resolved as Qt's reader resolves it, so that aliases of the types match too.
+        const QByteArray name = withName.mid(kNamedHeaderSize, int(nameSize) - 1);
+        type = QMetaType::type(name.constData());
+        if (m_rules.nestedTypes.contains(type)) {
+            userType = type;
+            return eKind::UserType;
+        }
+    }
+    switch (type) {
+    case QMetaType::QVariantList:
+        return eKind::List;
+    case QMetaType::QVariantMap:
+        return eKind::Map;
+    case QMetaType::QVariantHash:
+        return eKind::Hash;
+    case QMetaType::QVariant:
+        return eKind::Wrapper;
+    default:
+        return eKind::Leaf;
+    }
+}
+
+quint32 BoundedVariantReader::number(const QByteArray& bytes, int offset) const
+{
+    const auto* data = reinterpret_cast<const uchar*>(bytes.constData()) + offset;
+    return m_stream.byteOrder() == QDataStream::BigEndian ? qFromBigEndian<quint32>(data)
+                                                          : qFromLittleEndian<quint32>(data);
+}
+
+} // namespace toolbox::qt
