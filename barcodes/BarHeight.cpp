@@ -1,6 +1,7 @@
 #include "barcodes/BarHeight.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace BarcodesLib {
 
@@ -28,6 +29,9 @@ double BarHeight::barHeight() const
 
 void BarHeight::setBarHeight(double height)
 {
+    // A NaN has no place in the range; the clamp below would store it and draw NaN bars.
+    if (std::isnan(height))
+        return;
     m_barHeight = height < 1 ? 1 : std::min(height, 100.0);
 }
 

@@ -14,7 +14,7 @@ public:
     bool autoBarHeight() const override;
     void setAutoBarHeight(bool on) override;  // leaves barHeight() as it is
     double barHeight() const override;
-    void setBarHeight(double height) override;  // clamps; does not switch autoBarHeight off
+    void setBarHeight(double height) override;  // clamps, ignores a NaN; does not switch autoBarHeight off
 
     // The module width.
     double lineWidth() const;

@@ -1,6 +1,7 @@
 #include "barcodes/Generator1D.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace BarcodesLib {
 
@@ -11,6 +12,9 @@ double Generator1D::widthAdjustment() const
 
 void Generator1D::setWidthAdjustment(double value)
 {
+    // A NaN has no place in the range; the clamp below would store it.
+    if (std::isnan(value))
+        return;
     m_widthAdjustment = value < -1 ? -1 : std::min(value, 1.0);
 }
 

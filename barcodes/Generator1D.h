@@ -5,6 +5,7 @@
 namespace BarcodesLib {
 
 // Width adjustment of a linear generator, clamped to [-1, 1]; starts at 0.
+// Setting a NaN keeps the current value.
 class Generator1D : public IGenerator1D
 {
 public:

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace BarcodesLib;
 
 namespace {
@@ -34,6 +36,18 @@ TEST(Generator1D, ClampsWidthAdjustment)
     }
 }
 
+TEST(Generator1D, NaNWidthAdjustmentKeepsTheCurrentValue)
+{
+    Generator1D g;
+    g.setWidthAdjustment(0.5);
+    g.setWidthAdjustment(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(g.widthAdjustment(), 0.5);
+    g.setWidthAdjustment(-std::numeric_limits<double>::infinity());
+    EXPECT_EQ(g.widthAdjustment(), -1);
+    g.setWidthAdjustment(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(g.widthAdjustment(), 1);
+}
+
 TEST(BarHeight, CustomHeightIsClampedAndUsedOnlyWhenAutomaticIsOff)
 {
     BarHeight h(0.33, 22.85);
@@ -55,6 +69,20 @@ TEST(BarHeight, CustomHeightIsClampedAndUsedOnlyWhenAutomaticIsOff)
     h.setAutoBarHeight(true);
     EXPECT_EQ(h.barHeight(), 12.5);
     EXPECT_EQ(h.lineHeight(), 22.85);
+}
+
+TEST(BarHeight, NaNBarHeightKeepsTheCurrentValue)
+{
+    BarHeight h(0.33, 22.85);
+    h.setBarHeight(12.5);
+    h.setBarHeight(std::numeric_limits<double>::quiet_NaN());
+    h.setAutoBarHeight(false);
+    EXPECT_EQ(h.barHeight(), 12.5);
+    EXPECT_EQ(h.lineHeight(), 12.5);
+    h.setBarHeight(std::numeric_limits<double>::infinity());
+    EXPECT_EQ(h.barHeight(), 100);
+    h.setBarHeight(-std::numeric_limits<double>::infinity());
+    EXPECT_EQ(h.barHeight(), 1);
 }
 
 TEST(BaseHumanReadableText, SizeFollowsTheAutomaticSwitch)

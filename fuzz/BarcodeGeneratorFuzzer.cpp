@@ -1,0 +1,288 @@
+// Every generator the factory lists, with arbitrary data and options: Validate, Fix, size and
+// draw must return normally, the repaired data must not be rejected for what Fix repairs, and
+// everything drawn must be finite and lie inside the reported size.
+#include "barcodes/GeneratorsFactory.h"
+#include "barcodes/IAddon.h"
+#include "barcodes/IAddonText.h"
+#include "barcodes/IAdjustSize.h"
+#include "barcodes/IBarHeight.h"
+#include "barcodes/ICanvas.h"
+#include "barcodes/ICheckDigit.h"
+#include "barcodes/IErrorCorrection.h"
+#include "barcodes/IFix.h"
+#include "barcodes/IFullASCIICharSet.h"
+#include "barcodes/IGenerator.h"
+#include "barcodes/IGenerator1D.h"
+#include "barcodes/IGenerator2D.h"
+#include "barcodes/IHumanReadableText.h"
+#include "barcodes/IHumanReadableTextFormat.h"
+#include "barcodes/ILightMarginIndicator.h"
+#include "barcodes/IMainText.h"
+#include "barcodes/IRatio.h"
+#include "barcodes/ISimpleText.h"
+#include "barcodes/ISquareSymbol.h"
+#include "barcodes/IStartStopCharacters.h"
+#include "barcodes/ITextMeasurement.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+#include <vector>
+
+using namespace BarcodesLib;
+
+namespace {
+
+[[noreturn]] void fail(const char* what, const std::string& detail = std::string())
+{
+    std::fprintf(stderr, "BarcodeGeneratorFuzzer: %s %s\n", what, detail.c_str());
+    std::abort();
+}
+
+// Round numbers: a byte is size/10 mm wide, a line size/4 mm high; the font answers with half the
+// requested size and a scale of 2, so size * scale in a CanvasFont gives back the requested size.
+class Measurer : public ITextMeasurement
+{
+public:
+    FontProperties fitText(const std::string& text, const std::string&, const std::string&, int,
+                           double width) const override
+    {
+        if (text.empty())
+            return {0, 0, 0, 1};
+        const double size = std::max(0.0, width) * 10 / static_cast<double>(text.size());
+        return {size * static_cast<double>(text.size()) / 10, size / 4, size / 2, 2};
+    }
+    FontProperties measureText(const std::string& text, const std::string&, const std::string&, int,
+                               double size) const override
+    {
+        if (text.empty())
+            return {0, 0, 0, 1};
+        size = std::max(0.0, size);
+        return {static_cast<double>(text.size()) * size / 10, size / 4, size / 2, 2};
+    }
+};
+
+struct Box
+{
+    double left, top, right, bottom;
+};
+
+class CheckingCanvas : public ICanvas
+{
+public:
+    explicit CheckingCanvas(const Box& bounds)
+        : m_bounds(bounds)
+    {
+    }
+
+    void drawText(const std::string& text, const Point& position, const CanvasFont& font, int kind, int alignment,
+                  double width) override
+    {
+        if (kind != 1 || alignment < 0 || alignment > 2)
+            fail("drawText kind/alignment", text);
+        if (!std::isfinite(position.x) || !std::isfinite(position.y) || !std::isfinite(width) || width < 0
+            || !std::isfinite(font.size) || !std::isfinite(font.scale) || font.size < 0)
+            fail("drawText non-finite or negative geometry", text);
+        const double requested = font.size * font.scale;
+        const double inkWidth = static_cast<double>(text.size()) * requested / 10;
+        const double inkHeight = requested / 4;
+        double inkLeft = position.x;
+        if (alignment == 1)
+            inkLeft = position.x + (width - inkWidth) / 2;
+        else if (alignment == 2)
+            inkLeft = position.x + width - inkWidth;
+        check({position.x, position.y, position.x + width, position.y + inkHeight}, "text box", text);
+        check({inkLeft, position.y, inkLeft + inkWidth, position.y + inkHeight}, "text ink", text);
+        ++texts;
+    }
+
+    void drawRect(int kind, double x, double y, double width, double height, double) override
+    {
+        if (kind != 1)
+            fail("drawRect kind");
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(width) || !std::isfinite(height) || width <= 0
+            || height <= 0)
+            fail("drawRect non-finite or empty rectangle");
+        check({x, y, x + width, y + height}, "rectangle", std::string());
+        ++rects;
+    }
+
+    int rects = 0;
+    int texts = 0;
+
+private:
+    void check(const Box& b, const char* what, const std::string& text) const
+    {
+        const double scale = 1 + std::max({std::fabs(m_bounds.left), std::fabs(m_bounds.right),
+                                           std::fabs(m_bounds.top), std::fabs(m_bounds.bottom)});
+        const double eps = 1e-9 * scale;
+        if (b.left < m_bounds.left - eps || b.right > m_bounds.right + eps || b.top < m_bounds.top - eps
+            || b.bottom > m_bounds.bottom + eps) {
+            char detail[256];
+            std::snprintf(detail, sizeof detail, "[%g %g %g %g] outside [%g %g %g %g] '%s'", b.left, b.top, b.right,
+                          b.bottom, m_bounds.left, m_bounds.top, m_bounds.right, m_bounds.bottom, text.c_str());
+            fail(what, detail);
+        }
+    }
+
+    Box m_bounds;
+};
+
+// Clamping setters must hold their range whatever they are given, NaN and infinities included.
+double anyDouble(FuzzedDataProvider& in, double low, double high)
+{
+    switch (in.ConsumeIntegralInRange<int>(0, 7)) {
+    case 0: return std::numeric_limits<double>::quiet_NaN();
+    case 1: return std::numeric_limits<double>::infinity();
+    case 2: return -std::numeric_limits<double>::infinity();
+    case 3: return in.ConsumeFloatingPoint<double>();
+    default: return in.ConsumeFloatingPointInRange<double>(low, high);
+    }
+}
+
+int labelCount(const std::string& values)
+{
+    return values.empty() ? 0 : static_cast<int>(std::count(values.begin(), values.end(), ',')) + 1;
+}
+
+int anyIndex(FuzzedDataProvider& in, const std::string& values)
+{
+    return in.ConsumeIntegralInRange<int>(-2, labelCount(values) + 1);
+}
+
+std::string anyText(FuzzedDataProvider& in, size_t maxLength)
+{
+    return in.ConsumeRandomLengthString(maxLength);
+}
+
+void setOptions(IGenerator* generator, FuzzedDataProvider& in)
+{
+    if (auto* o = dynamic_cast<IGenerator1D*>(generator)) {
+        o->setWidthAdjustment(anyDouble(in, -2, 2));
+        const double v = o->widthAdjustment();
+        if (!(v >= -1 && v <= 1))
+            fail("width adjustment outside [-1, 1]");
+    }
+    if (auto* o = dynamic_cast<IBarHeight*>(generator)) {
+        o->setAutoBarHeight(in.ConsumeBool());
+        o->setBarHeight(anyDouble(in, 0, 150));
+        const double v = o->barHeight();
+        if (!(v >= 1 && v <= 100))
+            fail("bar height outside [1, 100]");
+    }
+    if (auto* o = dynamic_cast<IGenerator2D*>(generator)) {
+        o->setAutomaticSetup(in.ConsumeBool());
+        o->setSymbolWidth(in.ConsumeFloatingPointInRange<double>(0.1, 500));
+    }
+    if (auto* o = dynamic_cast<ILightMarginIndicator*>(generator))
+        o->setLightMarginIndicator(in.ConsumeBool());
+    // Plain values without a clamp: kept to what a caller could mean (sizes and gaps >= 0).
+    if (auto* o = dynamic_cast<IHumanReadableText*>(generator)) {
+        o->setShowHumanReadableText(in.ConsumeBool());
+        o->setAutoHumanReadableTextSize(in.ConsumeBool());
+        o->setHumanReadableTextSize(in.ConsumeFloatingPointInRange<double>(0, 200));
+        o->setHumanReadableTextFontFamily(anyText(in, 16));
+        o->setHumanReadableTextFontStyle(anyText(in, 16));
+    }
+    if (auto* o = dynamic_cast<ISimpleText*>(generator)) {
+        o->setSimpleTextBelow(in.ConsumeBool());
+        o->setSimpleTextDistance(in.ConsumeFloatingPointInRange<double>(0, 50));
+    }
+    if (auto* o = dynamic_cast<IAddon*>(generator)) {
+        o->setAddonJustify(in.ConsumeBool());
+        o->setAddonAutoTextSize(in.ConsumeBool());
+        o->setAddonTextSize(in.ConsumeFloatingPointInRange<double>(0, 200));
+        o->setAddonFontFamily(anyText(in, 16));
+        o->setAddonFontStyle(anyText(in, 16));
+    }
+    if (auto* o = dynamic_cast<IAdjustSize*>(generator))
+        o->setAdjustSize(anyIndex(in, o->adjustSizeValues()));
+    if (auto* o = dynamic_cast<IErrorCorrection*>(generator))
+        o->setErrorCorrection(anyIndex(in, o->errorCorrectionValues()));
+    if (auto* o = dynamic_cast<IRatio*>(generator))
+        o->setRatio(anyIndex(in, o->ratioValues()));
+    if (auto* o = dynamic_cast<IHumanReadableTextFormat*>(generator))
+        o->setHrtFormat(anyIndex(in, o->hrtFormats()));
+    if (auto* o = dynamic_cast<ISquareSymbol*>(generator))
+        o->setSquareSymbol(in.ConsumeBool());
+    if (auto* o = dynamic_cast<ICheckDigit*>(generator))
+        o->setAddCheckDigit(in.ConsumeBool());
+    if (auto* o = dynamic_cast<IFullASCIICharSet*>(generator))
+        o->setFullASCII(in.ConsumeBool());
+    if (auto* o = dynamic_cast<IStartStopCharacters*>(generator))
+        o->setEnabledStartStopCharacters(in.ConsumeBool());
+    if (auto* o = dynamic_cast<IAddonText*>(generator))
+        o->setAddonText(anyText(in, 8));
+}
+
+int checkedValidate(const IGenerator& generator)
+{
+    const int result = generator.Validate();
+    if (result < ValidationResult::Valid || result > ValidationResult::InvalidPattern
+        || result == ValidationResult::InvalidAppId || result == ValidationResult::UnbalancedBrackets)
+        fail("Validate returned an unknown or reserved code", std::to_string(result));
+    return result;
+}
+
+void checkDrawing(const IGenerator& generator, const Point& position, int validation)
+{
+    const Measurer measurer;
+    const Size size = generator.size(&measurer);
+    if (!std::isfinite(size.width) || !std::isfinite(size.height) || size.width < 0 || size.height < 0)
+        fail("size not finite and non-negative");
+    CheckingCanvas canvas({position.x, position.y, position.x + size.width, position.y + size.height});
+    generator.draw(&canvas, &measurer, position);
+    if (validation == ValidationResult::Valid && canvas.rects == 0)
+        fail("valid data drew no bars");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static const GeneratorsFactory factory;
+    const auto& generators = factory.all();
+    if (generators.empty())
+        return 0;
+
+    FuzzedDataProvider in(data, size);
+    const auto& record = generators[in.ConsumeIntegralInRange<size_t>(0, generators.size() - 1)];
+    const auto generator = factory.create(record.id);
+    if (!generator)
+        fail("factory lists an id it cannot create", record.id);
+
+    setOptions(generator.get(), in);
+    const Point position{in.ConsumeFloatingPointInRange<double>(-1000, 1000),
+                         in.ConsumeFloatingPointInRange<double>(-1000, 1000)};
+    auto* mainText = dynamic_cast<IMainText*>(generator.get());
+    if (mainText)
+        mainText->setMainText(in.ConsumeRemainingBytesAsString());
+
+    // Data that Validate rejects is still drawn, in its repaired form.
+    checkDrawing(*generator, position, checkedValidate(*generator));
+
+    if (auto* fix = dynamic_cast<IFix*>(generator.get())) {
+        const std::string expected = mainText ? mainText->fixedMainText() : std::string();
+        fix->Fix();
+        if (auto* addon = dynamic_cast<IAddonText*>(generator.get()))
+            addon->setAddonText(addon->fixedAddonText());
+        if (mainText) {
+            if (mainText->mainText() != expected)
+                fail("Fix stored something else than fixedMainText", record.id);
+            if (mainText->fixedMainText() != mainText->mainText())
+                fail("repaired data is repaired again differently", record.id);
+        }
+        const int result = checkedValidate(*generator);
+        if (result == ValidationResult::IncorrectSymbols || result == ValidationResult::TooMuchData
+            || result == ValidationResult::InvalidCheckDigit)
+            fail("repaired data is rejected", record.id + " " + std::to_string(result));
+        checkDrawing(*generator, position, result);
+    }
+    return 0;
+}
