@@ -137,3 +137,25 @@ TEST(Code93Geometry, EmptyDataDrawsThePlaceholderWithoutText)
     EXPECT_EQ(canvas.rects.size(), 10u);
     EXPECT_EQ(modulesFromRects(canvas, 0, 0.254, 25), "1001011011010100101101101");
 }
+
+TEST(Code93Geometry, NaNBarHeightOrWidthAdjustmentStillDrawsFiniteBars)
+{
+    Code93Generator g;
+    g.setAutoBarHeight(false);
+    g.setBarHeight(20);
+    g.setWidthAdjustment(0.25);
+    g.setBarHeight(std::nan(""));
+    g.setWidthAdjustment(std::nan(""));
+    const FixedMeasurement m;
+
+    const Size s = g.size(&m);
+    EXPECT_DOUBLE_EQ(s.height, 20 + 1 + 2);
+    RecordingCanvas canvas;
+    g.draw(&canvas, &m, {0, 0});
+    ASSERT_FALSE(canvas.rects.empty());
+    for (const auto& r : canvas.rects) {
+        EXPECT_EQ(r.height, 20);
+        EXPECT_EQ(r.widthAdjustment, 0.25);
+        EXPECT_TRUE(std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width));
+    }
+}
