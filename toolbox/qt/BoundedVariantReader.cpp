@@ -5,6 +5,8 @@
 #include <QMetaType>
 #include <QtEndian>
 
+#include <new>
+
 namespace toolbox::qt {
 
 namespace {
@@ -50,8 +52,18 @@ QVariant BoundedVariantReader::readValue()
     if (kind == eKind::Leaf) {
         if (m_rules.leavesAreLevels && !enterLevel())
             return QVariant();
+        if (!countFits(userType, headerSize)) {
+            m_stream.setStatus(QDataStream::ReadPastEnd);
+            return QVariant();
+        }
         QVariant value;
-        m_stream >> value;
+        try {
+            m_stream >> value;
+        } catch (const std::bad_alloc&) {
+            // Some of Qt's readers size their storage by a stored count before reading.
+            m_stream.setStatus(QDataStream::ReadCorruptData);
+            return QVariant();
+        }
         return value;
     }
     if (!enterLevel())
@@ -157,14 +169,16 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
         const QByteArray withName = device->peek(headerSize);
         if (withName.size() < headerSize)
             return eKind::Leaf;
-        // Resolved as Qt's reader resolves it, so that aliases of the types match too.
-        const QByteArray name = withName.mid(kNamedHeaderSize, int(nameSize) - 1);
+        // Resolved as Qt's reader resolves it (the text up to the first zero byte, which need
+        // not be the last), so that aliases match and a name without its zero does not.
+        const QByteArray name = withName.mid(kNamedHeaderSize, int(nameSize));
         type = QMetaType::type(name.constData());
         if (m_rules.nestedTypes.contains(type)) {
             userType = type;
             return eKind::UserType;
         }
     }
+    userType = type;
     switch (type) {
     case QMetaType::QVariantList:
         return eKind::List;
@@ -177,6 +191,30 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     default:
         return eKind::Leaf;
     }
+}
+
+// Qt reserves room for these lists by their stored count before it reads a single entry, so a
+// crafted count would allocate gigabytes (or overflow the size). Every entry takes at least four
+// bytes; a count the rest of the device cannot hold is refused as the read would end anyway.
+bool BoundedVariantReader::countFits(int type, int headerSize) const
+{
+    switch (type) {
+    case QMetaType::QStringList:
+    case QMetaType::QByteArrayList:
+    case QMetaType::QPolygon:
+    case QMetaType::QPolygonF:
+        break;
+    default:
+        return true;
+    }
+    QIODevice* device = m_stream.device();
+    if (!device || device->isSequential())
+        return true;
+    const QByteArray head = device->peek(headerSize + 4);
+    if (head.size() < headerSize + 4)
+        return true;
+    const qint64 count = number(head, headerSize);
+    return count * 4 <= device->bytesAvailable() - headerSize - 4;
 }
 
 quint32 BoundedVariantReader::number(const QByteArray& bytes, int offset) const

@@ -268,4 +268,48 @@ TEST(BoundedVariantReader, ExceptionsOfNestedReadersPassAndRestoreTheDepth)
     EXPECT_EQ(depth, 0);
 }
 
+// Qt takes a user type's name up to its first zero byte, wherever that lies; a name whose last
+// byte is not zero used to be cut short and found a nested type that Qt's reader rejects.
+TEST(BoundedVariantReader, TypeNameWithoutTerminatingZeroResolvesAsInQt)
+{
+    boxRules();
+    struct Case
+    {
+        const char* name;
+        QByteArray nameBytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"terminated", QByteArray("Box", 4), true},
+        {"last byte not zero", QByteArray("Box\x04", 4), false},
+        {"zero inside", QByteArray("Box\0x", 5), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = header(QMetaType::QVariantList)
+                                 + bytesOf([&c](QDataStream& out) {
+                                       out << quint32(1) << quint32(QMetaType::User) << qint8(0)
+                                           << quint32(c.nameBytes.size());
+                                       out.writeRawData(c.nameBytes.constData(), c.nameBytes.size());
+                                   })
+                                 + kLeaf;
+        QDataStream::Status status = QDataStream::Ok;
+        bool tooDeep = false;
+        const QVariant read = readAll(bytes, kBoxLimit, false, &status, &tooDeep);
+        EXPECT_FALSE(tooDeep);
+
+        QDataStream qtIn(bytes);
+        QVariant qtRead;
+        qtIn >> qtRead;
+        EXPECT_EQ(qtIn.status(), c.readable ? QDataStream::Ok : QDataStream::ReadCorruptData);
+        EXPECT_EQ(status, qtIn.status());
+        if (c.readable) {
+            ASSERT_EQ(read.toList().size(), 1);
+            EXPECT_EQ(read.toList().at(0).value<Box>().value, QVariant(5));
+        } else {
+            EXPECT_TRUE(read.toList().isEmpty());
+        }
+    }
+}
+
 } // namespace

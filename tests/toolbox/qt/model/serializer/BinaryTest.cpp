@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDateTime>
 
 #include <string>
 #include <vector>
@@ -80,6 +81,57 @@ QByteArray namedHeader(const char* name)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << quint32(QMetaType::User) << qint8(0) << name;
     return bytes;
+}
+
+// Qt reads a date and time in a zone this system does not know as one without any zone, and
+// its stream writer then dereferences the missing zone; saving such a map used to crash.
+TEST(BinarySerializer, DateTimeInUnknownTimeZoneIsRefusedOnSave)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << quint32(1) << QString("when") << quint32(QMetaType::QDateTime) << qint8(0)
+            << qint64(2460000) << quint32(0) << qint8(Qt::TimeZone) << QString("No/Such_Zone");
+    }
+    const QVariantMap map = read(bytes);
+    ASSERT_EQ(map.value("when").userType(), int(QMetaType::QDateTime));
+
+    Binary binary(makeHandler());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        binary.save(map, &buffer);
+        ADD_FAILURE() << "no error";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot save 'when': its date and time names an unknown time zone.");
+    }
+    EXPECT_TRUE(buffer.data().isEmpty());
+}
+
+// Qt sizes these lists by their stored count before reading an entry; a crafted count used to
+// throw std::bad_alloc out of loading (or allocate gigabytes).
+TEST(BinarySerializer, ListCountBeyondTheDataGivesAnEmptyMap)
+{
+    const QList<QPair<const char*, quint32>> types = {
+        {"string list", quint32(QMetaType::QStringList)},
+        {"byte array list", quint32(QMetaType::QByteArrayList)},
+        {"polygon", quint32(QMetaType::QPolygon)},
+        {"polygon of reals", quint32(QMetaType::QPolygonF)},
+    };
+    for (const auto& type : types) {
+        for (const quint32 count : {0xFFFFFFFFu, 0x20000000u, 3u}) {
+            SCOPED_TRACE(std::string(type.first) + ", count " + std::to_string(count));
+            QByteArray bytes;
+            {
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                out << quint32(1) << QString("list") << type.second << qint8(0) << count
+                    << quint32(0);
+            }
+            EXPECT_TRUE(read(bytes).isEmpty());
+        }
+    }
 }
 
 } // namespace
