@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDebug>
 #include <QGuiApplication>
 #include <QMetaType>
 #include <QVariant>
@@ -152,7 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     if (!same(QVariant(first), QVariant(again))) {
-        std::fprintf(stderr, "BinaryFuzzer: what was written reads back different\n");
+        QString text;
+        QDebug(&text) << first << "\n  became\n" << again;
+        std::fprintf(stderr, "BinaryFuzzer: what was written reads back different\n%s\n",
+                     text.toLocal8Bit().constData());
         __builtin_trap();
     }
     return 0;

@@ -142,7 +142,9 @@ bool same(const QVariant& a, const QVariant& b)
 
 void setUp(QDataStream& stream, std::uint8_t control)
 {
-    stream.setVersion((control & 0x20) ? QDataStream::Qt_4_8 : QDataStream::Qt_5_15);
+    // Streams of Qt 4 versions go to Qt's reader whole, and Qt 5.15 crashes on some of them
+    // (pixmaps); the program writes and reads Qt 5 streams only.
+    stream.setVersion((control & 0x20) ? QDataStream::Qt_5_0 : QDataStream::Qt_5_15);
     stream.setByteOrder((control & 0x40) ? QDataStream::LittleEndian : QDataStream::BigEndian);
 }
 

@@ -17,6 +17,7 @@ constexpr int kHeaderSize = 5;
 constexpr int kNamedHeaderSize = kHeaderSize + 4;
 // Names of the types read here are short; longer names are left to Qt.
 constexpr int kLongestNestedName = 64;
+constexpr quint32 kIgnoredTypeBits = 0xC0000000u;
 
 class LevelGuard
 {
@@ -157,8 +158,13 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     const QByteArray head = device->peek(kNamedHeaderSize);
     if (head.size() < kHeaderSize)
         return eKind::Leaf;
-    int type = int(number(head, 0));
+    // Qt's reader ignores the two highest bits of a type id (it reads "0x40000009" as a list),
+    // but only an unflagged user type id is followed by a name.
+    const quint32 rawType = number(head, 0);
+    int type = int(rawType & ~kIgnoredTypeBits);
     headerSize = kHeaderSize;
+    if (rawType != quint32(QMetaType::User) && type == QMetaType::User)
+        return eKind::Leaf;
     if (type == QMetaType::User) {
         if (head.size() < kNamedHeaderSize)
             return eKind::Leaf;

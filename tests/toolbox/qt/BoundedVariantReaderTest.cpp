@@ -99,6 +99,11 @@ std::vector<Level> levels()
         {"lists by name", namedHeader("QVariantList") + bytesOf([](QDataStream& out) { out << quint32(1); })},
         {"variants in variants", header(QMetaType::QVariant)},
         {"variants in variants by name", namedHeader("QVariant")},
+        // Qt ignores the two highest bits of a type id; such levels used to escape the count
+        // and let Qt's reader recurse without limit.
+        {"lists with flag bits", header(0x40000000 | QMetaType::QVariantList) + bytesOf([](QDataStream& out) { out << quint32(1); })},
+        {"maps with flag bits", header(0x80000000 | QMetaType::QVariantMap) + bytesOf([](QDataStream& out) { out << quint32(1) << QString("k"); })},
+        {"variants in variants with flag bits", header(0xC0000000 | QMetaType::QVariant)},
     };
 }
 
