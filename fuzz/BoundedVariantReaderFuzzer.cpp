@@ -3,6 +3,8 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QDataStream>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QMetaType>
 
 #include <cstddef>
@@ -128,6 +130,13 @@ bool same(const QVariant& a, const QVariant& b)
     default:
         if (a.userType() == qMetaTypeId<Box>())
             return same(a.value<Box>().value, b.value<Box>().value);
+        if (a.userType() == QMetaType::QDateTime) {
+            // Qt's writer crashes on a date in a time zone unknown here.
+            const QDateTime x = a.toDateTime();
+            const QDateTime y = b.toDateTime();
+            return x.date() == y.date() && x.time() == y.time() && x.timeSpec() == y.timeSpec()
+                   && x.timeZone().id() == y.timeZone().id() && x.offsetFromUtc() == y.offsetFromUtc();
+        }
         QByteArray x;
         QByteArray y;
         {

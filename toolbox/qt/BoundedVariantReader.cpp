@@ -53,6 +53,10 @@ QVariant BoundedVariantReader::readValue()
     if (kind == eKind::Leaf) {
         if (m_rules.leavesAreLevels && !enterLevel())
             return QVariant();
+        if (isRefusedLeaf(userType)) {
+            m_stream.setStatus(QDataStream::ReadCorruptData);
+            return QVariant();
+        }
         if (!countFits(userType, headerSize)) {
             m_stream.setStatus(QDataStream::ReadPastEnd);
             return QVariant();
@@ -197,6 +201,15 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     default:
         return eKind::Leaf;
     }
+}
+
+// Qt's readers of these crash the process on crafted data: pens and brushes allocate their
+// dash pattern or gradient stops by a stored count and use the storage unchecked when the
+// allocation fails, and text formats read the variants they hold with Qt's own reader, whose
+// nesting is not counted.
+bool BoundedVariantReader::isRefusedLeaf(int type)
+{
+    return type == QMetaType::QPen || type == QMetaType::QBrush || type == QMetaType::QTextFormat;
 }
 
 // Qt reserves room for these lists by their stored count before it reads a single entry, so a

@@ -19,8 +19,10 @@ namespace toolbox::qt {
 // holding it reads as empty, as with any failed read) and sets tooDeep(); nothing throws, so a
 // reader may run inside stream operators that Qt's reader calls. Lists whose stored count the
 // rest of the device cannot hold fail as read past the end without Qt reserving room for them,
-// and a leaf whose reader runs out of memory fails as corrupt data. Other exceptions of stream
-// operators pass through. Not thread-safe; one reader per stream at a time.
+// and a leaf whose reader runs out of memory fails as corrupt data. Pens, brushes and text
+// formats, whose Qt readers crash on crafted data, are refused as corrupt data. Other
+// exceptions of stream operators pass through. Not thread-safe; one reader per stream at a
+// time.
 class BoundedVariantReader
 {
 public:
@@ -71,6 +73,7 @@ private:
     // Also gives the type id of a leaf (UnknownType for a name Qt does not know).
     eKind peekKind(int& headerSize, int& userType) const;
     bool countFits(int type, int headerSize) const;
+    static bool isRefusedLeaf(int type);
     bool enterLevel();
     template <typename Container>
     Container readKeyed();

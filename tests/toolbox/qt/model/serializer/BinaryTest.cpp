@@ -7,7 +7,10 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QBrush>
 #include <QDateTime>
+#include <QLinearGradient>
+#include <QPen>
 
 #include <string>
 #include <vector>
@@ -131,6 +134,67 @@ TEST(BinarySerializer, ListCountBeyondTheDataGivesAnEmptyMap)
             }
             EXPECT_TRUE(read(bytes).isEmpty());
         }
+    }
+}
+
+QByteArray withCountReplaced(QByteArray bytes, const QByteArray& countAndNext)
+{
+    const int at = bytes.indexOf(countAndNext);
+    EXPECT_GE(at, 0);
+    if (at >= 0)
+        bytes.replace(at, 4, QByteArray("\x7f\xff\xff\xff", 4));
+    return bytes;
+}
+
+QByteArray mapHolding(const QVariant& value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << QVariantMap{{"v", value}};
+    return bytes;
+}
+
+// Qt's readers of these crashed the program on crafted data: a pen's dash pattern and a brush's
+// gradient stops are stored through unchecked allocations sized by the stream, and a text
+// format reads the variants it holds with Qt's own, unbounded reader.
+TEST(BinarySerializer, PensBrushesAndTextFormatsAreRefused)
+{
+    QPen pen(Qt::red);
+    pen.setDashPattern(QVector<qreal>(8, 1.5));
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(0.5, Qt::green);
+    gradient.setColorAt(1, Qt::blue);
+
+    QByteArray deepFormat;
+    {
+        QDataStream out(&deepFormat, QIODevice::WriteOnly);
+        out << quint32(1) << QString("v") << quint32(QMetaType::QTextFormat) << qint8(0)
+            << qint32(1) << quint32(1) << qint32(0x100);
+        for (int i = 0; i < 200000; ++i)
+            out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+        out << QVariant(5);
+    }
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"pen with a huge dash count",
+         withCountReplaced(mapHolding(pen),
+                           QByteArray("\0\0\0\x08\x3f\xf8\0\0\0\0\0\0", 12))},
+        {"brush with a huge stop count",
+         withCountReplaced(mapHolding(QBrush(gradient)),
+                           QByteArray("\0\0\0\x03\0\0\0\0\0\0\0\0\x01\xff\xff\xff\xff", 17))},
+        {"text format nesting deep", deepFormat},
+        {"plain pen", mapHolding(QPen(Qt::red))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(read(c.bytes).isEmpty());
     }
 }
 
