@@ -2,6 +2,7 @@
 
 #include "SerializerTestSupport.h"
 #include "toolbox/error/Error.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <QDataStream>
 #include <QBrush>
 #include <QDateTime>
+#include <QFile>
+#include <QRegion>
 #include <QLinearGradient>
 #include <QPen>
 
@@ -157,9 +160,13 @@ QByteArray mapHolding(const QVariant& value)
 
 // Qt's readers of these crashed the program on crafted data: a pen's dash pattern and a brush's
 // gradient stops are stored through unchecked allocations sized by the stream, and a text
-// format reads the variants it holds with Qt's own, unbounded reader.
-TEST(BinarySerializer, PensBrushesAndTextFormatsAreRefused)
+// format reads the variants it holds with Qt's own, unbounded reader. A region replays stored
+// operations; the kilobyte of region-ops.bin took seconds.
+TEST(BinarySerializer, PensBrushesTextFormatsAndRegionsAreRefused)
 {
+    QFile regionFile(testsupport::dataPath("toolbox/region-ops.bin"));
+    ASSERT_TRUE(regionFile.open(QIODevice::ReadOnly));
+
     QPen pen(Qt::red);
     pen.setDashPattern(QVector<qreal>(8, 1.5));
     QLinearGradient gradient(0, 0, 1, 1);
@@ -190,6 +197,8 @@ TEST(BinarySerializer, PensBrushesAndTextFormatsAreRefused)
          withCountReplaced(mapHolding(QBrush(gradient)),
                            QByteArray("\0\0\0\x03\0\0\0\0\0\0\0\0\x01\xff\xff\xff\xff", 17))},
         {"text format nesting deep", deepFormat},
+        {"region with crafted operations", regionFile.readAll()},
+        {"plain region", mapHolding(QRegion(0, 0, 4, 4))},
         {"plain pen", mapHolding(QPen(Qt::red))},
     };
     for (const Case& c : cases) {
