@@ -322,9 +322,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             fail(form ? "a loaded document does not load again from XML"
                       : "a loaded document does not load again from the data stream");
         }
-        if (content(*other) != contentAfter)
+        // XML does not tell a null text from an empty one, so that form compares as XML.
+        const bool same = form ? saved(*other, true) == saved(*document, true)
+                               : content(*other) == contentAfter;
+        if (!same) {
+            std::fprintf(stderr, "loaded:\n%s\nread back:\n%s\n", saved(*document, true).constData(),
+                         saved(*other, true).constData());
             fail(form ? "a loaded document reads back different from XML"
                       : "a loaded document reads back different from the data stream");
+        }
         otherStack->clear();
     }
 

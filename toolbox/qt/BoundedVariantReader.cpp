@@ -203,14 +203,15 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     }
 }
 
-// Qt's readers of these crash or stall the process on crafted data: pens and brushes allocate
-// their dash pattern or gradient stops by a stored count and use the storage unchecked when the
-// allocation fails, text formats read the variants they hold with Qt's own reader, whose
-// nesting is not counted, and regions replay stored operations (a kilobyte takes seconds).
+// Qt's readers of these crash or stall the process on crafted data: pens, brushes and the
+// brushes of palettes allocate their dash pattern or gradient stops by a stored count and use
+// the storage unchecked when the allocation fails, text formats read the variants they hold
+// with Qt's own reader, whose nesting is not counted, and regions replay stored operations (a
+// kilobyte takes seconds).
 bool BoundedVariantReader::isRefusedLeaf(int type)
 {
-    return type == QMetaType::QPen || type == QMetaType::QBrush || type == QMetaType::QTextFormat
-           || type == QMetaType::QRegion;
+    return type == QMetaType::QPen || type == QMetaType::QBrush || type == QMetaType::QPalette
+           || type == QMetaType::QTextFormat || type == QMetaType::QRegion;
 }
 
 // Qt reserves room for these lists by their stored count before it reads a single entry, so a

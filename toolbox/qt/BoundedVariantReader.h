@@ -19,9 +19,9 @@ namespace toolbox::qt {
 // holding it reads as empty, as with any failed read) and sets tooDeep(); nothing throws, so a
 // reader may run inside stream operators that Qt's reader calls. Lists whose stored count the
 // rest of the device cannot hold fail as read past the end without Qt reserving room for them,
-// and a leaf whose reader runs out of memory fails as corrupt data. Pens, brushes, text
-// formats and regions, whose Qt readers crash or stall on crafted data, are refused as corrupt
-// data. Other
+// and a leaf whose reader runs out of memory fails as corrupt data. Pens, brushes,
+// palettes, text formats and regions, whose Qt readers crash or stall on crafted data, are
+// refused as corrupt data. Other
 // exceptions of stream operators pass through. Not thread-safe; one reader per stream at a
 // time.
 class BoundedVariantReader

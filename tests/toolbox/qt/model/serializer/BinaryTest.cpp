@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QRegion>
 #include <QLinearGradient>
+#include <QPalette>
 #include <QPen>
 
 #include <string>
@@ -158,11 +159,11 @@ QByteArray mapHolding(const QVariant& value)
     return bytes;
 }
 
-// Qt's readers of these crashed the program on crafted data: a pen's dash pattern and a brush's
-// gradient stops are stored through unchecked allocations sized by the stream, and a text
-// format reads the variants it holds with Qt's own, unbounded reader. A region replays stored
-// operations; the kilobyte of region-ops.bin took seconds.
-TEST(BinarySerializer, PensBrushesTextFormatsAndRegionsAreRefused)
+// Qt's readers of these crashed the program on crafted data: a pen's dash pattern and the
+// gradient stops of a brush (also in a palette) are stored through unchecked allocations sized
+// by the stream, and a text format reads the variants it holds with Qt's own, unbounded reader.
+// A region replays stored operations; the kilobyte of region-ops.bin took seconds.
+TEST(BinarySerializer, PensBrushesPalettesTextFormatsAndRegionsAreRefused)
 {
     QFile regionFile(testsupport::dataPath("toolbox/region-ops.bin"));
     ASSERT_TRUE(regionFile.open(QIODevice::ReadOnly));
@@ -173,6 +174,9 @@ TEST(BinarySerializer, PensBrushesTextFormatsAndRegionsAreRefused)
     gradient.setColorAt(0, Qt::red);
     gradient.setColorAt(0.5, Qt::green);
     gradient.setColorAt(1, Qt::blue);
+
+    QPalette palette;
+    palette.setBrush(QPalette::Window, QBrush(gradient));
 
     QByteArray deepFormat;
     {
@@ -195,6 +199,9 @@ TEST(BinarySerializer, PensBrushesTextFormatsAndRegionsAreRefused)
                            QByteArray("\0\0\0\x08\x3f\xf8\0\0\0\0\0\0", 12))},
         {"brush with a huge stop count",
          withCountReplaced(mapHolding(QBrush(gradient)),
+                           QByteArray("\0\0\0\x03\0\0\0\0\0\0\0\0\x01\xff\xff\xff\xff", 17))},
+        {"palette holding a brush with a huge stop count",
+         withCountReplaced(mapHolding(palette),
                            QByteArray("\0\0\0\x03\0\0\0\0\0\0\0\0\x01\xff\xff\xff\xff", 17))},
         {"text format nesting deep", deepFormat},
         {"region with crafted operations", regionFile.readAll()},
