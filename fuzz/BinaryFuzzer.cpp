@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMetaType>
@@ -82,6 +83,14 @@ bool same(const QVariant& a, const QVariant& b)
     case QMetaType::QVariant:
         return same(*static_cast<const QVariant*>(a.constData()),
                     *static_cast<const QVariant*>(b.constData()));
+    case QMetaType::QDateTime: {
+        // Qt writes an invalid date and time in a form that reads back invalid, not the same.
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        if (!x.isValid() || !y.isValid())
+            return x.isValid() == y.isValid();
+        return streamed(a) == streamed(b);
+    }
     default:
         return streamed(a) == streamed(b);
     }

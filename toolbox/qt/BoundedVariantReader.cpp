@@ -17,7 +17,7 @@ constexpr int kHeaderSize = 5;
 constexpr int kNamedHeaderSize = kHeaderSize + 4;
 // Names of the types read here are short; longer names are left to Qt.
 constexpr int kLongestNestedName = 64;
-constexpr quint32 kIgnoredTypeBits = 0xC0000000u;
+constexpr quint32 kTruncatedTypeBits = 0xC0000000u;
 
 class LevelGuard
 {
@@ -50,6 +50,10 @@ QVariant BoundedVariantReader::readValue()
     int headerSize = 0;
     int userType = QMetaType::UnknownType;
     const eKind kind = peekKind(headerSize, userType);
+    if (kind == eKind::Refused) {
+        m_stream.setStatus(QDataStream::ReadCorruptData);
+        return QVariant();
+    }
     if (kind == eKind::Leaf) {
         if (m_rules.leavesAreLevels && !enterLevel())
             return QVariant();
@@ -91,6 +95,7 @@ QVariant BoundedVariantReader::readValue()
     case eKind::UserType:
         return m_rules.nestedTypes.value(userType)(m_stream);
     case eKind::Leaf:
+    case eKind::Refused:
         break;
     }
     return QVariant();
@@ -162,13 +167,13 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     const QByteArray head = device->peek(kNamedHeaderSize);
     if (head.size() < kHeaderSize)
         return eKind::Leaf;
-    // Qt's reader ignores the two highest bits of a type id (it reads "0x40000009" as a list),
-    // but only an unflagged user type id is followed by a name.
+    // Qt keeps a variant's type in 30 bits: it reads "0x40000009" as a list, outside the count
+    // here, and builds and destroys other such values as different types. Qt never writes them.
     const quint32 rawType = number(head, 0);
-    int type = int(rawType & ~kIgnoredTypeBits);
+    if (rawType & kTruncatedTypeBits)
+        return eKind::Refused;
+    int type = int(rawType);
     headerSize = kHeaderSize;
-    if (rawType != quint32(QMetaType::User) && type == QMetaType::User)
-        return eKind::Leaf;
     if (type == QMetaType::User) {
         if (head.size() < kNamedHeaderSize)
             return eKind::Leaf;

@@ -99,11 +99,6 @@ std::vector<Level> levels()
         {"lists by name", namedHeader("QVariantList") + bytesOf([](QDataStream& out) { out << quint32(1); })},
         {"variants in variants", header(QMetaType::QVariant)},
         {"variants in variants by name", namedHeader("QVariant")},
-        // Qt ignores the two highest bits of a type id; such levels used to escape the count
-        // and let Qt's reader recurse without limit.
-        {"lists with flag bits", header(0x40000000 | QMetaType::QVariantList) + bytesOf([](QDataStream& out) { out << quint32(1); })},
-        {"maps with flag bits", header(0x80000000 | QMetaType::QVariantMap) + bytesOf([](QDataStream& out) { out << quint32(1) << QString("k"); })},
-        {"variants in variants with flag bits", header(0xC0000000 | QMetaType::QVariant)},
     };
 }
 
@@ -313,6 +308,29 @@ TEST(BoundedVariantReader, TypeNameWithoutTerminatingZeroResolvesAsInQt)
             EXPECT_EQ(read.toList().at(0).value<Box>().value, QVariant(5));
         } else {
             EXPECT_TRUE(read.toList().isEmpty());
+        }
+    }
+}
+
+// Qt keeps a variant's type in 30 bits, so it read 0x40000009 as a list that escaped the count
+// here (letting Qt's reader recurse without limit), and built and destroyed other such values as
+// different types.
+TEST(BoundedVariantReader, TypeIdsBeyondThirtyBitsAreRefused)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"list", header(0x40000000 | QMetaType::QVariantList) + bytesOf([](QDataStream& out) { out << quint32(1); })},
+        {"map", header(0x80000000 | QMetaType::QVariantMap) + bytesOf([](QDataStream& out) { out << quint32(1) << QString("k"); })},
+        {"variant in a variant", header(0xC0000000 | QMetaType::QVariant)},
+        {"leaf", header(0x40000000 | QMetaType::Int)},
+    };
+    for (const auto& c : cases) {
+        for (const int depth : {1, 100000}) {
+            SCOPED_TRACE(std::string(c.first) + ", " + std::to_string(depth) + " deep");
+            QDataStream::Status status = QDataStream::Ok;
+            bool tooDeep = false;
+            const QVariant read = readAll(nested(c.second, depth), 8, false, &status, &tooDeep);
+            EXPECT_EQ(status, QDataStream::ReadCorruptData);
+            EXPECT_FALSE(read.isValid());
         }
     }
 }
