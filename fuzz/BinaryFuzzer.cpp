@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
+#include <QTimeZone>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QMetaType>
@@ -96,6 +97,34 @@ bool same(const QVariant& a, const QVariant& b)
     }
 }
 
+bool hasDateInUnknownZone(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QVariantMap:
+        for (const QVariant& entry : value.toMap())
+            if (hasDateInUnknownZone(entry))
+                return true;
+        return false;
+    case QMetaType::QVariantHash:
+        for (const QVariant& entry : value.toHash())
+            if (hasDateInUnknownZone(entry))
+                return true;
+        return false;
+    case QMetaType::QVariantList:
+        for (const QVariant& entry : value.toList())
+            if (hasDateInUnknownZone(entry))
+                return true;
+        return false;
+    case QMetaType::QVariant:
+        return hasDateInUnknownZone(*static_cast<const QVariant*>(value.constData()));
+    case QMetaType::QDateTime:
+        return value.toDateTime().timeSpec() == Qt::TimeZone
+               && !value.toDateTime().timeZone().isValid();
+    default:
+        return false;
+    }
+}
+
 QVariantMap read(Binary& binary, const QByteArray& bytes)
 {
     QBuffer buffer;
@@ -144,8 +173,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         buffer.open(QIODevice::WriteOnly);
         binary.serialize(first, &buffer);
     } catch (const toolbox::error::exception& error) {
-        // Qt reads a date in a time zone unknown here but cannot write it back.
-        if (QByteArray(error.what()).contains("unknown time zone"))
+        // Qt reads a date in a time zone unknown here but cannot write it back. (The message
+        // itself may be cut short by a zero character in a key.)
+        if (hasDateInUnknownZone(QVariant(first)))
             return 0;
         std::fprintf(stderr, "BinaryFuzzer: what was read cannot be written: %s\n", error.what());
         __builtin_trap();

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QDataStream>
+#include <QDebug>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QMetaType>
@@ -77,6 +78,10 @@ QVariant single(const QVariant& value)
         for (const QVariant& entry : value.toList())
             out.append(single(entry));
         return out;
+    }
+    case QMetaType::QVariant: {
+        const QVariant inner = single(*static_cast<const QVariant*>(value.constData()));
+        return QVariant(QMetaType::QVariant, &inner);
     }
     default:
         if (value.userType() == qMetaTypeId<Box>())
@@ -227,7 +232,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     if (!same(value, single(qtValue))) {
-        std::fprintf(stderr, "BoundedVariantReaderFuzzer: value differs from Qt's\n");
+        QString text;
+        QDebug(&text) << value << "\n  Qt:\n" << qtValue;
+        std::fprintf(stderr, "BoundedVariantReaderFuzzer: value differs from Qt's\n%s\n",
+                     text.toLocal8Bit().constData());
         __builtin_trap();
     }
     return 0;
