@@ -5,6 +5,8 @@
 #include <QMetaType>
 #include <QtEndian>
 
+#include <new>
+
 namespace toolbox::qt {
 
 namespace {
@@ -15,6 +17,7 @@ constexpr int kHeaderSize = 5;
 constexpr int kNamedHeaderSize = kHeaderSize + 4;
 // Names of the types read here are short; longer names are left to Qt.
 constexpr int kLongestNestedName = 64;
+constexpr quint32 kTruncatedTypeBits = 0xC0000000u;
 
 class LevelGuard
 {
@@ -47,11 +50,29 @@ QVariant BoundedVariantReader::readValue()
     int headerSize = 0;
     int userType = QMetaType::UnknownType;
     const eKind kind = peekKind(headerSize, userType);
+    if (kind == eKind::Refused) {
+        m_stream.setStatus(QDataStream::ReadCorruptData);
+        return QVariant();
+    }
     if (kind == eKind::Leaf) {
         if (m_rules.leavesAreLevels && !enterLevel())
             return QVariant();
+        if (isRefusedLeaf(userType)) {
+            m_stream.setStatus(QDataStream::ReadCorruptData);
+            return QVariant();
+        }
+        if (!countFits(userType, headerSize)) {
+            m_stream.setStatus(QDataStream::ReadPastEnd);
+            return QVariant();
+        }
         QVariant value;
-        m_stream >> value;
+        try {
+            m_stream >> value;
+        } catch (const std::bad_alloc&) {
+            // Some of Qt's readers size their storage by a stored count before reading.
+            m_stream.setStatus(QDataStream::ReadCorruptData);
+            return QVariant();
+        }
         return value;
     }
     if (!enterLevel())
@@ -74,6 +95,7 @@ QVariant BoundedVariantReader::readValue()
     case eKind::UserType:
         return m_rules.nestedTypes.value(userType)(m_stream);
     case eKind::Leaf:
+    case eKind::Refused:
         break;
     }
     return QVariant();
@@ -145,7 +167,12 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     const QByteArray head = device->peek(kNamedHeaderSize);
     if (head.size() < kHeaderSize)
         return eKind::Leaf;
-    int type = int(number(head, 0));
+    // Qt keeps a variant's type in 30 bits: it reads "0x40000009" as a list, outside the count
+    // here, and builds and destroys other such values as different types. Qt never writes them.
+    const quint32 rawType = number(head, 0);
+    if (rawType & kTruncatedTypeBits)
+        return eKind::Refused;
+    int type = int(rawType);
     headerSize = kHeaderSize;
     if (type == QMetaType::User) {
         if (head.size() < kNamedHeaderSize)
@@ -157,14 +184,16 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
         const QByteArray withName = device->peek(headerSize);
         if (withName.size() < headerSize)
             return eKind::Leaf;
-        // Resolved as Qt's reader resolves it, so that aliases of the types match too.
-        const QByteArray name = withName.mid(kNamedHeaderSize, int(nameSize) - 1);
+        // Resolved as Qt's reader resolves it (the text up to the first zero byte, which need
+        // not be the last), so that aliases match and a name without its zero does not.
+        const QByteArray name = withName.mid(kNamedHeaderSize, int(nameSize));
         type = QMetaType::type(name.constData());
         if (m_rules.nestedTypes.contains(type)) {
             userType = type;
             return eKind::UserType;
         }
     }
+    userType = type;
     switch (type) {
     case QMetaType::QVariantList:
         return eKind::List;
@@ -177,6 +206,41 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     default:
         return eKind::Leaf;
     }
+}
+
+// Qt's readers of these crash or stall the process on crafted data: pens, brushes and the
+// brushes of palettes allocate their dash pattern or gradient stops by a stored count and use
+// the storage unchecked when the allocation fails, text formats read the variants they hold
+// with Qt's own reader, whose nesting is not counted, and regions replay stored operations (a
+// kilobyte takes seconds).
+bool BoundedVariantReader::isRefusedLeaf(int type)
+{
+    return type == QMetaType::QPen || type == QMetaType::QBrush || type == QMetaType::QPalette
+           || type == QMetaType::QTextFormat || type == QMetaType::QRegion;
+}
+
+// Qt reserves room for these lists by their stored count before it reads a single entry, so a
+// crafted count would allocate gigabytes (or overflow the size). Every entry takes at least four
+// bytes; a count the rest of the device cannot hold is refused as the read would end anyway.
+bool BoundedVariantReader::countFits(int type, int headerSize) const
+{
+    switch (type) {
+    case QMetaType::QStringList:
+    case QMetaType::QByteArrayList:
+    case QMetaType::QPolygon:
+    case QMetaType::QPolygonF:
+        break;
+    default:
+        return true;
+    }
+    QIODevice* device = m_stream.device();
+    if (!device || device->isSequential())
+        return true;
+    const QByteArray head = device->peek(headerSize + 4);
+    if (head.size() < headerSize + 4)
+        return true;
+    const qint64 count = number(head, headerSize);
+    return count * 4 <= device->bytesAvailable() - headerSize - 4;
 }
 
 quint32 BoundedVariantReader::number(const QByteArray& bytes, int offset) const

@@ -17,8 +17,13 @@ namespace toolbox::qt {
 //
 // Too deep a value marks the stream ReadCorruptData, reads as an invalid variant (a container
 // holding it reads as empty, as with any failed read) and sets tooDeep(); nothing throws, so a
-// reader may run inside stream operators that Qt's reader calls. Exceptions of stream operators
-// pass through. Not thread-safe; one reader per stream at a time.
+// reader may run inside stream operators that Qt's reader calls. Lists whose stored count the
+// rest of the device cannot hold fail as read past the end without Qt reserving room for them,
+// and a leaf whose reader runs out of memory fails as corrupt data. Pens, brushes,
+// palettes, text formats and regions, whose Qt readers crash or stall on crafted data, and type
+// ids beyond the 30 bits Qt keeps are refused as corrupt data. Other
+// exceptions of stream operators pass through. Not thread-safe; one reader per stream at a
+// time.
 class BoundedVariantReader
 {
 public:
@@ -64,9 +69,13 @@ private:
         Hash,
         Wrapper,
         UserType,
+        Refused,
     };
 
+    // Also gives the type id of a leaf (UnknownType for a name Qt does not know).
     eKind peekKind(int& headerSize, int& userType) const;
+    bool countFits(int type, int headerSize) const;
+    static bool isRefusedLeaf(int type);
     bool enterLevel();
     template <typename Container>
     Container readKeyed();

@@ -268,4 +268,71 @@ TEST(BoundedVariantReader, ExceptionsOfNestedReadersPassAndRestoreTheDepth)
     EXPECT_EQ(depth, 0);
 }
 
+// Qt takes a user type's name up to its first zero byte, wherever that lies; a name whose last
+// byte is not zero used to be cut short and found a nested type that Qt's reader rejects.
+TEST(BoundedVariantReader, TypeNameWithoutTerminatingZeroResolvesAsInQt)
+{
+    boxRules();
+    struct Case
+    {
+        const char* name;
+        QByteArray nameBytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"terminated", QByteArray("Box", 4), true},
+        {"last byte not zero", QByteArray("Box\x04", 4), false},
+        {"zero inside", QByteArray("Box\0x", 5), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = header(QMetaType::QVariantList)
+                                 + bytesOf([&c](QDataStream& out) {
+                                       out << quint32(1) << quint32(QMetaType::User) << qint8(0)
+                                           << quint32(c.nameBytes.size());
+                                       out.writeRawData(c.nameBytes.constData(), c.nameBytes.size());
+                                   })
+                                 + kLeaf;
+        QDataStream::Status status = QDataStream::Ok;
+        bool tooDeep = false;
+        const QVariant read = readAll(bytes, kBoxLimit, false, &status, &tooDeep);
+        EXPECT_FALSE(tooDeep);
+
+        QDataStream qtIn(bytes);
+        QVariant qtRead;
+        qtIn >> qtRead;
+        EXPECT_EQ(qtIn.status(), c.readable ? QDataStream::Ok : QDataStream::ReadCorruptData);
+        EXPECT_EQ(status, qtIn.status());
+        if (c.readable) {
+            ASSERT_EQ(read.toList().size(), 1);
+            EXPECT_EQ(read.toList().at(0).value<Box>().value, QVariant(5));
+        } else {
+            EXPECT_TRUE(read.toList().isEmpty());
+        }
+    }
+}
+
+// Qt keeps a variant's type in 30 bits, so it read 0x40000009 as a list that escaped the count
+// here (letting Qt's reader recurse without limit), and built and destroyed other such values as
+// different types.
+TEST(BoundedVariantReader, TypeIdsBeyondThirtyBitsAreRefused)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"list", header(0x40000000 | QMetaType::QVariantList) + bytesOf([](QDataStream& out) { out << quint32(1); })},
+        {"map", header(0x80000000 | QMetaType::QVariantMap) + bytesOf([](QDataStream& out) { out << quint32(1) << QString("k"); })},
+        {"variant in a variant", header(0xC0000000 | QMetaType::QVariant)},
+        {"leaf", header(0x40000000 | QMetaType::Int)},
+    };
+    for (const auto& c : cases) {
+        for (const int depth : {1, 100000}) {
+            SCOPED_TRACE(std::string(c.first) + ", " + std::to_string(depth) + " deep");
+            QDataStream::Status status = QDataStream::Ok;
+            bool tooDeep = false;
+            const QVariant read = readAll(nested(c.second, depth), 8, false, &status, &tooDeep);
+            EXPECT_EQ(status, QDataStream::ReadCorruptData);
+            EXPECT_FALSE(read.isValid());
+        }
+    }
+}
+
 } // namespace

@@ -4,6 +4,8 @@
 #include "toolbox/qt/BoundedVariantReader.h"
 
 #include <QDataStream>
+#include <QDateTime>
+#include <QTimeZone>
 #include <QIODevice>
 #include <QMetaType>
 
@@ -83,6 +85,13 @@ void checkStreamable(const QVariant& value, const QString& path, int depth)
     }
     if (!value.isValid() || type == QMetaType::QString || type == QMetaType::QByteArray)
         return;
+    // A stream may name a time zone this system does not know; Qt reads that as a date and
+    // time without a zone, and its writer then crashes on the missing zone.
+    if (type == QMetaType::QDateTime) {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.timeSpec() == Qt::TimeZone && !dateTime.timeZone().isValid())
+            throwCannotSave(path, QStringLiteral("its date and time names an unknown time zone."));
+    }
     QByteArray scratch;
     QDataStream stream(&scratch, QIODevice::WriteOnly);
     stream.setVersion(kStreamVersion);

@@ -20,7 +20,8 @@ public:
     // deeper than maxNestingDepth. Exceptions of registered stream operators pass through.
     QVariantMap deserialize(QIODevice* device) override;
     // Throws toolbox::error::exception, before writing anything, for a leaf whose type has no
-    // stream operators or nesting deeper than maxNestingDepth, and after a failed write.
+    // stream operators (or a date and time in a time zone this system does not know) or nesting
+    // deeper than maxNestingDepth, and after a failed write.
     void serialize(const QVariantMap& map, QIODevice* device) override;
 };
 

@@ -2,11 +2,19 @@
 
 #include "SerializerTestSupport.h"
 #include "toolbox/error/Error.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QBrush>
+#include <QDateTime>
+#include <QFile>
+#include <QRegion>
+#include <QLinearGradient>
+#include <QPalette>
+#include <QPen>
 
 #include <string>
 #include <vector>
@@ -80,6 +88,130 @@ QByteArray namedHeader(const char* name)
     QDataStream out(&bytes, QIODevice::WriteOnly);
     out << quint32(QMetaType::User) << qint8(0) << name;
     return bytes;
+}
+
+// Qt reads a date and time in a zone this system does not know as one without any zone, and
+// its stream writer then dereferences the missing zone; saving such a map used to crash.
+TEST(BinarySerializer, DateTimeInUnknownTimeZoneIsRefusedOnSave)
+{
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_5_15);
+        out << quint32(1) << QString("when") << quint32(QMetaType::QDateTime) << qint8(0)
+            << qint64(2460000) << quint32(0) << qint8(Qt::TimeZone) << QString("No/Such_Zone");
+    }
+    const QVariantMap map = read(bytes);
+    ASSERT_EQ(map.value("when").userType(), int(QMetaType::QDateTime));
+
+    Binary binary(makeHandler());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    try {
+        binary.save(map, &buffer);
+        ADD_FAILURE() << "no error";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot save 'when': its date and time names an unknown time zone.");
+    }
+    EXPECT_TRUE(buffer.data().isEmpty());
+}
+
+// Qt sizes these lists by their stored count before reading an entry; a crafted count used to
+// throw std::bad_alloc out of loading (or allocate gigabytes).
+TEST(BinarySerializer, ListCountBeyondTheDataGivesAnEmptyMap)
+{
+    const QList<QPair<const char*, quint32>> types = {
+        {"string list", quint32(QMetaType::QStringList)},
+        {"byte array list", quint32(QMetaType::QByteArrayList)},
+        {"polygon", quint32(QMetaType::QPolygon)},
+        {"polygon of reals", quint32(QMetaType::QPolygonF)},
+    };
+    for (const auto& type : types) {
+        for (const quint32 count : {0xFFFFFFFFu, 0x20000000u, 3u}) {
+            SCOPED_TRACE(std::string(type.first) + ", count " + std::to_string(count));
+            QByteArray bytes;
+            {
+                QDataStream out(&bytes, QIODevice::WriteOnly);
+                out << quint32(1) << QString("list") << type.second << qint8(0) << count
+                    << quint32(0);
+            }
+            EXPECT_TRUE(read(bytes).isEmpty());
+        }
+    }
+}
+
+QByteArray withCountReplaced(QByteArray bytes, const QByteArray& countAndNext)
+{
+    const int at = bytes.indexOf(countAndNext);
+    EXPECT_GE(at, 0);
+    if (at >= 0)
+        bytes.replace(at, 4, QByteArray("\x7f\xff\xff\xff", 4));
+    return bytes;
+}
+
+QByteArray mapHolding(const QVariant& value)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_5_15);
+    out << QVariantMap{{"v", value}};
+    return bytes;
+}
+
+// Qt's readers of these crashed the program on crafted data: a pen's dash pattern and the
+// gradient stops of a brush (also in a palette) are stored through unchecked allocations sized
+// by the stream, and a text format reads the variants it holds with Qt's own, unbounded reader.
+// A region replays stored operations; the kilobyte of region-ops.bin took seconds.
+TEST(BinarySerializer, PensBrushesPalettesTextFormatsAndRegionsAreRefused)
+{
+    QFile regionFile(testsupport::dataPath("toolbox/region-ops.bin"));
+    ASSERT_TRUE(regionFile.open(QIODevice::ReadOnly));
+
+    QPen pen(Qt::red);
+    pen.setDashPattern(QVector<qreal>(8, 1.5));
+    QLinearGradient gradient(0, 0, 1, 1);
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(0.5, Qt::green);
+    gradient.setColorAt(1, Qt::blue);
+
+    QPalette palette;
+    palette.setBrush(QPalette::Window, QBrush(gradient));
+
+    QByteArray deepFormat;
+    {
+        QDataStream out(&deepFormat, QIODevice::WriteOnly);
+        out << quint32(1) << QString("v") << quint32(QMetaType::QTextFormat) << qint8(0)
+            << qint32(1) << quint32(1) << qint32(0x100);
+        for (int i = 0; i < 200000; ++i)
+            out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+        out << QVariant(5);
+    }
+
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {"pen with a huge dash count",
+         withCountReplaced(mapHolding(pen),
+                           QByteArray("\0\0\0\x08\x3f\xf8\0\0\0\0\0\0", 12))},
+        {"brush with a huge stop count",
+         withCountReplaced(mapHolding(QBrush(gradient)),
+                           QByteArray("\0\0\0\x03\0\0\0\0\0\0\0\0\x01\xff\xff\xff\xff", 17))},
+        {"palette holding a brush with a huge stop count",
+         withCountReplaced(mapHolding(palette),
+                           QByteArray("\0\0\0\x03\0\0\0\0\0\0\0\0\x01\xff\xff\xff\xff", 17))},
+        {"text format nesting deep", deepFormat},
+        {"region with crafted operations", regionFile.readAll()},
+        {"plain region", mapHolding(QRegion(0, 0, 4, 4))},
+        {"plain pen", mapHolding(QPen(Qt::red))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(read(c.bytes).isEmpty());
+    }
 }
 
 } // namespace
