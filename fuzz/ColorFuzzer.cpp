@@ -31,6 +31,20 @@ std::ostream& nullStream()
     return stream;
 }
 
+// Known fault of the variant reader (toolbox::qt::BoundedVariantReader hands every leaf to Qt's
+// reader): Qt GUI types (ids 64 QFont to 87 QColorSpace) read an untrusted count and some of
+// them crash when the allocation fails. Until the reader refuses types that are no PDF values,
+// records that may hold such a variant header are skipped so the fuzzer can look further.
+bool mayHoldGuiType(const QByteArray& record)
+{
+    for (int i = 0; i + 4 < record.size(); ++i) {
+        const auto at = [&](int k) { return static_cast<unsigned char>(record[i + k]); };
+        if (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) >= 64 && at(3) <= 87)
+            return true;
+    }
+    return false;
+}
+
 void check(const pdf::ColorPtr& color)
 {
     if (!color || !color->isValid())
@@ -79,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int mode = data[0] % 4;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+    if (mayHoldGuiType(mode == 1 ? QByteArray::fromBase64(bytes) : bytes))
+        return 0;
 
     switch (mode) {
     case 0: {

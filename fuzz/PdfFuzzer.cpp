@@ -22,7 +22,8 @@
 
 // A PDF from bytes goes through what opening and placing an artwork does: page count, boxes,
 // rotation, annotations, raster weight, the page scan, metadata, the separation colours, and
-// page 1 placed into a new output document. Anything may throw; nothing may crash or hang.
+// page 1 placed into a new output document, which must open again. Anything may throw; nothing
+// may crash or hang.
 
 namespace {
 
@@ -34,7 +35,8 @@ std::ostream& nullStream()
 
 constexpr std::size_t kPagesLooked = 3;
 
-void place(const std::shared_ptr<pdf::IPDFPage>& page)
+// The bytes of a new document showing the page twice.
+QByteArray place(const std::shared_ptr<pdf::IPDFPage>& page)
 {
     auto writer = pdf::backend::Library().createOStream("MEMORY");
     writer->beginPage({0, 0, 300, 400}, pdf::eRotation::Rotate0);
@@ -52,8 +54,10 @@ void place(const std::shared_ptr<pdf::IPDFPage>& page)
     writer->addImage(image);
     writer->endPage();
     auto output = writer->finalizeAndReturnDocument();
-    if (auto* document = dynamic_cast<pdf::backend::Document*>(output.get()))
-        (void)document->saveToBytes();
+    auto* document = dynamic_cast<pdf::backend::Document*>(output.get());
+    if (!document)
+        __builtin_trap();
+    return document->saveToBytes();
 }
 
 } // namespace
@@ -119,9 +123,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
     }
     if (document->pageCount() > 0) {
+        QByteArray written;
         try {
-            place(document->page(0));
+            written = place(document->page(0));
         } catch (const std::exception&) {
+            return 0;
+        }
+        // What the writer made must open again.
+        try {
+            auto again = pdf::backend::Library().loadDocument(written, "out.pdf");
+            if (again->pageCount() != 1)
+                __builtin_trap();
+            (void)again->page(0)->getRastersWeight();
+        } catch (const std::exception&) {
+            __builtin_trap();
         }
     }
     return 0;
