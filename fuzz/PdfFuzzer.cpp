@@ -1,3 +1,4 @@
+#include "pdf/Color.h"
 #include "pdf/ColorSpace.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFDocumentColorManager.h"
@@ -118,8 +119,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const std::exception&) {
     }
     try {
-        for (const auto& space : document->getColorManager()->separationColors())
+        for (const auto& space : document->getColorManager()->separationColors()) {
             (void)space->info()->separationName();
+            // A spot colour of the artwork is kept in the project as its colour record.
+            const auto color = std::make_shared<pdf::Color>(space, std::vector<float>{1});
+            const QString text = pdf::Color::asQString(color);
+            const auto back = pdf::Color::fromQString(text);
+            if (!back->isValid() || pdf::Color::asQString(back) != text)
+                __builtin_trap();
+        }
     } catch (const std::exception&) {
     }
     if (document->pageCount() > 0) {
