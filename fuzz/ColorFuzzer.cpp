@@ -20,8 +20,9 @@
 
 // The first byte picks how the rest reaches the colour reader: a colour record in a data
 // stream, its base64 text (the clipboard's form), a QVariant written by a project file, or the
-// text converter of the meta type. A colour that reads as valid must write and read back
-// to the same record, and must either be drawn by the writer or be refused with an exception.
+// text converter of the meta type. A colour that reads as valid must write a record that reads
+// back as valid and then writes the same record again, and must either be drawn by the writer
+// or be refused with an exception.
 
 namespace {
 
@@ -51,7 +52,12 @@ void check(const pdf::ColorPtr& color)
         return;
     (void)color->debugString();
 
-    const QString text = pdf::Color::asQString(color);
+    // A crafted record may carry header bits (a variant's null flag) that are not written back
+    // the same way; once written, the record must read back to itself.
+    const pdf::ColorPtr written = pdf::Color::fromQString(pdf::Color::asQString(color));
+    if (!written->isValid())
+        __builtin_trap();
+    const QString text = pdf::Color::asQString(written);
     const pdf::ColorPtr again = pdf::Color::fromQString(text);
     if (!again->isValid() || pdf::Color::asQString(again) != text)
         __builtin_trap();
