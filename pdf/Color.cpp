@@ -47,7 +47,9 @@ bool Color::operator==(const Color& other) const
     if (other.m_components.size() < m_components.size())
         return false;
     for (size_t i = 0; i < m_components.size(); ++i) {
-        if (!(std::fabs(m_components[i] - other.m_components[i]) < 1e-4f))
+        const float a = m_components[i];
+        const float b = other.m_components[i];
+        if (!(a == b || std::fabs(a - b) < 1e-4f))
             return false;
     }
     return true;

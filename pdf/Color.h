@@ -39,8 +39,8 @@ public:
     /// A new colour with the same colour-space object and its own components.
     std::shared_ptr<Color> clone() const;
 
-    /// Equal colour spaces, and each component of this colour within 1e-4 of the one at the same
-    /// position of other; other must have at least as many components.
+    /// Equal colour spaces, and each component of this colour equal to or within 1e-4 of the one
+    /// at the same position of other; other must have at least as many components.
     bool operator==(const Color& other) const;
     bool operator!=(const Color& other) const { return !(*this == other); }
 

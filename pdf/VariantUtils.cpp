@@ -83,8 +83,12 @@ bool VariantUtils::areEqual(QVariant a, QVariant b)
 
     switch (a.userType()) {
     case QMetaType::Double:
-    case QMetaType::Float:
-        return std::fabs(a.toFloat() - b.toFloat()) < 1e-4f;
+    case QMetaType::Float: {
+        // Equal infinities differ by NaN, which is within no tolerance.
+        const float fa = a.toFloat();
+        const float fb = b.toFloat();
+        return fa == fb || std::fabs(fa - fb) < 1e-4f;
+    }
     case QMetaType::QVariantMap: {
         const QVariantMap ma = a.toMap();
         const QVariantMap mb = b.toMap();

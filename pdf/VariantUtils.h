@@ -16,8 +16,8 @@ public:
     /// Deep equality of two PDF values. A reference is compared by what it refers to (one level
     /// per nesting level); values of different types are compared after converting the second
     /// to the first's type (or else the first to the second's), and are unequal when neither
-    /// conversion exists or succeeds. Reals compare within 1e-4. A name never equals a string.
-    /// Works on copies; the caller's values are not changed.
+    /// conversion exists or succeeds. Reals compare within 1e-4 (equal infinities are equal).
+    /// A name never equals a string. Works on copies; the caller's values are not changed.
     static bool areEqual(QVariant a, QVariant b);
 
     /// Deepest nesting of arrays, dictionaries, references, streams and colours that readValue

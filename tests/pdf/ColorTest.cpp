@@ -6,6 +6,7 @@
 #include "pdf/PdfMetaTypes.h"
 #include "pdf/Reference.h"
 #include "pdf/Stream.h"
+#include "pdf/VariantUtils.h"
 
 #include <QDataStream>
 
@@ -14,6 +15,7 @@
 #include "ErrorText.h"
 #include "PdfTestRecords.h"
 
+#include <limits>
 #include <stdexcept>
 
 using namespace pdf;
@@ -350,4 +352,25 @@ TEST_F(Colors, InfoIsParsedOnceAndCopiesParseAgain)
     const ColorSpace bad{QVariant()};
     EXPECT_THROW(bad.info(), std::runtime_error);
     EXPECT_THROW(bad.info(), std::runtime_error);
+}
+
+// A damaged tint function's domain or a huge number in a PDF reads as an infinite real; such a
+// colour must still equal itself and its own copy read back from the record.
+TEST_F(Colors, InfiniteRealsEqualThemselves)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_TRUE(VariantUtils::areEqual(QVariant(inf), QVariant(inf)));
+    EXPECT_TRUE(VariantUtils::areEqual(QVariant(double(-inf)), QVariant(-inf)));
+    EXPECT_FALSE(VariantUtils::areEqual(QVariant(inf), QVariant(-inf)));
+    EXPECT_FALSE(VariantUtils::areEqual(QVariant(inf), QVariant(1e30)));
+
+    QVariantList tintSpace = separation(name("Gold")).toList();
+    tintSpace[3] = stream({{"FunctionType", 0}, {"Domain", QVariantList{QVariant(inf), QVariant(1.0f)}}},
+                          QByteArray(6, '\xff'));
+    const Color color(space(tintSpace), {inf});
+    const ColorPtr back = Color::fromQString(Color::asQString(std::make_shared<Color>(color)));
+    ASSERT_TRUE(back->isValid());
+    EXPECT_TRUE(color == *back);
+    EXPECT_TRUE(color == color);
+    EXPECT_FALSE(color == Color(space(tintSpace), {-inf}));
 }

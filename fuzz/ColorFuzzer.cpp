@@ -1,0 +1,138 @@
+#include "pdf/Color.h"
+#include "pdf/PdfMetaTypes.h"
+#include "pdf/VariantUtils.h"
+#include "pdf/backend/Library.h"
+#include "pdf/IPDFOStream.h"
+#include "toolbox/logger/Logger.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QtGlobal>
+#include <QDataStream>
+#include <QString>
+#include <QVariant>
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <new>
+#include <ostream>
+
+// The first byte picks how the rest reaches the colour reader: a colour record in a data
+// stream, its base64 text (the clipboard's form), a QVariant written by a project file, or the
+// text converter of the meta type. A colour that reads as valid must write a record that reads
+// back as valid and then writes the same record again, and must either be drawn by the writer
+// or be refused with an exception.
+
+namespace {
+
+std::ostream& nullStream()
+{
+    static std::ostream stream(nullptr);
+    return stream;
+}
+
+// Known fault of the variant reader (toolbox::qt::BoundedVariantReader hands every leaf to Qt's
+// reader): Qt GUI types (ids 64 QFont to 87 QColorSpace) read an untrusted count and some of
+// them crash when the allocation fails. Until the reader refuses types that are no PDF values,
+// records that may hold such a variant header are skipped so the fuzzer can look further.
+bool mayHoldGuiType(const QByteArray& record)
+{
+    for (int i = 0; i + 4 < record.size(); ++i) {
+        const auto at = [&](int k) { return static_cast<unsigned char>(record[i + k]); };
+        if (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) >= 64 && at(3) <= 87)
+            return true;
+    }
+    return false;
+}
+
+void check(const pdf::ColorPtr& color)
+{
+    if (!color || !color->isValid())
+        return;
+    (void)color->debugString();
+
+    // A crafted record may carry header bits (a variant's null flag) that are not written back
+    // the same way; once written, the record must read back to itself.
+    const pdf::ColorPtr written = pdf::Color::fromQString(pdf::Color::asQString(color));
+    if (!written->isValid())
+        __builtin_trap();
+    const QString text = pdf::Color::asQString(written);
+    const pdf::ColorPtr again = pdf::Color::fromQString(text);
+    if (!again->isValid() || pdf::Color::asQString(again) != text)
+        __builtin_trap();
+
+    try {
+        auto writer = pdf::backend::Library().createOStream("MEMORY");
+        writer->beginPage({0, 0, 100, 100}, pdf::eRotation::Rotate0);
+        pdf::OStreamRectParams rect;
+        rect.rect = {10, 10, 90, 90};
+        rect.fillColor = color;
+        rect.strokeColor = color;
+        writer->addRect(rect);
+        writer->endPage();
+        (void)writer->finalizeAndReturnDocument();
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // As in the program, Qt's GUI types (read from data streams too) need an application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "fuzzer";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* application = new QGuiApplication(argc, argv);
+    (void)application;
+    toolbox::logger::instance().setConsoleStreams(&nullStream(), &nullStream());
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    pdf::registerMetaTypes();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int mode = data[0] % 4;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
+    if (mayHoldGuiType(mode == 1 ? QByteArray::fromBase64(bytes) : bytes))
+        return 0;
+
+    switch (mode) {
+    case 0: {
+        QDataStream stream(bytes);
+        auto color = std::make_shared<pdf::Color>();
+        stream >> color;
+        check(color);
+        break;
+    }
+    case 1:
+        check(pdf::Color::fromQString(QString::fromLatin1(bytes)));
+        break;
+    case 2: {
+        // Qt's own types outside colours (a huge QByteArrayList) may throw std::bad_alloc from
+        // Qt's reader; the reader of the whole file deals with that.
+        QDataStream stream(bytes);
+        QVariant value;
+        try {
+            value = pdf::VariantUtils::readValue(stream);
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+        if (value.userType() == qMetaTypeId<pdf::ColorPtr>())
+            check(value.value<pdf::ColorPtr>());
+        break;
+    }
+    default: {
+        QVariant value(QString::fromLatin1(bytes.toBase64()));
+        if (value.convert(qMetaTypeId<pdf::ColorPtr>()))
+            check(value.value<pdf::ColorPtr>());
+        break;
+    }
+    }
+    return 0;
+}
