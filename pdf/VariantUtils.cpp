@@ -1,5 +1,6 @@
 #include "pdf/VariantUtils.h"
 
+#include "pdf/Color.h"
 #include "pdf/Name.h"
 #include "pdf/Reference.h"
 #include "pdf/Stream.h"
@@ -36,7 +37,12 @@ const toolbox::qt::BoundedVariantReader::Rules& readRules()
     static const toolbox::qt::BoundedVariantReader::Rules rules{
         VariantUtils::kMaxReadDepth,
         true, // every value read counts, the leaves too
-        {{qMetaTypeId<ReferencePtr>(), readReference}, {qMetaTypeId<StreamPtr>(), readStream}}};
+        {{qMetaTypeId<ReferencePtr>(), readReference}, {qMetaTypeId<StreamPtr>(), readStream}},
+        // PDF values hold nothing else; Qt's readers of other types trust crafted counts.
+        {QMetaType::UnknownType, QMetaType::Bool, QMetaType::Int, QMetaType::UInt,
+         QMetaType::LongLong, QMetaType::ULongLong, QMetaType::Double, QMetaType::Float,
+         QMetaType::QString, QMetaType::QStringList, QMetaType::QByteArray, qMetaTypeId<NamePtr>(),
+         qMetaTypeId<ColorPtr>()}};
     return rules;
 }
 

@@ -9,6 +9,7 @@
 #include "pdf/VariantUtils.h"
 
 #include <QDataStream>
+#include <QPolygon>
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,10 @@ TEST_F(Colors, DamagedRecordsReadAsInvalidColors)
          record(nestedVariant(referenceLevel(), nameVariant("DeviceRGB"), {}, 100000), 1, {0}), true},
         {"streams nested too deep",
          record(nestedVariant(streamLevel(), intVariant(1), be32(0), 100000), 1, {0}), true},
+        // Qt's readers of GUI types trust stored counts; colour spaces never hold them.
+        {"GUI value in the space",
+         record(variantBytes(QVariantList{name("DeviceRGB"), QVariant(QPolygon({QPoint(1, 2)}))}), 1, {0}), true},
+        {"crafted polygon count", QByteArray::fromBase64("AAEAAAAAAEcAbwBsAA=="), true},
         // A colour-space value that is a colour record again, and so on.
         {"colours nested in their spaces",
          record(nestedVariant(userTypeHeader("pdf::ColorPtr") + be16(1) + be16(0), nameVariant("DeviceRGB"), be32(0), 100000), 1,

@@ -57,7 +57,8 @@ QVariant BoundedVariantReader::readValue()
     if (kind == eKind::Leaf) {
         if (m_rules.leavesAreLevels && !enterLevel())
             return QVariant();
-        if (isRefusedLeaf(userType)) {
+        if (isRefusedLeaf(userType)
+            || (!m_rules.allowedLeaves.isEmpty() && !m_rules.allowedLeaves.contains(userType))) {
             m_stream.setStatus(QDataStream::ReadCorruptData);
             return QVariant();
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QVariant>
 
 #include <functional>
@@ -41,6 +42,10 @@ public:
         bool leavesAreLevels = false;
         // User types, by meta type id, whose values hold other values and count as a level.
         QHash<int, NestedTypeReader> nestedTypes;
+        // When not empty, the only leaf types accepted (add QMetaType::UnknownType for null
+        // values); any other leaf is refused as corrupt data before Qt's reader sees it. Readers
+        // of data with a known vocabulary should list it: Qt's GUI types trust stored counts.
+        QSet<int> allowedLeaves;
     };
 
     // `rules` and `depth` must outlive the reader. `depth` is the level of the value being read,
