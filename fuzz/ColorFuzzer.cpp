@@ -1,5 +1,7 @@
 #include "pdf/Color.h"
 #include "pdf/PdfMetaTypes.h"
+#include "pdf/Reference.h"
+#include "pdf/Stream.h"
 #include "pdf/VariantUtils.h"
 #include "pdf/backend/Library.h"
 #include "pdf/IPDFOStream.h"
@@ -32,17 +34,31 @@ std::ostream& nullStream()
     return stream;
 }
 
-// Known fault of the variant reader (toolbox::qt::BoundedVariantReader hands every leaf to Qt's
-// reader): Qt GUI types (ids 64 QFont to 87 QColorSpace) read an untrusted count and some of
-// them crash when the allocation fails. Until the reader refuses types that are no PDF values,
-// records that may hold such a variant header are skipped so the fuzzer can look further.
-bool mayHoldGuiType(const QByteArray& record)
+bool holdsHash(const QVariant& value, int depth = 0)
 {
-    for (int i = 0; i + 4 < record.size(); ++i) {
-        const auto at = [&](int k) { return static_cast<unsigned char>(record[i + k]); };
-        if (at(0) == 0 && at(1) == 0 && at(2) == 0 && at(3) >= 64 && at(3) <= 87)
-            return true;
+    if (depth > 100)
+        return false;
+    if (value.userType() == QMetaType::QVariantHash)
+        return true;
+    if (value.userType() == QMetaType::QVariantList) {
+        for (const QVariant& item : value.toList())
+            if (holdsHash(item, depth + 1))
+                return true;
     }
+    if (value.userType() == QMetaType::QVariantMap) {
+        for (const QVariant& item : value.toMap())
+            if (holdsHash(item, depth + 1))
+                return true;
+    }
+    if (const auto reference = value.value<pdf::ReferencePtr>())
+        return holdsHash(reference->value(), depth + 1);
+    if (const auto stream = value.value<pdf::StreamPtr>()) {
+        for (const QVariant& item : stream->dictionary())
+            if (holdsHash(item, depth + 1))
+                return true;
+    }
+    if (const auto color = value.value<pdf::ColorPtr>())
+        return color->colorSpace() && holdsHash(color->colorSpace()->data(), depth + 1);
     return false;
 }
 
@@ -59,7 +75,11 @@ void check(const pdf::ColorPtr& color)
         __builtin_trap();
     const QString text = pdf::Color::asQString(written);
     const pdf::ColorPtr again = pdf::Color::fromQString(text);
-    if (!again->isValid() || pdf::Color::asQString(again) != text)
+    if (!again->isValid())
+        __builtin_trap();
+    // A QVariantHash writes its entries in the order of its buckets, which depends on how the
+    // hash was filled (and on the process's hash seed); only such records may differ.
+    if (pdf::Color::asQString(again) != text && !holdsHash(written->colorSpace()->data()))
         __builtin_trap();
 
     try {
@@ -99,8 +119,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     const int mode = data[0] % 4;
     const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<int>(size - 1));
-    if (mayHoldGuiType(mode == 1 ? QByteArray::fromBase64(bytes) : bytes))
-        return 0;
 
     switch (mode) {
     case 0: {

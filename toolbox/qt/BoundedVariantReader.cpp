@@ -15,8 +15,8 @@ namespace {
 // (terminating zero included) and bytes.
 constexpr int kHeaderSize = 5;
 constexpr int kNamedHeaderSize = kHeaderSize + 4;
-// Names of the types read here are short; longer names are left to Qt.
-constexpr int kLongestNestedName = 64;
+// No registered type has a longer name; a longer one is refused rather than left to Qt.
+constexpr int kLongestTypeName = 256;
 constexpr quint32 kTruncatedTypeBits = 0xC0000000u;
 
 class LevelGuard
@@ -52,6 +52,10 @@ QVariant BoundedVariantReader::readValue()
     const eKind kind = peekKind(headerSize, userType);
     if (kind == eKind::Refused) {
         m_stream.setStatus(QDataStream::ReadCorruptData);
+        return QVariant();
+    }
+    if (kind == eKind::Truncated) {
+        m_stream.setStatus(QDataStream::ReadPastEnd);
         return QVariant();
     }
     if (kind == eKind::Leaf) {
@@ -97,6 +101,7 @@ QVariant BoundedVariantReader::readValue()
         return m_rules.nestedTypes.value(userType)(m_stream);
     case eKind::Leaf:
     case eKind::Refused:
+    case eKind::Truncated:
         break;
     }
     return QVariant();
@@ -166,8 +171,10 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     if (!device || m_stream.version() < QDataStream::Qt_5_0)
         return eKind::Leaf;
     const QByteArray head = device->peek(kNamedHeaderSize);
+    // Qt's reader would build a variant from a partial type id before it fails, and some ids
+    // (high bits set) it builds and destroys as different types.
     if (head.size() < kHeaderSize)
-        return eKind::Leaf;
+        return eKind::Truncated;
     // Qt keeps a variant's type in 30 bits: it reads "0x40000009" as a list, outside the count
     // here, and builds and destroys other such values as different types. Qt never writes them.
     const quint32 rawType = number(head, 0);
@@ -177,14 +184,16 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
     headerSize = kHeaderSize;
     if (type == QMetaType::User) {
         if (head.size() < kNamedHeaderSize)
-            return eKind::Leaf;
+            return eKind::Truncated;
+        // A name we cannot resolve here must not reach Qt's reader either: padded after its
+        // zero byte, "QVariantList" would be read there as a list whose nesting nobody counts.
         const quint32 nameSize = number(head, kHeaderSize);
-        if (nameSize == 0 || nameSize > kLongestNestedName)
-            return eKind::Leaf;
+        if (nameSize == 0 || nameSize > kLongestTypeName)
+            return eKind::Refused;
         headerSize = kNamedHeaderSize + int(nameSize);
         const QByteArray withName = device->peek(headerSize);
         if (withName.size() < headerSize)
-            return eKind::Leaf;
+            return eKind::Truncated;
         // Resolved as Qt's reader resolves it (the text up to the first zero byte, which need
         // not be the last), so that aliases match and a name without its zero does not.
         const QByteArray name = withName.mid(kNamedHeaderSize, int(nameSize));

@@ -75,6 +75,7 @@ private:
         Wrapper,
         UserType,
         Refused,
+        Truncated,
     };
 
     // Also gives the type id of a leaf (UnknownType for a name Qt does not know).

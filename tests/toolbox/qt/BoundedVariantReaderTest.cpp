@@ -335,4 +335,61 @@ TEST(BoundedVariantReader, TypeIdsBeyondThirtyBitsAreRefused)
     }
 }
 
+// A type name longer than any registered one went to Qt's reader unresolved: padded after its
+// zero byte, "QVariantList" was read there as a list whose nesting nobody counted, and a caller's
+// list of accepted leaf types was passed by.
+TEST(BoundedVariantReader, OverlongTypeNamesAreRefused)
+{
+    const auto paddedHeader = [](const char* name) {
+        const QByteArray padded = QByteArray(name) + QByteArray(300, '\0');
+        return bytesOf([&padded](QDataStream& out) {
+            out << quint32(QMetaType::User) << qint8(0) << quint32(padded.size());
+            out.writeRawData(padded.constData(), padded.size());
+        });
+    };
+    const QByteArray innerLists = nested(levels().front().bytes, 100000);
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"padded list name over deep lists",
+         paddedHeader("QVariantList") + bytesOf([](QDataStream& out) { out << quint32(1); }) + innerLists},
+        {"padded leaf name", paddedHeader("int") + bytesOf([](QDataStream& out) { out << qint32(5); })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        QDataStream::Status status = QDataStream::Ok;
+        bool tooDeep = false;
+        const QVariant read = readAll(c.second, 8, false, &status, &tooDeep);
+        EXPECT_EQ(status, QDataStream::ReadCorruptData);
+        EXPECT_FALSE(read.isValid());
+    }
+
+    BoundedVariantReader::Rules onlyInts;
+    onlyInts.maxDepth = 8;
+    onlyInts.allowedLeaves = {QMetaType::Int};
+    int depth = 0;
+    QDataStream in(paddedHeader("std::nullptr_t"));
+    BoundedVariantReader reader(in, onlyInts, depth);
+    EXPECT_FALSE(reader.readValue().isValid());
+    EXPECT_EQ(in.status(), QDataStream::ReadCorruptData);
+}
+
+// A header cut short went to Qt's reader, which built a variant from the partial type id before
+// failing; with the high bits set it destroyed it as another type.
+TEST(BoundedVariantReader, CutHeadersReadPastTheEnd)
+{
+    const std::pair<const char*, QByteArray> cases[] = {
+        {"type id with high bits only", header(0x40000000 | QMetaType::QTextFormat).left(4)},
+        {"no null flag", header(QMetaType::Int).left(4)},
+        {"name length cut", namedHeader("QVariantList").left(7)},
+        {"name cut", namedHeader("QVariantList").left(12)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        QDataStream::Status status = QDataStream::Ok;
+        bool tooDeep = false;
+        const QVariant read = readAll(c.second, 8, false, &status, &tooDeep);
+        EXPECT_EQ(status, QDataStream::ReadPastEnd);
+        EXPECT_FALSE(read.isValid());
+    }
+}
+
 } // namespace
