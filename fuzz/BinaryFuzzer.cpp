@@ -90,6 +90,9 @@ bool same(const QVariant& a, const QVariant& b)
         const QDateTime y = b.toDateTime();
         if (!x.isValid() || !y.isValid())
             return x.isValid() == y.isValid();
+        // An offset of zero from UTC reads back as UTC: the same instant and offset.
+        if (x.timeSpec() == Qt::OffsetFromUTC && x.offsetFromUtc() == 0 && y.timeSpec() == Qt::UTC)
+            return x == y;
         return streamed(a) == streamed(b);
     }
     default:

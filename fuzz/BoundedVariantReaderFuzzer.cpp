@@ -156,9 +156,9 @@ bool same(const QVariant& a, const QVariant& b)
 
 void setUp(QDataStream& stream, std::uint8_t control)
 {
-    // Streams of Qt 4 versions go to Qt's reader whole, and Qt 5.15 crashes on some of them
-    // (pixmaps); the program writes and reads Qt 5 streams only.
-    stream.setVersion((control & 0x20) ? QDataStream::Qt_5_0 : QDataStream::Qt_5_15);
+    // The program reads Qt 5.15 streams only (the version is the reader's choice, never the
+    // data's); Qt's readers of older formats crash on crafted dates and pixmaps.
+    stream.setVersion(QDataStream::Qt_5_15);
     stream.setByteOrder((control & 0x40) ? QDataStream::LittleEndian : QDataStream::BigEndian);
 }
 

@@ -226,7 +226,8 @@ BoundedVariantReader::eKind BoundedVariantReader::peekKind(int& headerSize, int&
 bool BoundedVariantReader::isRefusedLeaf(int type)
 {
     return type == QMetaType::QPen || type == QMetaType::QBrush || type == QMetaType::QPalette
-           || type == QMetaType::QTextFormat || type == QMetaType::QRegion;
+           || type == QMetaType::QTextFormat || type == QMetaType::QRegion
+           || type == QMetaType::QEasingCurve;
 }
 
 // Qt reserves room for these lists by their stored count before it reads a single entry, so a

@@ -21,7 +21,8 @@ namespace toolbox::qt {
 // reader may run inside stream operators that Qt's reader calls. Lists whose stored count the
 // rest of the device cannot hold fail as read past the end without Qt reserving room for them,
 // and a leaf whose reader runs out of memory fails as corrupt data. Pens, brushes,
-// palettes, text formats and regions, whose Qt readers crash or stall on crafted data, and type
+// palettes, text formats and regions, whose Qt readers crash or stall on crafted data, easing
+// curves, whose stream form carries a function address Qt would call, and type
 // ids beyond the 30 bits Qt keeps are refused as corrupt data. Other
 // exceptions of stream operators pass through. Not thread-safe; one reader per stream at a
 // time.

@@ -10,6 +10,7 @@
 #include <QDataStream>
 #include <QBrush>
 #include <QDateTime>
+#include <QEasingCurve>
 #include <QFile>
 #include <QRegion>
 #include <QLinearGradient>
@@ -207,6 +208,8 @@ TEST(BinarySerializer, PensBrushesPalettesTextFormatsAndRegionsAreRefused)
         {"region with crafted operations", regionFile.readAll()},
         {"plain region", mapHolding(QRegion(0, 0, 4, 4))},
         {"plain pen", mapHolding(QPen(Qt::red))},
+        // Its stream form carries a raw function address that Qt would call to evaluate it.
+        {"easing curve", mapHolding(QEasingCurve(QEasingCurve::InOutQuad))},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
