@@ -13,12 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include "../ErrorText.h"
+
 #include "../support/PdfBuilder.h"
 
 namespace converter = pdf::backend::converter;
 using pdf::Name;
 using pdf::Reference;
 using pdf::Stream;
+
+using pdftest::errorOf;
 
 namespace {
 
@@ -43,17 +47,6 @@ protected:
 QVariant name(const char* text)
 {
     return Name::variant(Name(text));
-}
-
-template <typename F>
-std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
 }
 
 } // namespace

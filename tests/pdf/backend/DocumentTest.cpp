@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "../ErrorText.h"
+
 #include <thread>
 
 #include "../support/PdfBuilder.h"
@@ -23,6 +25,8 @@ using pdf::ePageBoxType;
 using pdf::RectTemplate;
 using pdftest::PdfBuilder;
 
+using pdftest::errorOf;
+
 namespace {
 
 using Rect = RectTemplate<double>;
@@ -30,17 +34,6 @@ using Rect = RectTemplate<double>;
 std::shared_ptr<pdf::IPDFDocument> open(PdfBuilder& builder, const std::string& name = "t.pdf")
 {
     return pdf::backend::Library().loadDocument(builder.bytes(), name);
-}
-
-template <typename F>
-std::string errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no exception";
 }
 
 std::string onePage(const std::string& pageDictionary)
