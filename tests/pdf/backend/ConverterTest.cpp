@@ -14,14 +14,12 @@
 #include <gtest/gtest.h>
 
 #include "../ErrorText.h"
-
 #include "../support/PdfBuilder.h"
 
 namespace converter = pdf::backend::converter;
 using pdf::Name;
 using pdf::Reference;
 using pdf::Stream;
-
 using pdftest::errorOf;
 
 namespace {

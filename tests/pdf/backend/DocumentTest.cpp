@@ -24,7 +24,6 @@
 using pdf::ePageBoxType;
 using pdf::RectTemplate;
 using pdftest::PdfBuilder;
-
 using pdftest::errorOf;
 
 namespace {
