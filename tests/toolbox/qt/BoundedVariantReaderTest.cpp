@@ -53,7 +53,7 @@ const BoundedVariantReader::Rules& boxRules()
 {
     static const BoundedVariantReader::Rules rules = [] {
         qRegisterMetaTypeStreamOperators<Box>("Box");
-        return BoundedVariantReader::Rules{kBoxLimit, false, {{qMetaTypeId<Box>(), readBox}}};
+        return BoundedVariantReader::Rules{kBoxLimit, false, {{qMetaTypeId<Box>(), readBox}}, {}};
     }();
     return rules;
 }
@@ -227,7 +227,7 @@ TEST(BoundedVariantReader, NestedTypesCountThroughTheirOwnStreamOperators)
 
 TEST(BoundedVariantReader, MapBodiesCountAsALevel)
 {
-    const BoundedVariantReader::Rules rules{2, false, {}};
+    const BoundedVariantReader::Rules rules{2, false, {}, {}};
     const QByteArray oneEntry = bytesOf([](QDataStream& out) { out << quint32(1) << QString("k"); });
     struct Case
     {
@@ -257,7 +257,7 @@ TEST(BoundedVariantReader, MapBodiesCountAsALevel)
 TEST(BoundedVariantReader, ExceptionsOfNestedReadersPassAndRestoreTheDepth)
 {
     const BoundedVariantReader::Rules rules{
-        kBoxLimit, false, {{qMetaTypeId<Box>(), [](QDataStream&) -> QVariant { throw std::runtime_error("bad box"); }}}};
+        kBoxLimit, false, {{qMetaTypeId<Box>(), [](QDataStream&) -> QVariant { throw std::runtime_error("bad box"); }}}, {}};
     boxRules();
     const QByteArray bytes = header(QMetaType::QVariantList) + bytesOf([](QDataStream& out) { out << quint32(1); })
                              + namedHeader("Box") + kLeaf;

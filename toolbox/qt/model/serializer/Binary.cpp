@@ -116,7 +116,7 @@ QVariantMap Binary::deserialize(QIODevice* device)
     stream.setVersion(kStreamVersion);
     // Qt's reader would recurse without limit on a crafted stream. Only maps, lists and
     // variants holding variants are levels; the top map is level 1.
-    const toolbox::qt::BoundedVariantReader::Rules rules{maxNestingDepth, false, {}};
+    const toolbox::qt::BoundedVariantReader::Rules rules{maxNestingDepth, false, {}, {}};
     int depth = 0;
     toolbox::qt::BoundedVariantReader reader(stream, rules, depth);
     QVariantMap map = reader.readMap();
