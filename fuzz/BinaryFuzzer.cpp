@@ -1,21 +1,19 @@
+#include "FuzzSupport.h"
+
 #include "toolbox/MetaTypes.h"
 #include "toolbox/error/Error.h"
-#include "toolbox/logger/Logger.h"
 #include "toolbox/qt/model/VersionHandler.h"
 #include "toolbox/qt/model/serializer/Binary.h"
 
-#include <QBuffer>
 #include <QDataStream>
 #include <QDateTime>
 #include <QTimeZone>
 #include <QDebug>
-#include <QGuiApplication>
 #include <QMetaType>
 #include <QVariant>
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -46,45 +44,9 @@ QByteArray streamed(const QVariant& value)
     return bytes;
 }
 
-bool same(const QVariant& a, const QVariant& b)
+bool sameLeaf(const QVariant& a, const QVariant& b)
 {
-    if (a.userType() != b.userType())
-        return false;
-    switch (a.userType()) {
-    case QMetaType::QVariantMap: {
-        const QVariantMap x = a.toMap();
-        const QVariantMap y = b.toMap();
-        if (x.keys() != y.keys())
-            return false;
-        for (auto it = x.constBegin(); it != x.constEnd(); ++it)
-            if (!same(it.value(), y.value(it.key())))
-                return false;
-        return true;
-    }
-    case QMetaType::QVariantHash: {
-        const QVariantHash x = a.toHash();
-        const QVariantHash y = b.toHash();
-        if (x.size() != y.size())
-            return false;
-        for (auto it = x.constBegin(); it != x.constEnd(); ++it)
-            if (!y.contains(it.key()) || !same(it.value(), y.value(it.key())))
-                return false;
-        return true;
-    }
-    case QMetaType::QVariantList: {
-        const QVariantList x = a.toList();
-        const QVariantList y = b.toList();
-        if (x.size() != y.size())
-            return false;
-        for (int i = 0; i < x.size(); ++i)
-            if (!same(x.at(i), y.at(i)))
-                return false;
-        return true;
-    }
-    case QMetaType::QVariant:
-        return same(*static_cast<const QVariant*>(a.constData()),
-                    *static_cast<const QVariant*>(b.constData()));
-    case QMetaType::QDateTime: {
+    if (a.userType() == QMetaType::QDateTime) {
         // Qt writes an invalid date and time in a form that reads back invalid, not the same.
         const QDateTime x = a.toDateTime();
         const QDateTime y = b.toDateTime();
@@ -93,11 +55,13 @@ bool same(const QVariant& a, const QVariant& b)
         // An offset of zero from UTC reads back as UTC: the same instant and offset.
         if (x.timeSpec() == Qt::OffsetFromUTC && x.offsetFromUtc() == 0 && y.timeSpec() == Qt::UTC)
             return x == y;
-        return streamed(a) == streamed(b);
     }
-    default:
-        return streamed(a) == streamed(b);
-    }
+    return streamed(a) == streamed(b);
+}
+
+bool same(const QVariant& a, const QVariant& b)
+{
+    return fuzzsupport::sameVariant(a, b, sameLeaf);
 }
 
 bool hasDateInUnknownZone(const QVariant& value)
@@ -128,31 +92,13 @@ bool hasDateInUnknownZone(const QVariant& value)
     }
 }
 
-QVariantMap read(Binary& binary, const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return binary.deserialize(&buffer);
-}
-
-// Qt's warnings and the log's error lines for rejected input would drown the fuzzer's output.
-void silence()
-{
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static std::ostream nowhere(nullptr);
-    toolbox::logger::instance().setConsoleStreams(&nowhere, &nowhere);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Streams may hold images and pixmaps, which need the GUI application the program has.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    fuzzsupport::startGuiApplication(argc, argv);
     toolbox::registerMetaTypes();
-    silence();
+    fuzzsupport::silence();
     return 0;
 }
 
@@ -163,7 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QVariantMap first;
     try {
-        first = read(binary, input);
+        first = fuzzsupport::read(binary, input);
     } catch (const toolbox::error::exception&) {
         return 0;
     } catch (const std::runtime_error&) {
@@ -172,9 +118,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QByteArray written;
     try {
-        QBuffer buffer(&written);
-        buffer.open(QIODevice::WriteOnly);
-        binary.serialize(first, &buffer);
+        written = fuzzsupport::written(binary, first);
     } catch (const toolbox::error::exception& error) {
         // Qt reads a date in a time zone unknown here but cannot write it back. (The message
         // itself may be cut short by a zero character in a key.)
@@ -189,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QVariantMap again;
     try {
-        again = read(binary, written);
+        again = fuzzsupport::read(binary, written);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "BinaryFuzzer: what was written does not read: %s\n", error.what());
         __builtin_trap();

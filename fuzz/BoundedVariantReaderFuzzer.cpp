@@ -1,7 +1,8 @@
+#include "FuzzSupport.h"
+
 #include "toolbox/qt/BoundedVariantReader.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QDataStream>
 #include <QDebug>
 #include <QDateTime>
@@ -92,66 +93,31 @@ QVariant single(const QVariant& value)
 
 bool same(const QVariant& a, const QVariant& b);
 
-bool sameHash(const QVariantHash& x, const QVariantHash& y)
+bool sameLeaf(const QVariant& a, const QVariant& b)
 {
-    if (x.size() != y.size())
-        return false;
-    for (auto it = x.constBegin(); it != x.constEnd(); ++it)
-        if (!y.contains(it.key()) || !same(it.value(), y.value(it.key())))
-            return false;
-    return true;
+    if (a.userType() == qMetaTypeId<Box>())
+        return same(a.value<Box>().value, b.value<Box>().value);
+    if (a.userType() == QMetaType::QDateTime) {
+        // Qt's writer crashes on a date in a time zone unknown here.
+        const QDateTime x = a.toDateTime();
+        const QDateTime y = b.toDateTime();
+        return x.date() == y.date() && x.time() == y.time() && x.timeSpec() == y.timeSpec()
+               && x.timeZone().id() == y.timeZone().id() && x.offsetFromUtc() == y.offsetFromUtc();
+    }
+    QByteArray x;
+    QByteArray y;
+    {
+        QDataStream sx(&x, QIODevice::WriteOnly);
+        QDataStream sy(&y, QIODevice::WriteOnly);
+        sx << a;
+        sy << b;
+    }
+    return x == y;
 }
 
 bool same(const QVariant& a, const QVariant& b)
 {
-    if (a.userType() != b.userType())
-        return false;
-    switch (a.userType()) {
-    case QMetaType::QVariantMap: {
-        const QVariantMap x = a.toMap();
-        const QVariantMap y = b.toMap();
-        if (x.keys() != y.keys())
-            return false;
-        for (auto it = x.constBegin(); it != x.constEnd(); ++it)
-            if (!same(it.value(), y.value(it.key())))
-                return false;
-        return true;
-    }
-    case QMetaType::QVariantHash:
-        return sameHash(a.toHash(), b.toHash());
-    case QMetaType::QVariantList: {
-        const QVariantList x = a.toList();
-        const QVariantList y = b.toList();
-        if (x.size() != y.size())
-            return false;
-        for (int i = 0; i < x.size(); ++i)
-            if (!same(x.at(i), y.at(i)))
-                return false;
-        return true;
-    }
-    case QMetaType::QVariant:
-        return same(*static_cast<const QVariant*>(a.constData()),
-                    *static_cast<const QVariant*>(b.constData()));
-    default:
-        if (a.userType() == qMetaTypeId<Box>())
-            return same(a.value<Box>().value, b.value<Box>().value);
-        if (a.userType() == QMetaType::QDateTime) {
-            // Qt's writer crashes on a date in a time zone unknown here.
-            const QDateTime x = a.toDateTime();
-            const QDateTime y = b.toDateTime();
-            return x.date() == y.date() && x.time() == y.time() && x.timeSpec() == y.timeSpec()
-                   && x.timeZone().id() == y.timeZone().id() && x.offsetFromUtc() == y.offsetFromUtc();
-        }
-        QByteArray x;
-        QByteArray y;
-        {
-            QDataStream sx(&x, QIODevice::WriteOnly);
-            QDataStream sy(&y, QIODevice::WriteOnly);
-            sx << a;
-            sy << b;
-        }
-        return x == y;
-    }
+    return fuzzsupport::sameVariant(a, b, sameLeaf);
 }
 
 void setUp(QDataStream& stream, std::uint8_t control)
@@ -166,10 +132,8 @@ void setUp(QDataStream& stream, std::uint8_t control)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    // Streams may hold pixmaps and bitmaps, which need a GUI application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    fuzzsupport::startGuiApplication(argc, argv);
+    fuzzsupport::silenceQt();
     qRegisterMetaTypeStreamOperators<Box>("Box");
     g_rules.nestedTypes.insert(qMetaTypeId<Box>(), readBox);
     return 0;

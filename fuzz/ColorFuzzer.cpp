@@ -1,3 +1,5 @@
+#include "FuzzSupport.h"
+
 #include "pdf/Color.h"
 #include "pdf/PdfMetaTypes.h"
 #include "pdf/Reference.h"
@@ -5,11 +7,8 @@
 #include "pdf/VariantUtils.h"
 #include "pdf/backend/Library.h"
 #include "pdf/IPDFOStream.h"
-#include "toolbox/logger/Logger.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
-#include <QtGlobal>
 #include <QDataStream>
 #include <QString>
 #include <QVariant>
@@ -18,7 +17,6 @@
 #include <cstdint>
 #include <exception>
 #include <new>
-#include <ostream>
 
 // The first byte picks how the rest reaches the colour reader: a colour record in a data
 // stream, its base64 text (the clipboard's form), a QVariant written by a project file, or the
@@ -27,12 +25,6 @@
 // or be refused with an exception.
 
 namespace {
-
-std::ostream& nullStream()
-{
-    static std::ostream stream(nullptr);
-    return stream;
-}
 
 bool holdsHash(const QVariant& value, int depth = 0)
 {
@@ -101,14 +93,8 @@ void check(const pdf::ColorPtr& color)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // As in the program, Qt's GUI types (read from data streams too) need an application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-    toolbox::logger::instance().setConsoleStreams(&nullStream(), &nullStream());
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    fuzzsupport::startLastingGuiApplication();
+    fuzzsupport::silence();
     pdf::registerMetaTypes();
     return 0;
 }

@@ -1,6 +1,7 @@
+#include "FuzzSupport.h"
+
 #include "toolbox/MetaTypes.h"
 #include "toolbox/error/Error.h"
-#include "toolbox/logger/Logger.h"
 #include "toolbox/paper/MultiUnit.h"
 #include "toolbox/qt/model/Blob.h"
 #include "toolbox/qt/model/DataStore.h"
@@ -15,13 +16,11 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QUndoStack>
 
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -233,22 +232,13 @@ void writeSeeds(const QString& folder)
     std::exit(0);
 }
 
-// Qt's warnings and the log's error lines for rejected input would drown the fuzzer's output.
-void silence()
-{
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static std::ostream nowhere(nullptr);
-    toolbox::logger::instance().setConsoleStreams(&nowhere, &nowhere);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(*argc, *argv);
+    fuzzsupport::startGuiApplication(argc, argv);
     toolbox::registerMetaTypes();
-    silence();
+    fuzzsupport::silence();
     qRegisterMetaType<fuzzdoc::Item*>();
     qRegisterMetaType<fuzzdoc::ItemList*>();
     qRegisterMetaType<fuzzdoc::Root*>();

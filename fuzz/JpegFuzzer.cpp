@@ -1,45 +1,27 @@
+#include "FuzzSupport.h"
+
 #include "pdf/backend/Image.h"
 #include "pdf/backend/JpegInfo.h"
 #include "pdf/backend/Library.h"
 #include "pdf/backend/OStream.h"
-#include "toolbox/logger/Logger.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
-#include <QtGlobal>
 
 #include <qpdf/QPDF.hh>
 
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <ostream>
 
 // Bytes as a JPEG file: the header reader either describes an image a PDF reader can draw or
 // throws; an image it accepts is embedded into an output page and the document written.
 // A last byte 'I' makes the bytes double as an ICC profile of the image.
 
-namespace {
-
-std::ostream& nullStream()
-{
-    static std::ostream stream(nullptr);
-    return stream;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // As in the program, Qt's GUI types (read from data streams too) need an application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-    toolbox::logger::instance().setConsoleStreams(&nullStream(), &nullStream());
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    fuzzsupport::startLastingGuiApplication();
+    fuzzsupport::silence();
     return 0;
 }
 

@@ -1,6 +1,7 @@
+#include "FuzzSupport.h"
+
 #include "toolbox/MetaTypes.h"
 #include "toolbox/error/Error.h"
-#include "toolbox/logger/Logger.h"
 #include "toolbox/qt/model/AccessPoint.h"
 #include "toolbox/qt/model/DataStore.h"
 #include "toolbox/qt/model/Detached.h"
@@ -9,11 +10,8 @@
 #include "toolbox/qt/model/Properties.h"
 #include "toolbox/qt/model/SubmodelsList.h"
 
-#include <QCoreApplication>
-
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <cstdio>
 #include <memory>
 
@@ -103,21 +101,13 @@ Tree& tree()
     return instance;
 }
 
-// Qt's warnings and the log's error lines for rejected input would drown the fuzzer's output.
-void silence()
-{
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static std::ostream nowhere(nullptr);
-    toolbox::logger::instance().setConsoleStreams(&nowhere, &nowhere);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
+    fuzzsupport::startCoreApplication(argc, argv);
     toolbox::registerMetaTypes();
-    silence();
+    fuzzsupport::silence();
     qRegisterMetaType<fuzzkeys::Node*>();
     qRegisterMetaType<fuzzkeys::Leaf*>();
     tree();

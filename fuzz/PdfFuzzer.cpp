@@ -1,3 +1,5 @@
+#include "FuzzSupport.h"
+
 #include "pdf/Color.h"
 #include "pdf/ColorSpace.h"
 #include "pdf/IPDFDocument.h"
@@ -8,17 +10,13 @@
 #include "pdf/ScanStats.h"
 #include "pdf/backend/Document.h"
 #include "pdf/backend/Library.h"
-#include "toolbox/logger/Logger.h"
 
 #include <QByteArray>
-#include <QGuiApplication>
-#include <QtGlobal>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
-#include <ostream>
 #include <vector>
 
 // A PDF from bytes goes through what opening and placing an artwork does: page count, boxes,
@@ -27,12 +25,6 @@
 // may crash or hang.
 
 namespace {
-
-std::ostream& nullStream()
-{
-    static std::ostream stream(nullptr);
-    return stream;
-}
 
 constexpr std::size_t kPagesLooked = 3;
 
@@ -66,14 +58,8 @@ QByteArray place(const std::shared_ptr<pdf::IPDFPage>& page)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // As in the program, Qt's GUI types (read from data streams too) need an application.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "fuzzer";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* application = new QGuiApplication(argc, argv);
-    (void)application;
-    toolbox::logger::instance().setConsoleStreams(&nullStream(), &nullStream());
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    fuzzsupport::startLastingGuiApplication();
+    fuzzsupport::silence();
     pdf::registerMetaTypes();
     return 0;
 }

@@ -1,18 +1,16 @@
+#include "FuzzSupport.h"
+
 #include "toolbox/MetaTypes.h"
 #include "toolbox/error/Error.h"
-#include "toolbox/logger/Logger.h"
 #include "toolbox/qt/model/VersionHandler.h"
 #include "toolbox/qt/model/serializer/Xml.h"
 
-#include <QBuffer>
-#include <QCoreApplication>
 #include <QMetaType>
 #include <QVariant>
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <ostream>
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
@@ -175,14 +173,6 @@ bool same(const QVariant& expected, const QVariant& actual)
     return sameLeaf(expected, actual);
 }
 
-QVariantMap read(Xml& xml, const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return xml.deserialize(&buffer);
-}
-
 // Whether the map holds a "model_type" without a text form, which the writer refuses.
 bool hasUntypableModelType(const QVariant& value)
 {
@@ -203,21 +193,13 @@ bool hasUntypableModelType(const QVariant& value)
     return false;
 }
 
-// Qt's warnings and the log's error lines for rejected input would drown the fuzzer's output.
-void silence()
-{
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    static std::ostream nowhere(nullptr);
-    toolbox::logger::instance().setConsoleStreams(&nowhere, &nowhere);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    static QCoreApplication app(*argc, *argv);
+    fuzzsupport::startCoreApplication(argc, argv);
     toolbox::registerMetaTypes();
-    silence();
+    fuzzsupport::silence();
     return 0;
 }
 
@@ -228,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QVariantMap first;
     try {
-        first = read(xml, input);
+        first = fuzzsupport::read(xml, input);
     } catch (const toolbox::error::exception&) {
         return 0;
     } catch (const std::runtime_error&) {
@@ -239,9 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     QByteArray written;
     try {
-        QBuffer buffer(&written);
-        buffer.open(QIODevice::WriteOnly);
-        xml.serialize(first, &buffer);
+        written = fuzzsupport::written(xml, first);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "XmlFuzzer: what was read cannot be written: %s\n", error.what());
         __builtin_trap();
@@ -249,7 +229,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     QVariantMap again;
     try {
-        again = read(xml, written);
+        again = fuzzsupport::read(xml, written);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "XmlFuzzer: what was written does not read: %s\n%s\n", error.what(),
                      written.constData());
