@@ -120,7 +120,7 @@ public:
     /// unknown name.
     static eColor stringToStandardColor(const char* name);
 
-    /// An RGB colour for a QColor in RGB, a CMYK colour for one in CMYK; other specifications go
+    /// An RGB colour for a QColor in RGB, a CMYK colour for one in CMYK; other colour models go
     /// through Qt's CMYK. Transparent (alpha 0) and invalid QColors give an empty pointer; the
     /// alpha is otherwise dropped.
     static ColorPtr fromQColor(const QColor& color);

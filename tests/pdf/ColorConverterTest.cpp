@@ -106,7 +106,7 @@ TEST(ColorConverter, ListArguments)
     EXPECT_EQ(converter->cmyk2rgb({0.1, 0.2, 0.3, 0.4, 7}), converter->cmyk2rgb({0.1, 0.2, 0.3, 0.4}));
 }
 
-TEST(ColorConverter, QColorSpecifications)
+TEST(ColorConverter, QColorModels)
 {
     const ColorConverter* converter = ColorConverter::instance();
     const QColor cmyk = QColor::fromCmykF(0.1, 0.2, 0.3, 0.4, 0.5);
