@@ -1,4 +1,5 @@
 #include "WriterFixtures.h"
+#include "../support/PdfBuilder.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFOStream.h"
 #include "pdf/IPDFPage.h"
@@ -147,12 +148,7 @@ TEST(PlacementRender, MirroredPagesOffTheOriginStayInTheirTarget)
         page.replaceKey("/Contents", QPDFObjectHandle::newStream(
                                          &pdf, "1 0 0 1 50 20 cm\n" + quartersContent(200, 100)));
         pdf.addPage(page, false);
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.write();
-        auto buffer = writer.getBufferSharedPointer();
-        const QByteArray sourceBytes(reinterpret_cast<const char*>(buffer->getBuffer()),
-                                     static_cast<int>(buffer->getSize()));
+        const QByteArray sourceBytes = pdftest::toBytes(pdf);
         auto source = loadDocument(sourceBytes);
 
         const pdf::RectTemplate<double> displayed =

@@ -1,6 +1,7 @@
 #include "pdf/backend/SourcePageForms.h"
 
 #include "WriterFixtures.h"
+#include "../support/PdfBuilder.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFOStream.h"
 #include "pdf/IPDFPage.h"
@@ -21,6 +22,8 @@
 
 using namespace writerfixtures;
 
+using pdftest::toBytes;
+
 namespace {
 
 std::shared_ptr<pdf::IPDFOStream> newWriter(const std::string& name = "MEMORY")
@@ -38,16 +41,6 @@ void place(pdf::IPDFOStream& writer, std::shared_ptr<pdf::IPDFPage> page,
     p.transform = m;
     p.clipPolygon = clip100x50;
     writer.addPageFreeform(p);
-}
-
-QByteArray toBytes(QPDF& pdf)
-{
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      static_cast<int>(buffer->getSize()));
 }
 
 std::string streamData(QPDFObjectHandle stream)

@@ -1,5 +1,7 @@
 #include "WriterFixtures.h"
 
+#include "../support/PdfBuilder.h"
+
 #include "pdf/ColorSpace.h"
 #include "pdf/Name.h"
 #include "pdf/backend/Document.h"
@@ -34,12 +36,7 @@ QByteArray makePdf(const std::vector<SourcePage>& pages)
             dictionary.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, page.content));
         pdf.addPage(pdf.makeIndirectObject(dictionary), false);
     }
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      static_cast<int>(buffer->getSize()));
+    return pdftest::toBytes(pdf);
 }
 
 std::string quartersContent(double w, double h)

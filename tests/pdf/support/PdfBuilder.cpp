@@ -132,10 +132,7 @@ QByteArray PdfBuilder::bytes(const WriteOptions& options)
     if (!options.userPassword.empty() || options.encryptEmptyPassword)
         writer.setR6EncryptionParameters(options.userPassword.c_str(), "owner", true, true, true,
                                          true, true, true, qpdf_r3p_full, true);
-    writer.write();
-    const auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      static_cast<int>(buffer->getSize()));
+    return writeToBytes(writer);
 }
 
 void PdfBuilder::writeFile(const QString& path)
@@ -152,6 +149,21 @@ std::string xmpPacket(const std::string& rdfBody)
            "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n" +
            rdfBody +
            "\n</rdf:RDF>\n</x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
+
+QByteArray writeToBytes(QPDFWriter& writer)
+{
+    writer.setOutputMemory();
+    writer.write();
+    const auto buffer = writer.getBufferSharedPointer();
+    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
+                      static_cast<int>(buffer->getSize()));
+}
+
+QByteArray toBytes(QPDF& pdf)
+{
+    QPDFWriter writer(pdf);
+    return writeToBytes(writer);
 }
 
 } // namespace pdftest

@@ -2,6 +2,7 @@
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
+#include <qpdf/QPDFWriter.hh>
 
 #include <QByteArray>
 #include <QString>
@@ -64,5 +65,10 @@ private:
 
 // A minimal XMP packet whose rdf:RDF holds `rdfBody`.
 std::string xmpPacket(const std::string& rdfBody);
+
+// Runs `writer` (memory output already chosen or not) and returns what it wrote.
+QByteArray writeToBytes(QPDFWriter& writer);
+// `pdf` written with qpdf's default settings.
+QByteArray toBytes(QPDF& pdf);
 
 } // namespace pdftest
