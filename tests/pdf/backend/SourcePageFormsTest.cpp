@@ -21,7 +21,6 @@
 #include <set>
 
 using namespace writerfixtures;
-
 using pdftest::toBytes;
 
 namespace {
