@@ -39,19 +39,13 @@ namespace {
 QByteArray save(const QVariantMap& map)
 {
     Binary binary(makeHandler());
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    binary.save(map, &buffer);
-    return buffer.data();
+    return saveToBytes(binary, map);
 }
 
 QVariantMap read(const QByteArray& bytes)
 {
     Binary binary(makeHandler());
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    return binary.deserialize(&buffer);
+    return deserializeBytes(binary, bytes);
 }
 
 // What follows each level's header: a one-entry map, a one-entry list, or nothing (a variant

@@ -38,10 +38,7 @@ multi_t multi(std::initializer_list<std::pair<long double, units::length>> parts
 QByteArray saveXml(const QVariantMap& map)
 {
     Xml xml(serializertest::makeHandler());
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    xml.save(map, &buffer);
-    return buffer.data();
+    return serializertest::saveToBytes(xml, map);
 }
 
 } // namespace
@@ -66,11 +63,10 @@ TEST_F(Lengths, RoundTripThroughBothSerializers)
                 serializer = std::make_unique<Binary>(serializertest::makeHandler());
             else
                 serializer = std::make_unique<Xml>(serializertest::makeHandler());
-            QBuffer buffer;
-            buffer.open(QIODevice::ReadWrite);
-            serializer->save(serializertest::documentMap({{"w", value}}), &buffer);
-            buffer.seek(0);
-            const QVariant back = serializer->load(&buffer).value("root").toMap().value("w");
+            const QVariant back = serializertest::roundTrip(*serializer, serializertest::documentMap({{"w", value}}))
+                                      .value("root")
+                                      .toMap()
+                                      .value("w");
             EXPECT_EQ(back.userType(), value.userType()) << back.typeName();
             EXPECT_EQ(back.toString(), value.toString());
             // Both forms carry the text form, whose numbers are double with six digits.

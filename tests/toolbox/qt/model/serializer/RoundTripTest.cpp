@@ -37,15 +37,6 @@ const std::vector<Format>& formats()
     return all;
 }
 
-QVariantMap roundTrip(ISerializer& serializer, const QVariantMap& map)
-{
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    serializer.save(map, &buffer);
-    buffer.seek(0);
-    return serializer.load(&buffer);
-}
-
 QByteArray allBytes()
 {
     QByteArray bytes;

@@ -43,4 +43,29 @@ QVariantMap documentMap(const QVariantMap& root, int version)
             {QStringLiteral("version"), version}};
 }
 
+QByteArray saveToBytes(toolbox::qt::model::serializer::ISerializer& serializer, const QVariantMap& map)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    serializer.save(map, &buffer);
+    return buffer.data();
+}
+
+QVariantMap deserializeBytes(toolbox::qt::model::serializer::ISerializer& serializer, const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return serializer.deserialize(&buffer);
+}
+
+QVariantMap roundTrip(toolbox::qt::model::serializer::ISerializer& serializer, const QVariantMap& map)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    serializer.save(map, &buffer);
+    buffer.seek(0);
+    return serializer.load(&buffer);
+}
+
 } // namespace serializertest

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolbox/qt/model/VersionHandler.h"
+#include "toolbox/qt/model/serializer/ISerializer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -41,5 +42,12 @@ void registerTestTypes();
 
 // The document map {root, type, version} around a root model map.
 QVariantMap documentMap(const QVariantMap& root, int version = 7);
+
+// What `serializer` saves of `map`.
+QByteArray saveToBytes(toolbox::qt::model::serializer::ISerializer& serializer, const QVariantMap& map);
+// What `serializer` deserializes (no upgrade) from `bytes`.
+QVariantMap deserializeBytes(toolbox::qt::model::serializer::ISerializer& serializer, const QByteArray& bytes);
+// Saves `map` and loads it back (with the upgrade) through `serializer`.
+QVariantMap roundTrip(toolbox::qt::model::serializer::ISerializer& serializer, const QVariantMap& map);
 
 } // namespace serializertest

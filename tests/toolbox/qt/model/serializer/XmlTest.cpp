@@ -21,19 +21,13 @@ namespace {
 QByteArray save(const QVariantMap& map, int version = 7)
 {
     Xml xml(makeHandler(version));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    xml.save(map, &buffer);
-    return buffer.data();
+    return saveToBytes(xml, map);
 }
 
 QVariantMap read(const QByteArray& text)
 {
     Xml xml(makeHandler());
-    QBuffer buffer;
-    buffer.setData(text);
-    buffer.open(QIODevice::ReadOnly);
-    return xml.deserialize(&buffer);
+    return deserializeBytes(xml, text);
 }
 
 // The message of what serialize throws, with the bytes it left on the device.
