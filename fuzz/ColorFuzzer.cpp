@@ -1,4 +1,4 @@
-#include "FuzzSupport.h"
+#include "PdfFuzzSupport.h"
 
 #include "pdf/Color.h"
 #include "pdf/PdfMetaTypes.h"
@@ -92,10 +92,7 @@ void check(const pdf::ColorPtr& color)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // As in the program, Qt's GUI types (read from data streams too) need an application.
-    fuzzsupport::startLastingGuiApplication();
-    fuzzsupport::silence();
-    pdf::registerMetaTypes();
+    fuzzsupport::startPdfFuzzing();
     return 0;
 }
 

@@ -1,4 +1,4 @@
-#include "FuzzSupport.h"
+#include "PdfFuzzSupport.h"
 
 #include "pdf/Color.h"
 #include "pdf/ColorSpace.h"
@@ -57,10 +57,7 @@ QByteArray place(const std::shared_ptr<pdf::IPDFPage>& page)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // As in the program, Qt's GUI types (read from data streams too) need an application.
-    fuzzsupport::startLastingGuiApplication();
-    fuzzsupport::silence();
-    pdf::registerMetaTypes();
+    fuzzsupport::startPdfFuzzing();
     return 0;
 }
 
