@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Writes the golden module dumps under tests/data/barcodes/ with the zint command-line tool
-# (Debian package "zint", installed by hand; the tests do not need it). Run once from anywhere;
+# (Debian package "zint", in the package list; the tests do not need it). Run once from anywhere;
 # the output is committed. Each file holds the tool's --dump text: one line per row, hex digits
 # of four modules each (leftmost module in the high bit), a blank after every eight modules.
 set -euo pipefail
 out="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/tests/data/barcodes"
 mkdir -p "$out"
 
-dump() { # name, symbology number, data
-    zint --dump -b "$2" -d "$3" > "$out/$1.dump"
+dump() { # name, symbology number, data, then the generator's own zint options
+    local name=$1 symbology=$2 data=$3
+    shift 3
+    zint --dump -b "$symbology" "$@" -d "$data" > "$out/$name.dump"
 }
 
 dump code93-BARCODE         25 'BARCODE'
