@@ -46,6 +46,9 @@ BarcodeData processSymbol(zint_symbol* rawSymbol, const std::string& text, Retry
     if (result.error != 0) {
         if (!retry(symbol.get(), result.error))
             return result;
+        // libzint adds to the modules already in a symbol: without this the second encode
+        // mixes in the first one's rows.
+        ZBarcode_Clear(symbol.get());
         // The second result is kept as libzint gives it: a warning now means no rows.
         result.error = encode(symbol.get(), text);
         if (result.error != 0)

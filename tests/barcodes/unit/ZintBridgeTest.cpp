@@ -196,3 +196,31 @@ TEST(MakeAddonBarcodeData, EncodesTwoAndFiveDigitAddons)
         EXPECT_TRUE(rowsMatchHeader(data));
     }
 }
+
+// Regression: the second encode went into the uncleared symbol, and libzint kept the first
+// encode's modules, so a PDF417 column retry gave wrong rows that still counted as valid.
+TEST(ProcessSymbol, RetryEncodesIntoAClearedSymbol)
+{
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "Stubcraft-";
+    zint_symbol* symbol = newSymbol(BARCODE_PDF417, DATA_MODE);
+    symbol->option_1 = 2;
+    symbol->option_2 = 1;  // one column cannot hold 500 bytes: libzint widens it and warns
+    int calls = 0;
+    const BarcodeData retried = processSymbol(symbol, text, [&](zint_symbol* s, int code) {
+        ++calls;
+        EXPECT_EQ(code, ZINT_WARN_INVALID_OPTION);
+        s->option_2 = 0;
+        return true;
+    });
+    zint_symbol* fresh = newSymbol(BARCODE_PDF417, DATA_MODE);
+    fresh->option_1 = 2;
+    const BarcodeData expected = processSymbol(fresh, text, noRetry);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(expected.error, 0);
+    EXPECT_EQ(retried.error, 0);
+    EXPECT_EQ(retried.rows, expected.rows);
+    EXPECT_EQ(retried.width, expected.width);
+    EXPECT_EQ(retried.lines, expected.lines);
+}

@@ -1,0 +1,49 @@
+#include "barcodes/generators/QRGenerator.h"
+
+#include "GoldenDump.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace BarcodesLib;
+using barcodestest::dumpOf;
+using barcodestest::readFixture;
+
+namespace {
+
+// A QR generator with fixed setup; a negative mask index leaves the mask to libzint.
+BarcodeData qr(const std::string& text, int level, int version, int mask)
+{
+    QRGenerator g;
+    g.setMainText(text);
+    g.setAutomaticSetup(false);
+    g.setErrorCorrection(level);
+    g.setAdjustSize(version);
+    g.setBitMaskIndex(mask);
+    return g.make();
+}
+
+void expectRowsMatch(const char* fixture, const BarcodeData& data)
+{
+    SCOPED_TRACE(fixture);
+    const std::string expected = readFixture(fixture);
+    ASSERT_FALSE(expected.empty()) << "missing fixture";
+    EXPECT_EQ(data.error, 0);
+    EXPECT_EQ(dumpOf(data), expected);
+}
+
+} // namespace
+
+// The fixtures come from scripts/make-barcode-dumps.sh with each generator's own options.
+TEST(GoldenDumps, QRRowsMatchTheReferenceEncoder)
+{
+    expectRowsMatch("qr-auto", QRGenerator().make());
+    expectRowsMatch("qr-L-v1", qr("HELLO", 0, 0, 0));
+    expectRowsMatch("qr-M-v10-mask3", qr("Sample Text", 1, 9, 3));
+    expectRowsMatch("qr-Q-v2-auto-mask", qr("Stubcraft", 2, 1, 0));
+    expectRowsMatch("qr-H-v40-mask8", qr("Sample Text", 3, 39, 8));
+    for (int mask = 1; mask <= 8; ++mask)
+        expectRowsMatch(("qr-mask" + std::to_string(mask)).c_str(), qr("Stubcraft", 0, 1, mask));
+}
