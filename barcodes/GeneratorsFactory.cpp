@@ -2,6 +2,7 @@
 
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/Code93Generator.h"
+#include "barcodes/generators/DataMatrixGenerator.h"
 #include "barcodes/generators/QRGenerator.h"
 
 #include <algorithm>
@@ -34,6 +35,7 @@ GeneratorsFactory::GeneratorsFactory()
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
     add<Code93Generator>();
     add<QRGenerator>();
+    add<DataMatrixGenerator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }

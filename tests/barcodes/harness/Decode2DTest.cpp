@@ -4,6 +4,8 @@
 #include "barcodes/IGenerator2D.h"
 #include "barcodes/IMainText.h"
 #include "barcodes/IQRCodeSpecific.h"
+#include "barcodes/ISquareSymbol.h"
+#include "barcodes/generators/DataMatrixGenerator.h"
 #include "barcodes/generators/QRGenerator.h"
 
 #include "../common/FixedMeasurement.h"
@@ -129,4 +131,49 @@ TEST(Decode, QRReservedSquaresThatValidateDecode)
         }
     }
     EXPECT_GT(passed, 0);
+}
+
+TEST(Decode, DataMatrixSymbolsReadBackAsTheirData)
+{
+    const struct {
+        std::string text;
+        bool automatic;
+        bool square;
+        int index;
+        int validation;
+        int rows, columns;
+    } cases[] = {
+        {"Sample Text", true, true, 0, ValidationResult::Valid, 16, 16},
+        {"Sample Text", true, false, 0, ValidationResult::Valid, 8, 32},
+        {"123456", false, true, 0, ValidationResult::Valid, 10, 10},
+        {"12345678", false, true, 24, ValidationResult::Valid, 8, 18},
+        {"Sample Text", false, true, 29, ValidationResult::Valid, 16, 48},
+        {"Sample Text", false, true, 23, ValidationResult::Valid, 144, 144},
+        {"Sample Text", false, true, 24, ValidationResult::TooMuchData, 0, 0},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5", true, true, 0, ValidationResult::Valid, 18, 18},
+        {std::string(500, 'Q') + "|" + std::string(300, '7'), true, true, 0, ValidationResult::Valid, 88, 88},
+    };
+    const GeneratorsFactory factory;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40) + " index " + std::to_string(c.index));
+        const auto generator = factory.create("datamatrix");
+        ASSERT_TRUE(generator);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.text);
+        dynamic_cast<IGenerator2D&>(*generator).setAutomaticSetup(c.automatic);
+        dynamic_cast<IGenerator2D&>(*generator).setSymbolWidth(36);
+        dynamic_cast<ISquareSymbol&>(*generator).setSquareSymbol(c.square);
+        dynamic_cast<IAdjustSize&>(*generator).setAdjustSize(c.index);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        const BarcodeData data = dynamic_cast<const DataMatrixGenerator&>(*generator).make();
+        EXPECT_EQ(data.rows, c.rows);
+        EXPECT_EQ(data.width, c.columns);
+        if (c.validation != ValidationResult::Valid)
+            continue;
+        const Size size = generator->size(nullptr);
+        EXPECT_DOUBLE_EQ(size.width, 36);
+        EXPECT_DOUBLE_EQ(size.height, 36.0 * c.rows / c.columns);
+        const auto zxing = barcodestest::decodeWithZXing(render(*generator, data.width), "DataMatrix");
+        ASSERT_TRUE(zxing.has_value()) << "ZXing found no Data Matrix";
+        EXPECT_EQ(*zxing, c.text);
+    }
 }

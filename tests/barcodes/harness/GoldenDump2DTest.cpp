@@ -1,3 +1,4 @@
+#include "barcodes/generators/DataMatrixGenerator.h"
 #include "barcodes/generators/QRGenerator.h"
 
 #include "GoldenDump.h"
@@ -25,6 +26,17 @@ BarcodeData qr(const std::string& text, int level, int version, int mask)
     return g.make();
 }
 
+// A negative size index stands for automatic setup.
+BarcodeData dataMatrix(const std::string& text, bool square, int index)
+{
+    DataMatrixGenerator g;
+    g.setMainText(text);
+    g.setSquareSymbol(square);
+    g.setAutomaticSetup(index < 0);
+    g.setAdjustSize(index);
+    return g.make();
+}
+
 void expectRowsMatch(const char* fixture, const BarcodeData& data)
 {
     SCOPED_TRACE(fixture);
@@ -46,4 +58,13 @@ TEST(GoldenDumps, QRRowsMatchTheReferenceEncoder)
     expectRowsMatch("qr-H-v40-mask8", qr("Sample Text", 3, 39, 8));
     for (int mask = 1; mask <= 8; ++mask)
         expectRowsMatch(("qr-mask" + std::to_string(mask)).c_str(), qr("Stubcraft", 0, 1, mask));
+}
+
+TEST(GoldenDumps, DataMatrixRowsMatchTheReferenceEncoder)
+{
+    expectRowsMatch("datamatrix-auto-square", DataMatrixGenerator().make());
+    expectRowsMatch("datamatrix-auto-rectangular", dataMatrix("Sample Text", false, -1));
+    expectRowsMatch("datamatrix-index0", dataMatrix("123456", true, 0));
+    expectRowsMatch("datamatrix-index24", dataMatrix("12345678", true, 24));
+    expectRowsMatch("datamatrix-index29", dataMatrix("Sample Text", true, 29));
 }
