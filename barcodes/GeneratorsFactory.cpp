@@ -3,6 +3,7 @@
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/Code93Generator.h"
 #include "barcodes/generators/DataMatrixGenerator.h"
+#include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
 
 #include <algorithm>
@@ -36,6 +37,7 @@ GeneratorsFactory::GeneratorsFactory()
     add<Code93Generator>();
     add<QRGenerator>();
     add<DataMatrixGenerator>();
+    add<PDF417Generator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }

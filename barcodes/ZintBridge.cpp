@@ -17,6 +17,44 @@ struct SymbolDeleter
 };
 using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
 
+// What a caller sets before the first encode. libzint writes to some of them while it encodes
+// (PDF417 resets an unknown level, every symbology stores the height it used), so a retry starts
+// again from the caller's settings.
+struct Settings
+{
+    int symbology, whitespaceWidth, whitespaceHeight, borderWidth, outputOptions;
+    int option1, option2, option3, showHrt, inputMode, eci, warnLevel;
+    float height, scale, dotSize, guardDescent;
+
+    explicit Settings(const zint_symbol& s)
+        : symbology(s.symbology), whitespaceWidth(s.whitespace_width), whitespaceHeight(s.whitespace_height),
+          borderWidth(s.border_width), outputOptions(s.output_options), option1(s.option_1), option2(s.option_2),
+          option3(s.option_3), showHrt(s.show_hrt), inputMode(s.input_mode), eci(s.eci), warnLevel(s.warn_level),
+          height(s.height), scale(s.scale), dotSize(s.dot_size), guardDescent(s.guard_descent)
+    {
+    }
+
+    void restore(zint_symbol& s) const
+    {
+        s.symbology = symbology;
+        s.whitespace_width = whitespaceWidth;
+        s.whitespace_height = whitespaceHeight;
+        s.border_width = borderWidth;
+        s.output_options = outputOptions;
+        s.option_1 = option1;
+        s.option_2 = option2;
+        s.option_3 = option3;
+        s.show_hrt = showHrt;
+        s.input_mode = inputMode;
+        s.eci = eci;
+        s.warn_level = warnLevel;
+        s.height = height;
+        s.scale = scale;
+        s.dot_size = dotSize;
+        s.guard_descent = guardDescent;
+    }
+};
+
 int encode(zint_symbol* symbol, const std::string& text)
 {
     zint_seg segment{};
@@ -38,17 +76,19 @@ BarcodeData processSymbol(zint_symbol* rawSymbol, const std::string& text, Retry
         return result;
     }
 
+    const Settings settings(*symbol);
     int error = encode(symbol.get(), text);
     if (error == ZINT_WARN_USES_ECI || error == ZINT_WARN_NONCOMPLIANT)
         error = 0;
     result.error = error;
 
     if (result.error != 0) {
-        if (!retry(symbol.get(), result.error))
-            return result;
-        // libzint adds to the modules already in a symbol: without this the second encode
+        // libzint adds to the modules already in a symbol: without the clear the second encode
         // mixes in the first one's rows.
         ZBarcode_Clear(symbol.get());
+        settings.restore(*symbol);
+        if (!retry(symbol.get(), result.error))
+            return result;
         // The second result is kept as libzint gives it: a warning now means no rows.
         result.error = encode(symbol.get(), text);
         if (result.error != 0)

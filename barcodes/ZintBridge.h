@@ -11,7 +11,8 @@ struct zint_symbol;
 namespace BarcodesLib {
 
 // Decides after a failed first encode whether to encode once more; it may change the symbol's
-// options (the first encode's modules are cleared before the second). Runs under the encoding lock: it must not encode or lock again.
+// options. It sees the symbol as the caller set it: the first encode's modules are cleared and
+// the settings libzint changed while encoding are put back. Runs under the encoding lock: it must not encode or lock again.
 using RetryCallback = std::function<bool(zint_symbol*, int)>;
 
 // Encodes `text` with the settings already in `symbol` and deletes `symbol` before it returns,

@@ -1,11 +1,13 @@
 #include "barcodes/GeneratorsFactory.h"
 #include "barcodes/IAdjustSize.h"
+#include "barcodes/ICols.h"
 #include "barcodes/IErrorCorrection.h"
 #include "barcodes/IGenerator2D.h"
 #include "barcodes/IMainText.h"
 #include "barcodes/IQRCodeSpecific.h"
 #include "barcodes/ISquareSymbol.h"
 #include "barcodes/generators/DataMatrixGenerator.h"
+#include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
 
 #include "../common/FixedMeasurement.h"
@@ -174,6 +176,51 @@ TEST(Decode, DataMatrixSymbolsReadBackAsTheirData)
         EXPECT_DOUBLE_EQ(size.height, 36.0 * c.rows / c.columns);
         const auto zxing = barcodestest::decodeWithZXing(render(*generator, data.width), "DataMatrix");
         ASSERT_TRUE(zxing.has_value()) << "ZXing found no Data Matrix";
+        EXPECT_EQ(*zxing, c.text);
+    }
+}
+
+TEST(Decode, PDF417SymbolsReadBackAsTheirData)
+{
+    std::string longText;
+    for (int i = 0; i < 50; ++i)
+        longText += "Stubcraft-";
+    const struct {
+        std::string text;
+        bool automatic;
+        int level;
+        int cols;
+        int validation;
+    } cases[] = {
+        {"Sample Text", true, 0, 0, ValidationResult::Valid},
+        {"Sample Text", false, 0, 0, ValidationResult::Valid},
+        {"Sample Text", false, 4, 5, ValidationResult::Valid},
+        {"Sample Text", false, 8, 19, ValidationResult::Valid},
+        // One column cannot hold 500 bytes: encoded again with libzint's columns.
+        {longText, false, 2, 0, ValidationResult::Valid},
+        {longText, true, 0, 0, ValidationResult::Valid},
+        {"Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5", true, 0, 0, ValidationResult::Valid},
+        {"Sample Text", false, 9, 3, ValidationResult::InvalidOptions},
+    };
+    const GeneratorsFactory factory;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40) + " level " + std::to_string(c.level) + " cols " + std::to_string(c.cols));
+        const auto generator = factory.create("pdf-417");
+        ASSERT_TRUE(generator);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.text);
+        dynamic_cast<IGenerator2D&>(*generator).setAutomaticSetup(c.automatic);
+        dynamic_cast<IErrorCorrection&>(*generator).setErrorCorrection(c.level);
+        auto& cols = dynamic_cast<ICols&>(*generator);
+        cols.SetCols(c.cols);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        EXPECT_EQ(cols.GetCols(), c.cols);
+        const BarcodeData data = dynamic_cast<const PDF417Generator&>(*generator).make();
+        if (c.validation != ValidationResult::Valid) {
+            EXPECT_TRUE(data.lines.empty());
+            continue;
+        }
+        const auto zxing = barcodestest::decodeWithZXing(render(*generator, data.width), "PDF417");
+        ASSERT_TRUE(zxing.has_value()) << "ZXing found no PDF417 symbol";
         EXPECT_EQ(*zxing, c.text);
     }
 }

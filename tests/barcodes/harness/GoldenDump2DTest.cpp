@@ -1,4 +1,5 @@
 #include "barcodes/generators/DataMatrixGenerator.h"
+#include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
 
 #include "GoldenDump.h"
@@ -37,6 +38,16 @@ BarcodeData dataMatrix(const std::string& text, bool square, int index)
     return g.make();
 }
 
+BarcodeData pdf417(const std::string& text, int level, int cols)
+{
+    PDF417Generator g;
+    g.setMainText(text);
+    g.setAutomaticSetup(false);
+    g.setErrorCorrection(level);
+    g.SetCols(cols);
+    return g.make();
+}
+
 void expectRowsMatch(const char* fixture, const BarcodeData& data)
 {
     SCOPED_TRACE(fixture);
@@ -67,4 +78,17 @@ TEST(GoldenDumps, DataMatrixRowsMatchTheReferenceEncoder)
     expectRowsMatch("datamatrix-index0", dataMatrix("123456", true, 0));
     expectRowsMatch("datamatrix-index24", dataMatrix("12345678", true, 24));
     expectRowsMatch("datamatrix-index29", dataMatrix("Sample Text", true, 29));
+}
+
+TEST(GoldenDumps, PDF417RowsMatchTheReferenceEncoder)
+{
+    std::string longText;
+    for (int i = 0; i < 50; ++i)
+        longText += "Stubcraft-";
+    expectRowsMatch("pdf417-auto", PDF417Generator().make());
+    expectRowsMatch("pdf417-ec0-cols1", pdf417("Sample Text", 0, 0));
+    expectRowsMatch("pdf417-ec4-cols6", pdf417("Sample Text", 4, 5));
+    expectRowsMatch("pdf417-ec8-cols20", pdf417("Sample Text", 8, 19));
+    // One column is too few: the kept encode is libzint's own choice of columns.
+    expectRowsMatch("pdf417-retry", pdf417(longText, 2, 0));
 }

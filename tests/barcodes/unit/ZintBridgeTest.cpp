@@ -224,3 +224,37 @@ TEST(ProcessSymbol, RetryEncodesIntoAClearedSymbol)
     EXPECT_EQ(retried.width, expected.width);
     EXPECT_EQ(retried.lines, expected.lines);
 }
+
+// libzint changes settings while it encodes (PDF417 resets an unknown level to automatic, and the
+// height it used stays behind, so a second encode with more rows warned that its height was not
+// compliant). The retry sees the caller's settings.
+TEST(ProcessSymbol, RetryStartsFromTheCallersSettings)
+{
+    zint_symbol* symbol = newSymbol(BARCODE_PDF417, DATA_MODE);
+    symbol->option_1 = 9;
+    symbol->option_2 = 4;
+    const BarcodeData kept = processSymbol(symbol, "Sample Text", [&](zint_symbol* s, int code) {
+        EXPECT_EQ(code, ZINT_WARN_INVALID_OPTION);
+        EXPECT_EQ(s->option_1, 9);
+        EXPECT_EQ(s->height, 0.0f);
+        EXPECT_EQ(s->rows, 0);
+        s->option_2 = 0;
+        return true;
+    });
+    EXPECT_EQ(kept.error, ZINT_WARN_INVALID_OPTION);  // the level is still unknown
+    EXPECT_TRUE(kept.lines.empty());
+
+    symbol = newSymbol(BARCODE_PDF417, DATA_MODE);
+    symbol->option_1 = 9;
+    symbol->option_2 = 4;
+    const BarcodeData repaired = processSymbol(symbol, "Sample Text", [&](zint_symbol* s, int) {
+        s->option_1 = 2;
+        s->option_2 = 0;
+        return true;
+    });
+    zint_symbol* fresh = newSymbol(BARCODE_PDF417, DATA_MODE);
+    fresh->option_1 = 2;
+    const BarcodeData expected = processSymbol(fresh, "Sample Text", noRetry);
+    EXPECT_EQ(repaired.error, 0);
+    EXPECT_EQ(repaired.lines, expected.lines);
+}
