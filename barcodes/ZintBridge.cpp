@@ -6,6 +6,7 @@
 #include <zint.h>
 
 #include <memory>
+#include <utility>
 
 namespace BarcodesLib {
 
@@ -114,6 +115,29 @@ BarcodeData processSymbol(zint_symbol* rawSymbol, const std::string& text, Retry
         result.lines.push_back(std::move(line));
     }
     return result;
+}
+
+BarcodeData encodeMatrixSymbol(const MatrixOptions& options, const std::string& text, RetryCallback retry)
+{
+    if (text.empty()) {
+        BarcodeData empty;
+        empty.error = ZINT_ERROR_INVALID_DATA;
+        return empty;
+    }
+    MutexLocker lock(getGlobalMutex());
+    zint_symbol* symbol = ZBarcode_Create();
+    if (symbol) {
+        symbol->symbology = options.symbology;
+        symbol->input_mode = DATA_MODE;
+        symbol->whitespace_width = 0;
+        symbol->border_width = 0;
+        symbol->output_options = 0;
+        symbol->option_1 = options.option1;
+        symbol->option_2 = options.option2;
+        symbol->option_3 = options.option3;
+        symbol->show_hrt = 0;
+    }
+    return processSymbol(symbol, text, std::move(retry));
 }
 
 bool noRetry(zint_symbol*, int)

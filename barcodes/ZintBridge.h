@@ -21,6 +21,20 @@ using RetryCallback = std::function<bool(zint_symbol*, int)>;
 // warnings 3 and 4 count as success on the first encode. A null symbol yields error 11.
 BarcodeData processSymbol(zint_symbol* symbol, const std::string& text, RetryCallback retry);
 
+// The libzint settings of a two-dimensional symbol; the rest is fixed: the text's bytes as they
+// stand (DATA_MODE), no whitespace, border, output options or human-readable text.
+struct MatrixOptions
+{
+    int symbology;
+    int option1;
+    int option2;
+    int option3;
+};
+
+// Encodes `text` as such a symbol under the encoding lock, which it takes itself. An empty text
+// gives error 6 and no rows without entering libzint.
+BarcodeData encodeMatrixSymbol(const MatrixOptions& options, const std::string& text, RetryCallback retry);
+
 // The retry callback of every generator without a retry rule: a failed first encode is final.
 bool noRetry(zint_symbol* symbol, int code);
 

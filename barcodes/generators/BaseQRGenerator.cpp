@@ -1,7 +1,6 @@
 #include "barcodes/generators/BaseQRGenerator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
 #include "barcodes/ZintBridge.h"
 
 #include <zint.h>
@@ -31,30 +30,12 @@ int BaseQRGenerator::errorCorrectionCodewords(int version, int level)
     return table[version - 1][level];
 }
 
-BaseQRGenerator::BaseQRGenerator() = default;
+BaseQRGenerator::BaseQRGenerator()
+    : Generator2D(42.0)
+{
+}
 
 BaseQRGenerator::~BaseQRGenerator() = default;
-
-double BaseQRGenerator::symbolWidth() const
-{
-    return m_symbolWidth;
-}
-
-void BaseQRGenerator::setSymbolWidth(double width)
-{
-    if (std::isfinite(width) && width > 0)
-        m_symbolWidth = width;
-}
-
-bool BaseQRGenerator::automaticSetup() const
-{
-    return m_automaticSetup;
-}
-
-void BaseQRGenerator::setAutomaticSetup(bool on)
-{
-    m_automaticSetup = on;
-}
 
 std::string BaseQRGenerator::adjustSizeValues() const
 {
@@ -136,24 +117,9 @@ void BaseQRGenerator::setErrorCorrection(int index)
     m_errorCorrection = index;
 }
 
-std::string BaseQRGenerator::mainText() const
-{
-    return m_mainText;
-}
-
-void BaseQRGenerator::setMainText(const std::string& text)
-{
-    m_mainText = text;
-}
-
-std::string BaseQRGenerator::fixedMainText() const
-{
-    return mainText();
-}
-
 int BaseQRGenerator::levelOption() const
 {
-    return m_automaticSetup ? 1 : m_errorCorrection + 1;
+    return automaticSetup() ? 1 : m_errorCorrection + 1;
 }
 
 BaseQRGenerator::Square BaseQRGenerator::reservedSquare(int modules) const
@@ -190,21 +156,9 @@ BaseQRGenerator::Square BaseQRGenerator::reservedSquare(int modules) const
 
 BarcodeData BaseQRGenerator::make() const
 {
-    const std::string text = mainText();
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_QRCODE;
-        symbol->input_mode = DATA_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = levelOption();
-        symbol->option_2 = m_automaticSetup ? 0 : m_adjustSize + 1;
-        symbol->option_3 = m_bitMaskIndex << 8;
-        symbol->show_hrt = 0;
-    }
-    BarcodeData data = processSymbol(symbol, text, noRetry);
+    BarcodeData data = encodeMatrixSymbol({BARCODE_QRCODE, levelOption(), automaticSetup() ? 0 : m_adjustSize + 1,
+                                           m_bitMaskIndex << 8},
+                                          mainText(), noRetry);
     if (!m_reserveEmptySpace || data.width != data.rows)
         return data;
     const Square square = reservedSquare(data.width);
@@ -217,7 +171,7 @@ BarcodeData BaseQRGenerator::make() const
 
 Size BaseQRGenerator::size(const ITextMeasurement*) const
 {
-    return {m_symbolWidth, m_symbolWidth};
+    return {symbolWidth(), symbolWidth()};
 }
 
 void BaseQRGenerator::draw(ICanvas* canvas, const ITextMeasurement*, const Point& position) const

@@ -4,8 +4,8 @@
 #include "barcodes/IAdjustSize.h"
 #include "barcodes/IErrorCorrection.h"
 #include "barcodes/IGenerator.h"
-#include "barcodes/IGenerator2D.h"
-#include "barcodes/IMainTextMultiline.h"
+#include "barcodes/Generator2D.h"
+#include "barcodes/MainTextMultiline.h"
 #include "barcodes/IQRCodeSpecific.h"
 
 #include <string>
@@ -19,8 +19,8 @@ namespace BarcodesLib {
 // ignores indexes it does not know). The optional reserved square clears modules in the middle
 // of the symbol; Validate() refuses a square larger than the error correction can repair.
 class BaseQRGenerator : public IGenerator,
-                        public IGenerator2D,
-                        public IMainTextMultiline,
+                        public Generator2D,
+                        public MainTextMultiline,
                         public IErrorCorrection,
                         public IAdjustSize,
                         public IQRCodeSpecific
@@ -37,11 +37,6 @@ public:
     // reserved square is on and exceeds what the error correction repairs.
     int Validate() const override;
 
-    double symbolWidth() const override;
-    // A NaN, infinite or non-positive width keeps the current one.
-    void setSymbolWidth(double width) override;
-    bool automaticSetup() const override;
-    void setAutomaticSetup(bool on) override;
     // "21x21" to "177x177": index k is version k + 1.
     std::string adjustSizeValues() const override;
     int adjustSize() const override;
@@ -62,10 +57,6 @@ public:
     std::string errorCorrectionValues() const override;
     int errorCorrection() const override;
     void setErrorCorrection(int index) override;
-    std::string mainText() const override;
-    void setMainText(const std::string& text) override;
-    // The main text unchanged: QR takes any bytes.
-    std::string fixedMainText() const override;
 
     // Encodes under the encoding lock and clears the reserved square when it is on.
     BarcodeData make() const;
@@ -91,11 +82,8 @@ private:
     int m_errorCorrection = 0;
     int m_bitMaskIndex = 0;
     int m_reduceEmptySpace = 4;
-    bool m_automaticSetup = true;
     bool m_reserveEmptySpace = false;
     bool m_centerEmptySpace = true;
-    double m_symbolWidth = 42.0;
-    std::string m_mainText;
 };
 
 } // namespace BarcodesLib

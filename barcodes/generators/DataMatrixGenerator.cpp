@@ -1,12 +1,9 @@
 #include "barcodes/generators/DataMatrixGenerator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
 #include "barcodes/ZintBridge.h"
 
 #include <zint.h>
-
-#include <cmath>
 
 namespace BarcodesLib {
 
@@ -16,7 +13,11 @@ constexpr double kFailedSide = 10.0;
 
 } // namespace
 
-DataMatrixGenerator::DataMatrixGenerator() = default;
+DataMatrixGenerator::DataMatrixGenerator()
+    : Generator2D(10.0)
+{
+    setMainText("Sample Text");
+}
 
 DataMatrixGenerator::~DataMatrixGenerator() = default;
 
@@ -28,27 +29,6 @@ const char* DataMatrixGenerator::uniqueId()
 const char* DataMatrixGenerator::uniqueName()
 {
     return "Data Matrix";
-}
-
-double DataMatrixGenerator::symbolWidth() const
-{
-    return m_symbolWidth;
-}
-
-void DataMatrixGenerator::setSymbolWidth(double width)
-{
-    if (std::isfinite(width) && width > 0)
-        m_symbolWidth = width;
-}
-
-bool DataMatrixGenerator::automaticSetup() const
-{
-    return m_automaticSetup;
-}
-
-void DataMatrixGenerator::setAutomaticSetup(bool on)
-{
-    m_automaticSetup = on;
 }
 
 std::string DataMatrixGenerator::adjustSizeValues() const
@@ -67,21 +47,6 @@ void DataMatrixGenerator::setAdjustSize(int index)
     m_adjustSize = index;
 }
 
-std::string DataMatrixGenerator::mainText() const
-{
-    return m_mainText;
-}
-
-void DataMatrixGenerator::setMainText(const std::string& text)
-{
-    m_mainText = text;
-}
-
-std::string DataMatrixGenerator::fixedMainText() const
-{
-    return mainText();
-}
-
 bool DataMatrixGenerator::squareSymbol() const
 {
     return m_squareSymbol;
@@ -94,26 +59,9 @@ void DataMatrixGenerator::setSquareSymbol(bool on)
 
 BarcodeData DataMatrixGenerator::make() const
 {
-    const std::string text = mainText();
-    MutexLocker lock(getGlobalMutex());
-    if (text.empty()) {
-        BarcodeData empty;
-        empty.error = ZINT_ERROR_INVALID_DATA;
-        return empty;
-    }
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_DATAMATRIX;
-        symbol->input_mode = DATA_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 1;
-        symbol->option_2 = automaticSetup() ? 0 : adjustSize() + 1;
-        symbol->option_3 = squareSymbol() ? DM_SQUARE : 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, text, noRetry);
+    return encodeMatrixSymbol({BARCODE_DATAMATRIX, 1, automaticSetup() ? 0 : adjustSize() + 1,
+                               squareSymbol() ? DM_SQUARE : 0},
+                              mainText(), noRetry);
 }
 
 Size DataMatrixGenerator::size(const ITextMeasurement*) const

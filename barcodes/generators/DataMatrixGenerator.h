@@ -3,8 +3,8 @@
 #include "barcodes/BarcodeData.h"
 #include "barcodes/IAdjustSize.h"
 #include "barcodes/IGenerator.h"
-#include "barcodes/IGenerator2D.h"
-#include "barcodes/IMainTextMultiline.h"
+#include "barcodes/Generator2D.h"
+#include "barcodes/MainTextMultiline.h"
 #include "barcodes/ISquareSymbol.h"
 
 #include <string>
@@ -15,8 +15,8 @@ namespace BarcodesLib {
 // and no text. With automatic setup libzint chooses the size (square sizes only while
 // squareSymbol() is set); otherwise adjustSize() picks one of 24 square and 6 rectangular sizes.
 class DataMatrixGenerator : public IGenerator,
-                            public IGenerator2D,
-                            public IMainTextMultiline,
+                            public Generator2D,
+                            public MainTextMultiline,
                             public IAdjustSize,
                             public ISquareSymbol
 {
@@ -31,19 +31,10 @@ public:
     // NotEnoughData for an empty text, else the trial encode's result.
     int Validate() const override;
 
-    double symbolWidth() const override;
-    // A NaN, infinite or non-positive width keeps the current one.
-    void setSymbolWidth(double width) override;
-    bool automaticSetup() const override;
-    void setAutomaticSetup(bool on) override;
     // "10x10" to "144x144" (indexes 0 to 23), then "8x18" to "16x48" (24 to 29): rows x columns.
     std::string adjustSizeValues() const override;
     int adjustSize() const override;
     void setAdjustSize(int index) override;
-    std::string mainText() const override;
-    void setMainText(const std::string& text) override;
-    // The main text unchanged: Data Matrix takes any bytes.
-    std::string fixedMainText() const override;
     bool squareSymbol() const override;
     void setSquareSymbol(bool on) override;
 
@@ -54,11 +45,8 @@ public:
     BarcodeData make() const;
 
 private:
-    bool m_automaticSetup = true;
     bool m_squareSymbol = true;
     int m_adjustSize = 0;
-    std::string m_mainText = "Sample Text";
-    double m_symbolWidth = 10.0;
 };
 
 } // namespace BarcodesLib

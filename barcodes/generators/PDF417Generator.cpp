@@ -1,12 +1,9 @@
 #include "barcodes/generators/PDF417Generator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
 #include "barcodes/ZintBridge.h"
 
 #include <zint.h>
-
-#include <cmath>
 
 namespace BarcodesLib {
 
@@ -27,7 +24,11 @@ bool retryWithAutomaticColumns(zint_symbol* symbol, int code)
 
 } // namespace
 
-PDF417Generator::PDF417Generator() = default;
+PDF417Generator::PDF417Generator()
+    : Generator2D(103.0)
+{
+    setMainText("Sample Text");
+}
 
 PDF417Generator::~PDF417Generator() = default;
 
@@ -41,30 +42,9 @@ const char* PDF417Generator::uniqueName()
     return "PDF-417";
 }
 
-double PDF417Generator::symbolWidth() const
-{
-    return m_symbolWidth;
-}
-
-void PDF417Generator::setSymbolWidth(double width)
-{
-    if (std::isfinite(width) && width > 0)
-        m_symbolWidth = width;
-}
-
 int PDF417Generator::GetCols() const
 {
     return m_cols;
-}
-
-bool PDF417Generator::automaticSetup() const
-{
-    return m_automaticSetup;
-}
-
-void PDF417Generator::setAutomaticSetup(bool on)
-{
-    m_automaticSetup = on;
 }
 
 std::string PDF417Generator::GetColsValues() const
@@ -78,21 +58,6 @@ std::string PDF417Generator::GetColsValues() const
 void PDF417Generator::SetCols(int index)
 {
     m_cols = index;
-}
-
-std::string PDF417Generator::mainText() const
-{
-    return m_mainText;
-}
-
-void PDF417Generator::setMainText(const std::string& text)
-{
-    m_mainText = text;
-}
-
-std::string PDF417Generator::fixedMainText() const
-{
-    return mainText();
 }
 
 std::string PDF417Generator::errorCorrectionValues() const
@@ -112,26 +77,9 @@ void PDF417Generator::setErrorCorrection(int index)
 
 BarcodeData PDF417Generator::make() const
 {
-    const std::string text = mainText();
-    MutexLocker lock(getGlobalMutex());
-    if (text.empty()) {
-        BarcodeData empty;
-        empty.error = ZINT_ERROR_INVALID_DATA;
-        return empty;
-    }
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_PDF417;
-        symbol->input_mode = DATA_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = automaticSetup() ? -1 : errorCorrection();
-        symbol->option_2 = automaticSetup() ? 0 : GetCols() + 1;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, text, retryWithAutomaticColumns);
+    return encodeMatrixSymbol({BARCODE_PDF417, automaticSetup() ? -1 : errorCorrection(),
+                               automaticSetup() ? 0 : GetCols() + 1, 0},
+                              mainText(), retryWithAutomaticColumns);
 }
 
 Size PDF417Generator::size(const ITextMeasurement*) const

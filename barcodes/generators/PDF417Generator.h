@@ -4,8 +4,8 @@
 #include "barcodes/ICols.h"
 #include "barcodes/IErrorCorrection.h"
 #include "barcodes/IGenerator.h"
-#include "barcodes/IGenerator2D.h"
-#include "barcodes/IMainTextMultiline.h"
+#include "barcodes/Generator2D.h"
+#include "barcodes/MainTextMultiline.h"
 
 #include <string>
 
@@ -17,8 +17,8 @@ namespace BarcodesLib {
 // number of data columns. Too few columns for the data are widened by a second encode with
 // automatic columns; GetCols() keeps its value.
 class PDF417Generator : public IGenerator,
-                        public IGenerator2D,
-                        public IMainTextMultiline,
+                        public Generator2D,
+                        public MainTextMultiline,
                         public ICols,
                         public IErrorCorrection
 {
@@ -33,19 +33,10 @@ public:
     // NotEnoughData for an empty text, else the result of the (retried) trial encode.
     int Validate() const override;
 
-    double symbolWidth() const override;
-    // A NaN, infinite or non-positive width keeps the current one.
-    void setSymbolWidth(double width) override;
     int GetCols() const override;
-    bool automaticSetup() const override;
-    void setAutomaticSetup(bool on) override;
     // "1 column" to "20 columns".
     std::string GetColsValues() const override;
     void SetCols(int index) override;
-    std::string mainText() const override;
-    void setMainText(const std::string& text) override;
-    // The main text unchanged: PDF417 takes any bytes.
-    std::string fixedMainText() const override;
     // "2 words" to "512 words": levels 0 to 8.
     std::string errorCorrectionValues() const override;
     int errorCorrection() const override;
@@ -58,11 +49,8 @@ public:
     BarcodeData make() const;
 
 private:
-    bool m_automaticSetup = true;
     int m_cols = 0;
     int m_errorCorrection = 0;
-    std::string m_mainText = "Sample Text";
-    double m_symbolWidth = 103.0;
 };
 
 } // namespace BarcodesLib

@@ -23,32 +23,16 @@ std::string ticketData(int number)
     return text;
 }
 
+// Argument 1: Validate encodes once more before each draw, as the element evaluation does.
 void encodeAndDraw(benchmark::State& state)
 {
+    const bool validate = state.range(0) != 0;
     BarcodesLib::QRGenerator generator;
     size_t rects = 0;
     for (auto _ : state) {
         for (int i = 0; i < kSymbols; ++i) {
             generator.setMainText(ticketData(i));
-            barcodestest::RecordingCanvas canvas;
-            generator.draw(&canvas, nullptr, {0, 0});
-            rects += canvas.rects.size();
-        }
-    }
-    benchmark::DoNotOptimize(rects);
-    state.counters["symbols_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * kSymbols, benchmark::Counter::kIsRate);
-}
-
-// Validate encodes once more before each draw, as the element evaluation does.
-void validateEncodeAndDraw(benchmark::State& state)
-{
-    BarcodesLib::QRGenerator generator;
-    size_t rects = 0;
-    for (auto _ : state) {
-        for (int i = 0; i < kSymbols; ++i) {
-            generator.setMainText(ticketData(i));
-            if (generator.Validate() != 0)
+            if (validate && generator.Validate() != 0)
                 state.SkipWithError("12-character data did not validate");
             barcodestest::RecordingCanvas canvas;
             generator.draw(&canvas, nullptr, {0, 0});
@@ -62,7 +46,6 @@ void validateEncodeAndDraw(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(encodeAndDraw)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(validateEncodeAndDraw)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(encodeAndDraw)->ArgName("validate")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -1,19 +1,15 @@
 #include "barcodes/generators/DataMatrixGenerator.h"
 
-#include "barcodes/GeneratorsFactory.h"
-#include "barcodes/ICols.h"
-#include "barcodes/IErrorCorrection.h"
-#include "barcodes/IFix.h"
-#include "barcodes/IQRCodeSpecific.h"
 #include "barcodes/ValidationResult.h"
 
 #include "../common/DirectEncode.h"
+#include "../common/FailedSymbol.h"
+#include "../common/ModuleGrid.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 using namespace BarcodesLib;
@@ -39,17 +35,6 @@ TEST(DataMatrixGenerator, StartsWithItsSampleAndDefaults)
     EXPECT_DOUBLE_EQ(s.width, 10);
     EXPECT_DOUBLE_EQ(s.height, 10);
 
-    const auto fromFactory = GeneratorsFactory().create("datamatrix");
-    ASSERT_TRUE(fromFactory);
-    EXPECT_NE(dynamic_cast<DataMatrixGenerator*>(fromFactory.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IGenerator2D*>(fromFactory.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IMainTextMultiline*>(fromFactory.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IAdjustSize*>(fromFactory.get()), nullptr);
-    EXPECT_NE(dynamic_cast<ISquareSymbol*>(fromFactory.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<IErrorCorrection*>(fromFactory.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<IQRCodeSpecific*>(fromFactory.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<ICols*>(fromFactory.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<IFix*>(fromFactory.get()), nullptr);
 }
 
 TEST(DataMatrixGenerator, SizeListNamesLibzintsSizes)
@@ -102,16 +87,13 @@ TEST(DataMatrixGenerator, OptionsSizeAndValidation)
         g.setSymbolWidth(36);
         EXPECT_EQ(g.Validate(), c.result);
         const BarcodeData data = g.make();
+        if (c.result != ValidationResult::Valid) {
+            barcodestest::expectNothingDrawn(g, data);
+            continue;
+        }
         RecordingCanvas canvas;
         g.draw(&canvas, nullptr, {0, 0});
         const Size s = g.size(nullptr);
-        if (c.result != ValidationResult::Valid) {
-            EXPECT_TRUE(data.lines.empty());
-            EXPECT_TRUE(canvas.rects.empty());
-            EXPECT_EQ(s.width, 10.0);
-            EXPECT_EQ(s.height, 10.0);
-            continue;
-        }
         EXPECT_EQ(data.lines, directEncode(c.options, c.text).lines);
         EXPECT_EQ(data.rows, c.rows);
         EXPECT_EQ(data.width, c.columns);
@@ -119,10 +101,6 @@ TEST(DataMatrixGenerator, OptionsSizeAndValidation)
         EXPECT_DOUBLE_EQ(s.height, 36.0 * c.rows / c.columns);
         EXPECT_FALSE(canvas.rects.empty());
     }
-    // An empty text never reaches libzint.
-    DataMatrixGenerator g;
-    g.setMainText("");
-    EXPECT_EQ(g.make().error, ZINT_ERROR_INVALID_DATA);
 }
 
 TEST(DataMatrixGenerator, DrawsSquareModulesOverTheSymbolWidth)
@@ -137,28 +115,13 @@ TEST(DataMatrixGenerator, DrawsSquareModulesOverTheSymbolWidth)
     RecordingCanvas canvas;
     g.draw(&canvas, nullptr, {1, 2});
     ASSERT_FALSE(canvas.rects.empty());
-    std::vector<std::vector<bool>> drawn(16, std::vector<bool>(16, false));
-    for (const auto& r : canvas.rects) {
-        EXPECT_DOUBLE_EQ(r.height, 1.25);
-        const long row = std::lround((r.y - 2) / 1.25);
-        const long first = std::lround((r.x - 1) / 1.25);
-        EXPECT_NEAR(r.y, 2 + row * 1.25, 1e-9);
-        for (long j = first; j < first + std::lround(r.width / 1.25); ++j)
-            drawn.at(static_cast<size_t>(row)).at(static_cast<size_t>(j)) = true;
-    }
-    EXPECT_EQ(drawn, data.lines);
+    EXPECT_EQ(barcodestest::moduleGrid(canvas, {1, 2}, 1.25, 1.25, 16, 16), data.lines);
     EXPECT_TRUE(canvas.texts.empty());
 }
 
-TEST(DataMatrixGenerator, BadWidthsAndUnknownSizesKeepTheSymbolSound)
+TEST(DataMatrixGenerator, UnknownSizesKeepTheSymbolSound)
 {
     DataMatrixGenerator g;
-    g.setSymbolWidth(25);
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 0.0, -3.0}) {
-        SCOPED_TRACE(bad);
-        g.setSymbolWidth(bad);
-        EXPECT_EQ(g.symbolWidth(), 25.0);
-    }
     g.setAutomaticSetup(false);
     for (int index : {-1, 30, 1000}) {
         SCOPED_TRACE(index);

@@ -1,19 +1,15 @@
 #include "barcodes/generators/PDF417Generator.h"
 
-#include "barcodes/GeneratorsFactory.h"
-#include "barcodes/IAdjustSize.h"
-#include "barcodes/IFix.h"
-#include "barcodes/IQRCodeSpecific.h"
-#include "barcodes/ISquareSymbol.h"
 #include "barcodes/ValidationResult.h"
 
 #include "../common/DirectEncode.h"
+#include "../common/FailedSymbol.h"
+#include "../common/ModuleGrid.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 #include <string>
 
 using namespace BarcodesLib;
@@ -59,17 +55,6 @@ TEST(PDF417Generator, StartsWithItsSampleAndDefaults)
     EXPECT_DOUBLE_EQ(s.width, 103);
     EXPECT_DOUBLE_EQ(s.height, 24);
 
-    const auto fromFactory = GeneratorsFactory().create("pdf-417");
-    ASSERT_TRUE(fromFactory);
-    EXPECT_NE(dynamic_cast<PDF417Generator*>(fromFactory.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IGenerator2D*>(fromFactory.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IMainTextMultiline*>(fromFactory.get()), nullptr);
-    EXPECT_NE(dynamic_cast<ICols*>(fromFactory.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IErrorCorrection*>(fromFactory.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<IAdjustSize*>(fromFactory.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<ISquareSymbol*>(fromFactory.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<IQRCodeSpecific*>(fromFactory.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<IFix*>(fromFactory.get()), nullptr);
 }
 
 TEST(PDF417Generator, OptionsRetryAndValidation)
@@ -104,16 +89,13 @@ TEST(PDF417Generator, OptionsRetryAndValidation)
         EXPECT_EQ(g.Validate(), c.result);
         EXPECT_EQ(g.GetCols(), c.cols);
         const BarcodeData data = g.make();
+        if (c.result != ValidationResult::Valid) {
+            barcodestest::expectNothingDrawn(g, data);
+            continue;
+        }
         RecordingCanvas canvas;
         g.draw(&canvas, nullptr, {0, 0});
         const Size s = g.size(nullptr);
-        if (c.result != ValidationResult::Valid) {
-            EXPECT_TRUE(data.lines.empty());
-            EXPECT_TRUE(canvas.rects.empty());
-            EXPECT_EQ(s.width, 10.0);
-            EXPECT_EQ(s.height, 10.0);
-            continue;
-        }
         const BarcodeData expected = directEncode(c.options, c.text);
         ASSERT_EQ(expected.error, 0);
         EXPECT_EQ(data.lines, expected.lines);
@@ -121,10 +103,6 @@ TEST(PDF417Generator, OptionsRetryAndValidation)
         EXPECT_DOUBLE_EQ(s.height, 3.0 * data.rows * 103 / data.width);
         EXPECT_FALSE(canvas.rects.empty());
     }
-    // An empty text never reaches libzint.
-    PDF417Generator g;
-    g.setMainText("");
-    EXPECT_EQ(g.make().error, ZINT_ERROR_INVALID_DATA);
 }
 
 // Rows three modules high over the symbol width: the sample at level 0 in one column is 86
@@ -144,24 +122,8 @@ TEST(PDF417Generator, DrawsRowsThreeModulesHigh)
 
     RecordingCanvas canvas;
     g.draw(&canvas, nullptr, {4, 6});
-    std::vector<std::vector<bool>> drawn(10, std::vector<bool>(86, false));
-    for (const auto& r : canvas.rects) {
-        EXPECT_DOUBLE_EQ(r.height, 3 * module);
+    for (const auto& r : canvas.rects)
         EXPECT_EQ(r.widthAdjustment, 0);
-        const long row = std::lround((r.y - 6) / (3 * module));
-        const long first = std::lround((r.x - 4) / module);
-        EXPECT_NEAR(r.y, 6 + row * 3 * module, 1e-9);
-        EXPECT_NEAR(r.x, 4 + first * module, 1e-9);
-        for (long j = first; j < first + std::lround(r.width / module); ++j)
-            drawn.at(static_cast<size_t>(row)).at(static_cast<size_t>(j)) = true;
-    }
-    EXPECT_EQ(drawn, data.lines);
+    EXPECT_EQ(barcodestest::moduleGrid(canvas, {4, 6}, module, 3 * module, 10, 86), data.lines);
     EXPECT_TRUE(canvas.texts.empty());
-
-    g.setSymbolWidth(50);
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity(), 0.0}) {
-        SCOPED_TRACE(bad);
-        g.setSymbolWidth(bad);
-        EXPECT_EQ(g.symbolWidth(), 50.0);
-    }
 }

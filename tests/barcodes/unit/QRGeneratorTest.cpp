@@ -1,12 +1,9 @@
 #include "barcodes/generators/QRGenerator.h"
 
-#include "barcodes/GeneratorsFactory.h"
-#include "barcodes/ICols.h"
-#include "barcodes/IFix.h"
-#include "barcodes/ISquareSymbol.h"
 #include "barcodes/ValidationResult.h"
 
 #include "../common/DirectEncode.h"
+#include "../common/ModuleGrid.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -76,21 +73,6 @@ TEST(QRGenerator, StartsWithItsSampleAndDefaults)
     EXPECT_EQ(data.lines, directEncode({BARCODE_QRCODE, 1, 0, 0}, "Sample Text").lines);
 }
 
-TEST(QRGenerator, OffersItsOptionsOnly)
-{
-    const auto g = GeneratorsFactory().create("qr-code");
-    ASSERT_TRUE(g);
-    EXPECT_NE(dynamic_cast<QRGenerator*>(g.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IGenerator2D*>(g.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IMainTextMultiline*>(g.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IErrorCorrection*>(g.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IAdjustSize*>(g.get()), nullptr);
-    EXPECT_NE(dynamic_cast<IQRCodeSpecific*>(g.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<IFix*>(g.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<ISquareSymbol*>(g.get()), nullptr);
-    EXPECT_EQ(dynamic_cast<ICols*>(g.get()), nullptr);
-}
-
 TEST(QRGenerator, ValueLists)
 {
     QRGenerator g;
@@ -105,7 +87,7 @@ TEST(QRGenerator, ValueLists)
     }
 }
 
-TEST(QRGenerator, SettersClampOnlyMaskReductionAndBadWidths)
+TEST(QRGenerator, SettersClampOnlyMaskAndReduction)
 {
     QRGenerator g;
     const struct { int in; int mask; } masks[] = {{9, 8}, {-1, 0}, {5, 5}, {1000, 8}, {std::numeric_limits<int>::min(), 0}};
@@ -123,14 +105,6 @@ TEST(QRGenerator, SettersClampOnlyMaskReductionAndBadWidths)
     g.setAdjustSize(-5);
     EXPECT_EQ(g.adjustSize(), -5);
 
-    g.setSymbolWidth(30);
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity(), 0.0, -1.0}) {
-        SCOPED_TRACE(bad);
-        g.setSymbolWidth(bad);
-        EXPECT_EQ(g.symbolWidth(), 30.0);
-        EXPECT_EQ(g.size(nullptr).height, 30.0);
-    }
 }
 
 // Fixed setup hands libzint level index + 1, version index + 1 and the mask index shifted by 8.
@@ -280,21 +254,11 @@ TEST(QRGenerator, DrawsSquareModulesOverTheSymbolWidth)
     RecordingCanvas canvas;
     g.draw(&canvas, nullptr, {5, 7});
     ASSERT_FALSE(canvas.rects.empty());
-    std::vector<std::vector<bool>> drawn(21, std::vector<bool>(21, false));
     for (const auto& r : canvas.rects) {
         EXPECT_EQ(r.kind, 1);
         EXPECT_EQ(r.widthAdjustment, 0);
-        EXPECT_DOUBLE_EQ(r.height, module);
-        const double row = (r.y - 7) / module;
-        const double first = (r.x - 5) / module;
-        const double count = r.width / module;
-        ASSERT_NEAR(row, std::round(row), 1e-9);
-        ASSERT_NEAR(first, std::round(first), 1e-9);
-        ASSERT_NEAR(count, std::round(count), 1e-9);
-        for (long j = std::lround(first); j < std::lround(first + count); ++j)
-            drawn.at(static_cast<size_t>(std::lround(row))).at(static_cast<size_t>(j)) = true;
     }
-    EXPECT_EQ(drawn, data.lines);
+    EXPECT_EQ(barcodestest::moduleGrid(canvas, {5, 7}, module, module, 21, 21), data.lines);
     EXPECT_TRUE(canvas.texts.empty());
 }
 

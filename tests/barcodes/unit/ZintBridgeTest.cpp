@@ -258,3 +258,23 @@ TEST(ProcessSymbol, RetryStartsFromTheCallersSettings)
     EXPECT_EQ(repaired.error, 0);
     EXPECT_EQ(repaired.lines, expected.lines);
 }
+
+TEST(EncodeMatrixSymbol, EncodesBytesAndRefusesEmptyTextWithoutLibzint)
+{
+    const BarcodeData empty = encodeMatrixSymbol({BARCODE_QRCODE, 1, 0, 0}, "", [](zint_symbol*, int) {
+        ADD_FAILURE() << "libzint was called";
+        return false;
+    });
+    EXPECT_EQ(empty.error, ZINT_ERROR_INVALID_DATA);
+    EXPECT_TRUE(empty.lines.empty());
+
+    // Bytes reach libzint unchanged (DATA_MODE): the same rows as a raw binary encode.
+    const std::string bytes("\xC3\xA9\x00\xFF", 4);
+    zint_symbol* symbol = newSymbol(BARCODE_DATAMATRIX, DATA_MODE);
+    symbol->option_1 = 1;
+    symbol->option_3 = DM_SQUARE;
+    const BarcodeData expected = processSymbol(symbol, bytes, noRetry);
+    const BarcodeData data = encodeMatrixSymbol({BARCODE_DATAMATRIX, 1, 0, DM_SQUARE}, bytes, noRetry);
+    EXPECT_EQ(data.error, 0);
+    EXPECT_EQ(data.lines, expected.lines);
+}
