@@ -60,6 +60,7 @@ TEST(Decode, QRSymbolsReadBackAsTheirData)
     std::vector<QRCase> cases{
         {"Sample Text", true, 0, 0, 0, ValidationResult::Valid, true},
         {"Sample Text", false, 0, 0, 0, ValidationResult::Valid, true},
+        {"HELLO", false, 3, 0, 0, ValidationResult::Valid, true},
         {"Sample Text", false, 1, 9, 0, ValidationResult::Valid, true},
         {"Sample Text", false, 2, 9, 0, ValidationResult::Valid, true},
         {"Sample Text", false, 3, 39, 0, ValidationResult::Valid, true},
@@ -88,6 +89,10 @@ TEST(Decode, QRSymbolsReadBackAsTheirData)
             EXPECT_EQ(data.width, 0);
             continue;
         }
+        if (!c.automatic && c.version >= 0 && c.version < 40) {
+            EXPECT_EQ(data.width, 21 + 4 * c.version);
+        }
+        EXPECT_EQ(dynamic_cast<const IMainText&>(*generator).fixedMainText(), c.text);
         const QImage image = render(*generator, data.width);
         const auto zxing = barcodestest::decodeWithZXing(image, "QRCode");
         ASSERT_TRUE(zxing.has_value()) << "ZXing found no QR Code";
