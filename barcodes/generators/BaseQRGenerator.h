@@ -1,12 +1,12 @@
 #pragma once
 
 #include "barcodes/BarcodeData.h"
+#include "barcodes/Generator2D.h"
 #include "barcodes/IAdjustSize.h"
 #include "barcodes/IErrorCorrection.h"
 #include "barcodes/IGenerator.h"
-#include "barcodes/Generator2D.h"
-#include "barcodes/MainTextMultiline.h"
 #include "barcodes/IQRCodeSpecific.h"
+#include "barcodes/MainTextMultiline.h"
 
 #include <string>
 

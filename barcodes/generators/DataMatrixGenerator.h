@@ -1,11 +1,11 @@
 #pragma once
 
 #include "barcodes/BarcodeData.h"
+#include "barcodes/Generator2D.h"
 #include "barcodes/IAdjustSize.h"
 #include "barcodes/IGenerator.h"
-#include "barcodes/Generator2D.h"
-#include "barcodes/MainTextMultiline.h"
 #include "barcodes/ISquareSymbol.h"
+#include "barcodes/MainTextMultiline.h"
 
 #include <string>
 

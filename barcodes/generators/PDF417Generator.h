@@ -1,10 +1,10 @@
 #pragma once
 
 #include "barcodes/BarcodeData.h"
+#include "barcodes/Generator2D.h"
 #include "barcodes/ICols.h"
 #include "barcodes/IErrorCorrection.h"
 #include "barcodes/IGenerator.h"
-#include "barcodes/Generator2D.h"
 #include "barcodes/MainTextMultiline.h"
 
 #include <string>
