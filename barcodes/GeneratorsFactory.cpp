@@ -2,6 +2,9 @@
 
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/Code93Generator.h"
+#include "barcodes/generators/DataMatrixGenerator.h"
+#include "barcodes/generators/PDF417Generator.h"
+#include "barcodes/generators/QRGenerator.h"
 
 #include <algorithm>
 
@@ -32,6 +35,9 @@ GeneratorsFactory::GeneratorsFactory()
     // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
     add<Code93Generator>();
+    add<QRGenerator>();
+    add<DataMatrixGenerator>();
+    add<PDF417Generator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }
