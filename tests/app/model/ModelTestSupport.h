@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/model/ArtworkServices.h"
+#include "app/model/DocumentModel.h"
 #include "app/model/SCDocument.h"
 #include "pdf/ISourceProvider.h"
 #include "pdf/IPDFLibrary.h"
