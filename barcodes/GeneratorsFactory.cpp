@@ -2,6 +2,7 @@
 
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/Code93Generator.h"
+#include "barcodes/generators/EAN13Generator.h"
 
 #include <algorithm>
 
@@ -31,6 +32,7 @@ GeneratorsFactory::GeneratorsFactory()
     // DataMatrix, PDF417, Pharmacode, ITF-14, Codabar, Interleaved 2 of 5, the DataBar family
     // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
+    add<EAN13Generator>();
     add<Code93Generator>();
 
     std::sort(m_generators.begin(), m_generators.end());

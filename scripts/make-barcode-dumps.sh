@@ -20,3 +20,7 @@ dump addon-12               13 '12'
 dump addon-12345            13 '12345'
 dump datamatrix-ABC         71 'ABC'
 dump qr-HELLO               58 'HELLO WORLD'
+
+# The linear document symbologies.
+dump ean13-123456789012     13 '123456789012'
+dump ean13-400638133393     13 '400638133393'

@@ -1,0 +1,92 @@
+#include "barcodes/GeneratorsFactory.h"
+#include "barcodes/IAddonText.h"
+#include "barcodes/IMainText.h"
+
+#include "../common/FixedMeasurement.h"
+#include "Decoders.h"
+#include "QImageCanvas.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+using namespace BarcodesLib;
+using barcodestest::EanAddOn;
+
+namespace {
+
+// How one symbology is rendered and read: 8 pixels per narrowest element and a quiet zone of 12
+// of them; ZXing's and zbar's names for it.
+struct Reading
+{
+    const char* id;
+    double module;
+    const char* zxingFormat;
+    const char* zbarSymbologies;
+    EanAddOn addOn = EanAddOn::Ignore;
+};
+
+// Draws `generator` and reads it with both decoders; each must give its expected text (zbar only
+// where installed).
+void expectReadsAs(const IGenerator& generator, const Reading& reading, const std::string& zxingText,
+                   const std::string& zbarText)
+{
+    const barcodestest::FixedMeasurement m;
+    const QImage image = barcodestest::renderGenerator(generator, m, 8 / reading.module, 12 * reading.module);
+    const auto zxing = barcodestest::decodeWithZXing(image, reading.zxingFormat, reading.addOn);
+    ASSERT_TRUE(zxing.has_value()) << "ZXing found no " << reading.zxingFormat << " symbol";
+    EXPECT_EQ(*zxing, zxingText);
+
+    bool zbarAvailable = false;
+    const auto zbar = barcodestest::decodeWithZbar(image, &zbarAvailable, reading.zbarSymbologies);
+    if (zbarAvailable) {
+        ASSERT_TRUE(zbar.has_value()) << "zbarimg found no " << reading.zbarSymbologies << " symbol";
+        EXPECT_EQ(*zbar, zbarText);
+    }
+}
+
+std::shared_ptr<IGenerator> create(const char* id)
+{
+    static const GeneratorsFactory factory;
+    return factory.create(id);
+}
+
+} // namespace
+
+// Whatever validates must decode to the data that was encoded; rejected data is drawn (and
+// decodes) in its repaired form. ZXing appends the add-on after a blank; zbar reads the add-on as
+// a symbol of its own and lists it first.
+TEST(Decode, EAN13SymbolsReadBackWithTheirAddon)
+{
+    const Reading reading{"ean-13", 0.33, "EAN13", "ean13,ean2,ean5", EanAddOn::Read};
+    const struct {
+        std::string main;
+        std::string addon;
+        int validation;
+        std::string digits;
+        std::string addonDigits;
+    } cases[] = {
+        {"1234567890128", "12345", ValidationResult::Valid, "1234567890128", "12345"},
+        {"123456789012", "", ValidationResult::Valid, "1234567890128", ""},
+        {"4006381333931", "12", ValidationResult::Valid, "4006381333931", "12"},
+        {"1234567890123", "", ValidationResult::InvalidCheckDigit, "1234567890128", ""},
+        {"12345678901", "", ValidationResult::NotEnoughData, "1234567890104", ""},
+        {"12345678901234", "", ValidationResult::TooMuchData, "1234567890128", ""},
+        {"1234567890128", "123", ValidationResult::NotEnoughData, "1234567890128", "12300"},
+        {"1234567890128", "1234", ValidationResult::NotEnoughData, "1234567890128", "12340"},
+        {"1234567890128", "123456", ValidationResult::TooMuchData, "1234567890128", "12345"},
+        {"1234567890128", "12a45", ValidationResult::IncorrectSymbols, "1234567890128", "12450"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.main + ";" + c.addon);
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.main);
+        dynamic_cast<IAddonText&>(*generator).setAddonText(c.addon);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        expectReadsAs(*generator, reading, c.addon.empty() ? c.digits : c.digits + " " + c.addonDigits,
+                      c.addon.empty() ? c.digits : c.addonDigits + "\n" + c.digits);
+    }
+}
