@@ -1,6 +1,7 @@
 #include "barcodes/GeneratorsFactory.h"
 
 #include "barcodes/IGenerator.h"
+#include "barcodes/generators/Code128Generator.h"
 #include "barcodes/generators/Code93Generator.h"
 #include "barcodes/generators/EAN13Generator.h"
 
@@ -34,6 +35,7 @@ GeneratorsFactory::GeneratorsFactory()
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
     add<EAN13Generator>();
     add<Code93Generator>();
+    add<Code128Generator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }

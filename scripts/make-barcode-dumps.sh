@@ -24,3 +24,14 @@ dump qr-HELLO               58 'HELLO WORLD'
 # The linear document symbologies.
 dump ean13-123456789012     13 '123456789012'
 dump ean13-400638133393     13 '400638133393'
+dump code128-1234567890     20 '1234567890'
+dump code128-mixed          20 'Stubcraft-128 No. 0042'
+dump code128-controls       20 '\0\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0b\x0c\r\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1fAZ' --esc
+dump code128-pairs-00-49    20 "$(printf '%02d' $(seq 0 49))"
+dump code128-pairs-50-99    20 "$(printf '%02d' $(seq 50 99))"
+dump code128b-1234567890    60 '1234567890'
+dump code128b-bytes-32-79   60 "$(printf "$(printf '\\x%x' $(seq 32 79))")"
+dump code128b-bytes-80-127  60 "$(printf "$(printf '\\x%x' $(seq 80 127))")"
+dump code128b-check-100     60 '!Q'
+dump code128b-check-101     60 ' R'
+dump code128b-check-102     60 '!R'

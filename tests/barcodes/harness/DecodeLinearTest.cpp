@@ -1,5 +1,6 @@
 #include "barcodes/GeneratorsFactory.h"
 #include "barcodes/IAddonText.h"
+#include "barcodes/ICodeSet.h"
 #include "barcodes/IMainText.h"
 
 #include "../common/FixedMeasurement.h"
@@ -88,5 +89,42 @@ TEST(Decode, EAN13SymbolsReadBackWithTheirAddon)
         EXPECT_EQ(generator->Validate(), c.validation);
         expectReadsAs(*generator, reading, c.addon.empty() ? c.digits : c.digits + " " + c.addonDigits,
                       c.addon.empty() ? c.digits : c.addonDigits + "\n" + c.digits);
+    }
+}
+
+TEST(Decode, Code128SymbolsReadBackAsTheirData)
+{
+    const Reading reading{"code-128", 0.254, "Code128", "code128"};
+    const struct {
+        int codeSet;
+        std::string text;
+        int validation;
+        std::string decoded;
+    } cases[] = {
+        {0, "1234567890", ValidationResult::Valid, "1234567890"},
+        {0, "Stubcraft-128 No. 0042", ValidationResult::Valid, "Stubcraft-128 No. 0042"},
+        {3, "1234567890", ValidationResult::Valid, "1234567890"},
+        {2, "1234567890", ValidationResult::Valid, "1234567890"},
+        {1, "1234567890", ValidationResult::Valid, "1234567890"},
+        {1, "TAB\tAND\x01CONTROLS\x1F", ValidationResult::Valid, "TAB\tAND\x01CONTROLS\x1F"},
+        {2, "!Q", ValidationResult::Valid, "!Q"},
+        {2, " R", ValidationResult::Valid, " R"},
+        {2, "!R", ValidationResult::Valid, "!R"},
+        {2, "lower {case} ~`\x7F", ValidationResult::Valid, "lower {case} ~`\x7F"},
+        {0, std::string(80, '9'), ValidationResult::Valid, std::string(80, '9')},
+        {0, std::string(60, 'w'), ValidationResult::Valid, std::string(60, 'w')},
+        {2, std::string(80, 'w'), ValidationResult::Valid, std::string(80, 'w')},
+        {2, std::string(81, 'w'), ValidationResult::TooMuchData, std::string(80, 'w')},
+        {3, "12345", ValidationResult::InvalidDataFormat, "1234"},
+        {0, "Stra\xC3\x9F" "e", ValidationResult::IncorrectSymbols, "Strae"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.codeSet) + " " + c.text);
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        dynamic_cast<ICodeSet&>(*generator).setCodeSet(c.codeSet);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.text);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        expectReadsAs(*generator, reading, c.decoded, c.decoded);
     }
 }

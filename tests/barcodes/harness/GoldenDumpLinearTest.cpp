@@ -1,3 +1,4 @@
+#include "barcodes/generators/Code128Generator.h"
 #include "barcodes/generators/EAN13Generator.h"
 
 #include "GoldenDump.h"
@@ -18,6 +19,41 @@ BarcodeData ean13(const std::string& text)
     return g.makeMain();
 }
 
+// Code 128 through make(): code set 0 is Auto (libzint), 1 to 3 the own encoder's sets A to C.
+BarcodeData code128(int codeSet, const std::string& text)
+{
+    Code128Generator g;
+    g.setCodeSet(codeSet);
+    g.setMainText(text);
+    return g.make();
+}
+
+// The own encoder alone, past the generator's 80-byte limit.
+BarcodeData code128Own(eCODE128 start, const std::string& text)
+{
+    BarcodeData data;
+    data.lines.push_back(Code128Generator().encodeLines(start, text));
+    data.width = static_cast<int>(data.lines.front().size());
+    data.rows = 1;
+    return data;
+}
+
+std::string bytes(int from, int to)
+{
+    std::string text;
+    for (int b = from; b <= to; ++b)
+        text += static_cast<char>(b);
+    return text;
+}
+
+std::string pairs(int from, int to)
+{
+    std::string text;
+    for (int p = from; p <= to; ++p)
+        text += std::to_string(p / 10) + std::to_string(p % 10);
+    return text;
+}
+
 } // namespace
 
 // The linear document symbologies against scripts/make-barcode-dumps.sh, each encoded by its
@@ -28,6 +64,20 @@ TEST(GoldenDumps, LinearSymbolsMatchTheReferenceEncoder)
         {"ean13-123456789012", [] { return ean13("123456789012"); }},
         {"ean13-123456789012", [] { return ean13("1234567890128"); }},
         {"ean13-400638133393", [] { return ean13("4006381333931"); }},
+        // Code 128: libzint's automatic sets, and the own encoder in the one set libzint also chose.
+        {"code128-1234567890", [] { return code128(0, "1234567890"); }},
+        {"code128-1234567890", [] { return code128(3, "1234567890"); }},
+        {"code128-mixed", [] { return code128(0, "Stubcraft-128 No. 0042"); }},
+        {"code128-controls", [] { return code128Own(eCODE128::START_A, bytes(0, 31) + "AZ"); }},
+        {"code128-pairs-00-49", [] { return code128Own(eCODE128::START_C, pairs(0, 49)); }},
+        {"code128-pairs-50-99", [] { return code128Own(eCODE128::START_C, pairs(50, 99)); }},
+        {"code128b-1234567890", [] { return code128(2, "1234567890"); }},
+        {"code128b-bytes-32-79", [] { return code128(2, bytes(32, 79)); }},
+        {"code128b-bytes-80-127", [] { return code128(2, bytes(80, 127)); }},
+        // Check values 100 to 102, which no data symbol of set B reaches.
+        {"code128b-check-100", [] { return code128(2, "!Q"); }},
+        {"code128b-check-101", [] { return code128(2, " R"); }},
+        {"code128b-check-102", [] { return code128(2, "!R"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
