@@ -2,6 +2,7 @@
 
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/Code128Generator.h"
+#include "barcodes/generators/Code39Generator.h"
 #include "barcodes/generators/Code93Generator.h"
 #include "barcodes/generators/EAN13Generator.h"
 
@@ -34,6 +35,7 @@ GeneratorsFactory::GeneratorsFactory()
     // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
     add<EAN13Generator>();
+    add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();
 

@@ -35,3 +35,8 @@ dump code128b-bytes-80-127  60 "$(printf "$(printf '\\x%x' $(seq 80 127))")"
 dump code128b-check-100     60 '!Q'
 dump code128b-check-101     60 ' R'
 dump code128b-check-102     60 '!R'
+dump code39-BARCODE         8  'BARCODE'
+dump code39-CODE39W         8  'CODE39W'
+dump code39-symbols         8  'A-. $/+%9'
+dump code39ext-barcode      9  'barcode'
+dump code39ext-mixed        9  'Full ASCII {ok}!'

@@ -1,6 +1,8 @@
 #include "barcodes/GeneratorsFactory.h"
 #include "barcodes/IAddonText.h"
+#include "barcodes/ICheckDigit.h"
 #include "barcodes/ICodeSet.h"
+#include "barcodes/IFullASCIICharSet.h"
 #include "barcodes/IMainText.h"
 
 #include "../common/FixedMeasurement.h"
@@ -14,7 +16,6 @@
 #include <string>
 
 using namespace BarcodesLib;
-using barcodestest::EanAddOn;
 
 namespace {
 
@@ -26,7 +27,7 @@ struct Reading
     double module;
     const char* zxingFormat;
     const char* zbarSymbologies;
-    EanAddOn addOn = EanAddOn::Ignore;
+    barcodestest::ZXingHints hints = {};
 };
 
 // Draws `generator` and reads it with both decoders; each must give its expected text (zbar only
@@ -36,7 +37,7 @@ void expectReadsAs(const IGenerator& generator, const Reading& reading, const st
 {
     const barcodestest::FixedMeasurement m;
     const QImage image = barcodestest::renderGenerator(generator, m, 8 / reading.module, 12 * reading.module);
-    const auto zxing = barcodestest::decodeWithZXing(image, reading.zxingFormat, reading.addOn);
+    const auto zxing = barcodestest::decodeWithZXing(image, reading.zxingFormat, reading.hints);
     ASSERT_TRUE(zxing.has_value()) << "ZXing found no " << reading.zxingFormat << " symbol";
     EXPECT_EQ(*zxing, zxingText);
 
@@ -61,7 +62,7 @@ std::shared_ptr<IGenerator> create(const char* id)
 // a symbol of its own and lists it first.
 TEST(Decode, EAN13SymbolsReadBackWithTheirAddon)
 {
-    const Reading reading{"ean-13", 0.33, "EAN13", "ean13,ean2,ean5", EanAddOn::Read};
+    const Reading reading{"ean-13", 0.33, "EAN13", "ean13,ean2,ean5", {true, false}};
     const struct {
         std::string main;
         std::string addon;
@@ -126,5 +127,49 @@ TEST(Decode, Code128SymbolsReadBackAsTheirData)
         dynamic_cast<IMainText&>(*generator).setMainText(c.text);
         EXPECT_EQ(generator->Validate(), c.validation);
         expectReadsAs(*generator, reading, c.decoded, c.decoded);
+    }
+}
+
+// zbar reads no Code 39 Full ASCII: it gives the standard characters that carry the text.
+TEST(Decode, Code39SymbolsReadBackAsTheirData)
+{
+    const struct {
+        std::string text;
+        bool fullASCII;
+        bool check;
+        int validation;
+        std::string decoded;
+        std::string zbar;
+    } cases[] = {
+        {"barcode", false, false, ValidationResult::Valid, "BARCODE", "BARCODE"},
+        {"CODE39", false, true, ValidationResult::Valid, "CODE39W", "CODE39W"},
+        {"A-. $/+%9", false, false, ValidationResult::Valid, "A-. $/+%9", "A-. $/+%9"},
+        {std::string(74, 'A'), false, false, ValidationResult::Valid, std::string(73, 'A'), std::string(73, 'A')},
+        {std::string(37, '-'), false, false, ValidationResult::Valid, std::string(36, '-'), std::string(36, '-')},
+        {std::string(38, '-'), false, true, ValidationResult::TooMuchData, std::string(36, '-') + "6",
+         std::string(36, '-') + "6"},
+        {"A=B@C[", false, false, ValidationResult::IncorrectSymbols, "ABC", "ABC"},
+        {"barcode", true, false, ValidationResult::Valid, "barcode", "+B+A+R+C+O+D+E"},
+        {"Full {ok}!", true, false, ValidationResult::Valid, "Full {ok}!", "F+U+L+L %P+O+K%R/A"},
+        {"abc", true, true, ValidationResult::Valid, "abc0", "+A+B+C0"},
+        {std::string(37, 'q'), true, false, ValidationResult::Valid, std::string(36, 'q'), [] {
+             std::string raw;
+             for (int i = 0; i < 36; ++i)
+                 raw += "+Q";
+             return raw;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Reading reading{"code-39", 0.254, "Code39", "code39", {false, c.fullASCII}};
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        dynamic_cast<IFullASCIICharSet&>(*generator).setFullASCII(c.fullASCII);
+        dynamic_cast<ICheckDigit&>(*generator).setAddCheckDigit(c.check);
+        auto& data = dynamic_cast<IMainText&>(*generator);
+        data.setMainText(c.text);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        EXPECT_EQ(data.fixedMainText(), c.decoded);
+        expectReadsAs(*generator, reading, c.decoded, c.zbar);
     }
 }

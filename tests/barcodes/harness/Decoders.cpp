@@ -10,15 +10,16 @@
 
 namespace barcodestest {
 
-std::optional<std::string> decodeWithZXing(const QImage& image, const std::string& format, EanAddOn addOn)
+std::optional<std::string> decodeWithZXing(const QImage& image, const std::string& format, const ZXingHints& extra)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(grey.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
-    if (addOn == EanAddOn::Read)
+    if (extra.readEanAddOn)
         hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    hints.setTryCode39ExtendedMode(extra.code39FullASCII);
     if (!format.empty()) {
         const ZXing::BarcodeFormat wanted = ZXing::BarcodeFormatFromString(format);
         if (wanted == ZXing::BarcodeFormat::None)

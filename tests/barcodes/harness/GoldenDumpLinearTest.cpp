@@ -1,4 +1,5 @@
 #include "barcodes/generators/Code128Generator.h"
+#include "barcodes/generators/Code39Generator.h"
 #include "barcodes/generators/EAN13Generator.h"
 
 #include "GoldenDump.h"
@@ -24,6 +25,15 @@ BarcodeData code128(int codeSet, const std::string& text)
 {
     Code128Generator g;
     g.setCodeSet(codeSet);
+    g.setMainText(text);
+    return g.make();
+}
+
+BarcodeData code39(const std::string& text, bool fullASCII, bool check)
+{
+    Code39Generator g;
+    g.setFullASCII(fullASCII);
+    g.setAddCheckDigit(check);
     g.setMainText(text);
     return g.make();
 }
@@ -78,6 +88,12 @@ TEST(GoldenDumps, LinearSymbolsMatchTheReferenceEncoder)
         {"code128b-check-100", [] { return code128(2, "!Q"); }},
         {"code128b-check-101", [] { return code128(2, " R"); }},
         {"code128b-check-102", [] { return code128(2, "!R"); }},
+        // Code 39: the zint tool is given the data with the generator's own check character.
+        {"code39-BARCODE", [] { return code39("barcode", false, false); }},
+        {"code39-CODE39W", [] { return code39("CODE39", false, true); }},
+        {"code39-symbols", [] { return code39("A-. $/+%9", false, false); }},
+        {"code39ext-barcode", [] { return code39("barcode", true, false); }},
+        {"code39ext-mixed", [] { return code39("Full ASCII {ok}!", true, false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
