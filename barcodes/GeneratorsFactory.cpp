@@ -1,6 +1,7 @@
 #include "barcodes/GeneratorsFactory.h"
 
 #include "barcodes/IGenerator.h"
+#include "barcodes/generators/CodabarGenerator.h"
 #include "barcodes/generators/Code128Generator.h"
 #include "barcodes/generators/Code39Generator.h"
 #include "barcodes/generators/Code93Generator.h"
@@ -38,6 +39,7 @@ GeneratorsFactory::GeneratorsFactory()
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();
+    add<CodabarGenerator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }

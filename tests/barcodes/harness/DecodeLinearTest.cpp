@@ -4,6 +4,8 @@
 #include "barcodes/ICodeSet.h"
 #include "barcodes/IFullASCIICharSet.h"
 #include "barcodes/IMainText.h"
+#include "barcodes/IPrefSuffCharacters.h"
+#include "barcodes/IRatio.h"
 
 #include "../common/FixedMeasurement.h"
 #include "Decoders.h"
@@ -171,5 +173,40 @@ TEST(Decode, Code39SymbolsReadBackAsTheirData)
         EXPECT_EQ(generator->Validate(), c.validation);
         EXPECT_EQ(data.fixedMainText(), c.decoded);
         expectReadsAs(*generator, reading, c.decoded, c.zbar);
+    }
+}
+
+// ZXing leaves the start and stop letters out of the text; zbar keeps them.
+TEST(Decode, CodabarSymbolsReadBackAsTheirData)
+{
+    const Reading reading{"codabar", 0.254, "Codabar", "codabar"};
+    const struct {
+        std::string text;
+        int ratio;
+        int start, stop;
+        int validation;
+        std::string data;
+    } cases[] = {
+        {"1234567890", 5, 3, 3, ValidationResult::Valid, "1234567890"},
+        {"1234567890", 0, 0, 1, ValidationResult::Valid, "1234567890"},
+        {"1234567890", 15, 2, 0, ValidationResult::Valid, "1234567890"},
+        {"-$:/.+", 5, 1, 2, ValidationResult::Valid, "-$:/.+"},
+        {"31117013206375", 9, 0, 3, ValidationResult::Valid, "31117013206375"},
+        {std::string(58, '9'), 5, 3, 3, ValidationResult::Valid, std::string(58, '9')},
+        {"A123B", 5, 3, 3, ValidationResult::IncorrectSymbols, "123"},
+        {"x12", 5, 3, 3, ValidationResult::IncorrectSymbols, "12"},
+        // Empty data draws "D0D": neither reader takes a single data character.
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " ratio " + std::to_string(c.ratio));
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        dynamic_cast<IRatio&>(*generator).setRatio(c.ratio);
+        auto& letters = dynamic_cast<IPrefSuffCharacters&>(*generator);
+        letters.setPref(c.start);
+        letters.setSuff(c.stop);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.text);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        expectReadsAs(*generator, reading, c.data, "ABCD"[c.start] + c.data + "ABCD"[c.stop]);
     }
 }

@@ -1,3 +1,4 @@
+#include "barcodes/generators/CodabarGenerator.h"
 #include "barcodes/generators/Code128Generator.h"
 #include "barcodes/generators/Code39Generator.h"
 #include "barcodes/generators/EAN13Generator.h"
@@ -34,6 +35,15 @@ BarcodeData code39(const std::string& text, bool fullASCII, bool check)
     Code39Generator g;
     g.setFullASCII(fullASCII);
     g.setAddCheckDigit(check);
+    g.setMainText(text);
+    return g.make();
+}
+
+BarcodeData codabar(const std::string& text, int start, int stop)
+{
+    CodabarGenerator g;
+    g.setPref(start);
+    g.setSuff(stop);
     g.setMainText(text);
     return g.make();
 }
@@ -94,6 +104,10 @@ TEST(GoldenDumps, LinearSymbolsMatchTheReferenceEncoder)
         {"code39-symbols", [] { return code39("A-. $/+%9", false, false); }},
         {"code39ext-barcode", [] { return code39("barcode", true, false); }},
         {"code39ext-mixed", [] { return code39("Full ASCII {ok}!", true, false); }},
+        // Codabar: the start and stop letters come from the options.
+        {"codabar-D1234567890D", [] { return codabar("1234567890", 3, 3); }},
+        {"codabar-A1234567890B", [] { return codabar("1234567890", 0, 1); }},
+        {"codabar-symbols", [] { return codabar("-$:/.+0", 2, 2); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
