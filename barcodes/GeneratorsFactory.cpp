@@ -6,6 +6,7 @@
 #include "barcodes/generators/Code39Generator.h"
 #include "barcodes/generators/Code93Generator.h"
 #include "barcodes/generators/EAN13Generator.h"
+#include "barcodes/generators/ITF14Generator.h"
 
 #include <algorithm>
 
@@ -39,6 +40,7 @@ GeneratorsFactory::GeneratorsFactory()
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();
+    add<ITF14Generator>();
     add<CodabarGenerator>();
 
     std::sort(m_generators.begin(), m_generators.end());

@@ -43,3 +43,5 @@ dump code39ext-mixed        9  'Full ASCII {ok}!'
 dump codabar-D1234567890D   18 'D1234567890D'
 dump codabar-A1234567890B   18 'A1234567890B'
 dump codabar-symbols        18 'C-$:/.+0C'
+dump itf14-1234567890123    89 '1234567890123' --box
+dump itf14-0000000000000    89 '0000000000000' --box

@@ -1,5 +1,6 @@
 #include "barcodes/GeneratorsFactory.h"
 #include "barcodes/IAddonText.h"
+#include "barcodes/IBorderType.h"
 #include "barcodes/ICheckDigit.h"
 #include "barcodes/ICodeSet.h"
 #include "barcodes/IFullASCIICharSet.h"
@@ -208,5 +209,37 @@ TEST(Decode, CodabarSymbolsReadBackAsTheirData)
         dynamic_cast<IMainText&>(*generator).setMainText(c.text);
         EXPECT_EQ(generator->Validate(), c.validation);
         expectReadsAs(*generator, reading, c.data, "ABCD"[c.start] + c.data + "ABCD"[c.stop]);
+    }
+}
+
+TEST(Decode, ITF14SymbolsReadBackAsTheirData)
+{
+    const Reading reading{"itf-14", 1.02, "ITF", "i25"};
+    const struct {
+        std::string text;
+        int ratio;
+        int border;
+        int validation;
+        std::string digits;
+    } cases[] = {
+        {"12345678901231", 5, 1, ValidationResult::Valid, "12345678901231"},
+        {"1234567890123", 5, 1, ValidationResult::Valid, "12345678901231"},
+        {"15400141288763", 0, 0, ValidationResult::Valid, "15400141288763"},
+        {"15400141288763", 15, 2, ValidationResult::Valid, "15400141288763"},
+        {"12345678901234", 5, 2, ValidationResult::InvalidCheckDigit, "12345678901231"},
+        {"123456789012", 5, 1, ValidationResult::NotEnoughData, "12345678901200"},
+        {"123456789012345", 5, 1, ValidationResult::TooMuchData, "12345678901231"},
+        {"12345678901a31", 5, 1, ValidationResult::IncorrectSymbols, "12345678901316"},
+        {"", 5, 0, ValidationResult::NotEnoughData, "00000000000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " ratio " + std::to_string(c.ratio) + " border " + std::to_string(c.border));
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        dynamic_cast<IRatio&>(*generator).setRatio(c.ratio);
+        dynamic_cast<IBorderType&>(*generator).setBorderType(c.border);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.text);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        expectReadsAs(*generator, reading, c.digits, c.digits);
     }
 }

@@ -2,6 +2,7 @@
 #include "barcodes/generators/Code128Generator.h"
 #include "barcodes/generators/Code39Generator.h"
 #include "barcodes/generators/EAN13Generator.h"
+#include "barcodes/generators/ITF14Generator.h"
 
 #include "GoldenDump.h"
 
@@ -44,6 +45,13 @@ BarcodeData codabar(const std::string& text, int start, int stop)
     CodabarGenerator g;
     g.setPref(start);
     g.setSuff(stop);
+    g.setMainText(text);
+    return g.make();
+}
+
+BarcodeData itf14(const std::string& text)
+{
+    ITF14Generator g;
     g.setMainText(text);
     return g.make();
 }
@@ -108,6 +116,10 @@ TEST(GoldenDumps, LinearSymbolsMatchTheReferenceEncoder)
         {"codabar-D1234567890D", [] { return codabar("1234567890", 3, 3); }},
         {"codabar-A1234567890B", [] { return codabar("1234567890", 0, 1); }},
         {"codabar-symbols", [] { return codabar("-$:/.+0", 2, 2); }},
+        // ITF-14: 13 data digits, libzint adds the check digit.
+        {"itf14-1234567890123", [] { return itf14("12345678901231"); }},
+        {"itf14-1234567890123", [] { return itf14("12345678901234"); }},
+        {"itf14-0000000000000", [] { return itf14(""); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
