@@ -2,9 +2,7 @@
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/Code93Generator.h"
 
-#include "support/TestSupport.h"
-
-#include <QFile>
+#include "GoldenDump.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "GoldenDump.h"
-
 using namespace BarcodesLib;
 using barcodestest::dumpOf;
-using barcodestest::readFixture;
+using barcodestest::readDumpFixture;
 
 namespace {
 
@@ -55,11 +51,11 @@ TEST(GoldenDumps, RowsMatchTheReferenceEncoder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const std::string expected = readFixture(c.fixture);
+        const std::string expected = barcodestest::readDumpFixture(c.fixture);
         ASSERT_FALSE(expected.empty()) << "missing fixture";
         const BarcodeData data = c.encode();
         EXPECT_EQ(data.error, 0);
-        EXPECT_EQ(dumpOf(data), expected);
+        EXPECT_EQ(barcodestest::dumpOf(data), expected);
     }
 }
 
@@ -67,5 +63,5 @@ TEST(GoldenDumps, DumpFormatPadsTheLastDigit)
 {
     BarcodeData data;
     data.lines = {{true, false, true, true, false, false, false, false, true, true}, {true}};
-    EXPECT_EQ(dumpOf(data), "B0 C\n8\n");
+    EXPECT_EQ(barcodestest::dumpOf(data), "B0 C\n8\n");
 }
