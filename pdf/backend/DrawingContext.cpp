@@ -24,6 +24,12 @@ namespace {
 
 // Poppler takes pixel positions as int; a page rendered larger than this on a side is refused.
 constexpr double maxPageExtent = double(1 << 30);
+// Splash rasterises each glyph whole, so its memory grows with the square of the resolution
+// whatever slice is rendered (a 100 pt glyph at 400 pixels per point takes a gigabyte).
+// Finer transforms are rendered at this resolution and enlarged.
+constexpr double maxRenderScale = 64;
+// Beyond this a transform is refused: enlarging further shows nothing of use.
+constexpr double maxStretch = 10000;
 // A transformed render draws at most this many times the context's pixels (or the floor).
 constexpr double transformedPixelsFactor = 4;
 constexpr double transformedPixelsFloor = 1 << 18;
@@ -258,9 +264,13 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
                                "rendered";
     };
 
+    const double stretch = largestStretch(toImage);
+    if (!(stretch <= maxStretch))
+        return refuse();
     QImage slice;
     QTransform placement;
-    if (const auto plan = axisAlignedPlan(toImage, media)) {
+    const auto plan = stretch <= maxRenderScale ? axisAlignedPlan(toImage, media) : std::nullopt;
+    if (plan) {
         if (!(plan->extent[0] <= maxPageExtent && plan->extent[1] <= maxPageExtent))
             return refuse();
         const auto columns = axisSpan(plan->shift[0], plan->mirror[0], width, plan->extent[0]);
@@ -296,7 +306,7 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
             return;
 
         // The resolution of the transform, lowered until the part fits the pixel budget.
-        double scale = largestStretch(toImage);
+        double scale = std::min(stretch, maxRenderScale);
         const double budget =
             std::max(transformedPixelsFactor * width * height, transformedPixelsFloor);
         const double pixels = (right - left) * (top - bottom) * scale * scale;

@@ -170,6 +170,9 @@ TEST(DrawingContext, MapsPagesThroughAxisAlignedAndFreeTransforms)
         {"zoomed far in on a seam", page, Transform2D::scaling(50, 50).then(
                                               Transform2D::translation(-4900, -1150)),
          200, 200, {{99, 25, red}, {101, 25, green}}, {}},
+        {"zoomed beyond the rendering resolution", page,
+         Transform2D::scaling(1000, 1000).then(Transform2D::translation(-99900, -24900)), 200,
+         200, {{99.95, 25, red}, {100.05, 25, green}}, {}},
         {"US Letter at 144 dpi", letter, Transform2D::scaling(2, 2), 1224, 1584,
          {{1, 1, red}, {611, 791, black}}, {}},
         {"turned by 30 degrees", page,
@@ -359,6 +362,22 @@ TEST(DrawingContext, TwoThreadsRenderPagesOfOneDocumentAtOnce)
     two.join();
     three.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(DrawingContext, LargeTextZoomedFarInIsStillDrawn)
+{
+    auto document = onePage("BT /F1 100 Tf 10 20 Td (H) Tj ET", {0, 0, 200, 100},
+                            "<< /Font << /F1 << /Type /Font /Subtype /Type1 "
+                            "/BaseFont /Helvetica >> >> >>");
+    // Page point (20.25, 30.25) lies in the left stem of the H.
+    for (double scale : {100.0, 1000.0, 5000.0}) {
+        SCOPED_TRACE(scale);
+        const QImage image = draw(document,
+                                  Transform2D::scaling(scale, scale)
+                                      .then(Transform2D::translation(-20 * scale, -30 * scale)),
+                                  500, 500);
+        EXPECT_TRUE(hasColour(image, 250, 250, black, 0));
+    }
 }
 
 TEST(DrawingContext, DrawsNothingForTransformsItCannotRender)
