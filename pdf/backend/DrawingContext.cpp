@@ -186,23 +186,33 @@ void composeOver(QImage& image, const QImage& layerIn, int x, int y)
             const unsigned sa = qAlpha(s);
             if (sa == 0)
                 continue;
-            const unsigned rgb[3] = {unsigned(qRed(s)), unsigned(qGreen(s)), unsigned(qBlue(s))};
+            const unsigned r = qRed(s), g = qGreen(s), b = qBlue(s);
             if (!alpha) {
                 // B, G, R in memory; the target is opaque.
-                for (int c = 0; c < 3; ++c)
-                    target[2 - c] = static_cast<uchar>(rgb[c] + multiply(target[2 - c], 255 - sa));
+                if (sa == 255) {
+                    target[0] = static_cast<uchar>(b);
+                    target[1] = static_cast<uchar>(g);
+                    target[2] = static_cast<uchar>(r);
+                } else {
+                    const unsigned keep = 255 - sa;
+                    target[0] = static_cast<uchar>(b + multiply(target[0], keep));
+                    target[1] = static_cast<uchar>(g + multiply(target[1], keep));
+                    target[2] = static_cast<uchar>(r + multiply(target[2], keep));
+                }
+                continue;
+            }
+            if (sa == 255) {
+                target[0] = static_cast<uchar>(r);
+                target[1] = static_cast<uchar>(g);
+                target[2] = static_cast<uchar>(b);
+                target[3] = 255;
                 continue;
             }
             const unsigned da = target[3];
-            if (sa == 255 || da == 0) {
-                // Nothing shows through: the source, unpremultiplied.
-                for (int c = 0; c < 3; ++c)
-                    target[c] = static_cast<uchar>(sa == 255 ? rgb[c] : (rgb[c] * 255 + sa / 2) / sa);
-                target[3] = static_cast<uchar>(sa);
-                continue;
-            }
-            const unsigned keep = multiply(da, 255 - sa);
+            // What shows through of the target, and the result's alpha.
+            const unsigned keep = da == 0 ? 0 : multiply(da, 255 - sa);
             const unsigned outAlpha = sa + keep;
+            const unsigned rgb[3] = {r, g, b};
             for (int c = 0; c < 3; ++c) {
                 const unsigned premultiplied = rgb[c] + multiply(target[c], keep);
                 target[c] = static_cast<uchar>(
