@@ -13,6 +13,30 @@ namespace {
 
 const QString kProjectEntry = QStringLiteral("project.xml");
 
+// Qt's zip writer closes its device when it finishes; the caller's device (a save file, whose
+// close is fatal) must stay open, so the writer gets this window onto it.
+class KeepOpenDevice : public QIODevice
+{
+public:
+    explicit KeepOpenDevice(QIODevice* target)
+        : target(target)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        QIODevice::seek(target->pos());
+    }
+
+    bool isSequential() const override { return target->isSequential(); }
+    qint64 size() const override { return target->size(); }
+    bool seek(qint64 pos) override { return QIODevice::seek(pos) && target->seek(pos); }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override { return target->write(data, length); }
+
+private:
+    QIODevice* target;
+};
+
 QString deviceName(QIODevice* device)
 {
     if (auto* file = qobject_cast<QFileDevice*>(device))
@@ -55,7 +79,8 @@ void XmlPackage::checkWriter(const QString& entry) const
 
 void XmlPackage::serialize(const QVariantMap& map, QIODevice* device)
 {
-    writer = QSharedPointer<QZipWriter>::create(device);
+    KeepOpenDevice window(device);
+    writer = QSharedPointer<QZipWriter>::create(&window);
     writeDevice = device;
     struct release
     {

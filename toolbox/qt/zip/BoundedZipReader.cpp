@@ -75,44 +75,67 @@ QByteArray BoundedZipReader::readAt(qint64 offset, qint64 length) const
     return bytes.size() == length ? bytes : QByteArray();
 }
 
+namespace {
+
+struct EndRecord
+{
+    quint16 disk = 0;
+    quint16 directoryDisk = 0;
+    quint16 entriesHere = 0;
+    quint16 entryCount = 0;
+    quint32 directorySize = 0;
+    quint32 directoryOffset = 0;
+    qint64 position = 0;  // of the record in the file
+};
+
+// The end of central directory record, searched backwards over the longest comment it allows.
+bool findEndRecord(QIODevice& device, EndRecord& record)
+{
+    const qint64 fileSize = device.size();
+    if (fileSize < kEndRecordSize)
+        return false;
+    const qint64 tailLength = std::min<qint64>(fileSize, kEndRecordSize + kMaxCommentSize);
+    if (!device.seek(fileSize - tailLength))
+        return false;
+    const QByteArray tail = device.read(tailLength);
+    if (tail.size() != tailLength)
+        return false;
+    for (int i = tail.size() - kEndRecordSize; i >= 0; --i) {
+        const char* p = tail.constData() + i;
+        if (u32(p) != kEndOfDirectory)
+            continue;
+        record.disk = u16(p + 4);
+        record.directoryDisk = u16(p + 6);
+        record.entriesHere = u16(p + 8);
+        record.entryCount = u16(p + 10);
+        record.directorySize = u32(p + 12);
+        record.directoryOffset = u32(p + 16);
+        record.position = fileSize - tailLength + i;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void BoundedZipReader::readDirectory()
 {
     const QString notZip = QStringLiteral("'%1' is not a ZIP archive.").arg(m_name);
-    const qint64 fileSize = m_device->size();
-    if (fileSize < kEndRecordSize)
+    EndRecord end;
+    if (!findEndRecord(*m_device, end))
         fail(notZip);
-
-    const qint64 tailLength = std::min<qint64>(fileSize, kEndRecordSize + kMaxCommentSize);
-    const QByteArray tail = readAt(fileSize - tailLength, tailLength);
-    if (tail.isEmpty())
-        fail(notZip);
-    int end = -1;
-    for (int i = tail.size() - kEndRecordSize; i >= 0; --i) {
-        if (u32(tail.constData() + i) == kEndOfDirectory) {
-            end = i;
-            break;
-        }
-    }
-    if (end < 0)
-        fail(notZip);
-
-    const char* record = tail.constData() + end;
-    const quint16 disk = u16(record + 4);
-    const quint16 directoryDisk = u16(record + 6);
-    const quint16 entriesHere = u16(record + 8);
-    const quint16 entryCount = u16(record + 10);
-    const quint32 directorySize = u32(record + 12);
-    const quint32 directoryOffset = u32(record + 16);
-    if (disk != 0 || directoryDisk != 0 || entriesHere != entryCount)
+    if (end.disk != 0 || end.directoryDisk != 0 || end.entriesHere != end.entryCount)
         fail(QStringLiteral("'%1' is a ZIP archive split over several files, which is not supported.")
                  .arg(m_name));
+    const quint16 entryCount = end.entryCount;
+    const quint32 directorySize = end.directorySize;
+    const quint32 directoryOffset = end.directoryOffset;
     if (entryCount > maxEntries)
         fail(QStringLiteral("The ZIP archive '%1' holds more than %2 entries.").arg(m_name).arg(maxEntries));
     if (directoryOffset == 0xFFFFFFFFu || directorySize == 0xFFFFFFFFu)
         fail(QStringLiteral("'%1' is a ZIP64 archive, which is not supported.").arg(m_name));
 
-    const qint64 endOffset = fileSize - tailLength + end;
-    if (qint64(directoryOffset) + directorySize > endOffset)
+    if (qint64(directoryOffset) + directorySize > end.position)
         fail(notZip);
     const QByteArray directory = readAt(directoryOffset, directorySize);
     if (directory.size() != qint64(directorySize))
@@ -268,12 +291,11 @@ QByteArray BoundedZipReader::read(const QString& entryName, qint64 maxSize) cons
 
 bool BoundedZipReader::isArchive(const QString& path)
 {
-    try {
-        BoundedZipReader reader(path);
-        return !reader.entries().empty();
-    } catch (const std::exception&) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
         return false;
-    }
+    EndRecord end;
+    return findEndRecord(file, end) && end.entryCount > 0;
 }
 
 } // namespace toolbox::qt::zip

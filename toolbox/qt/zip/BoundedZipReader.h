@@ -55,7 +55,8 @@ public:
     // or its real size is above `maxSize`, or when its data is damaged.
     QByteArray read(const QString& entryName, qint64 maxSize) const;
 
-    // True when `path` opens as an archive with at least one entry; never throws.
+    // True when `path` ends like a ZIP archive that declares at least one entry (whether or not
+    // it is within the caps, so such an archive is refused as one); never throws.
     static bool isArchive(const QString& path);
 
 private:

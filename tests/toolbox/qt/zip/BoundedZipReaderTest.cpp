@@ -1,154 +1,20 @@
 #include "toolbox/qt/zip/BoundedZipReader.h"
 
 #include "toolbox/error/Error.h"
+#include "support/ZipCraft.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <zlib.h>
 
 #include <vector>
 
 using toolbox::qt::zip::BoundedZipReader;
+using namespace testsupport;
 
 namespace {
-
-// One entry of a hand-made archive: what the headers declare is set apart from the data, so
-// archives can lie.
-struct CraftedEntry
-{
-    QByteArray name;
-    QByteArray payload;  // the bytes stored in the archive (already deflated when method is 8)
-    quint16 method = 0;
-    qint64 declaredSize = -1;  // -1: payload size (stored) or the real size given below
-    quint32 crc = 0;
-    quint16 flags = 0;
-};
-
-void put16(QByteArray& out, quint16 v)
-{
-    out.append(char(v & 0xFF)).append(char(v >> 8));
-}
-
-void put32(QByteArray& out, quint32 v)
-{
-    put16(out, quint16(v & 0xFFFF));
-    put16(out, quint16(v >> 16));
-}
-
-QByteArray craftZip(const std::vector<CraftedEntry>& entries, int declaredCount = -1)
-{
-    QByteArray out;
-    QByteArray directory;
-    for (const CraftedEntry& e : entries) {
-        const quint32 size = quint32(e.declaredSize >= 0 ? e.declaredSize : e.payload.size());
-        const quint32 offset = quint32(out.size());
-        put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, e.flags);
-        put16(out, e.method);
-        put32(out, 0);
-        put32(out, e.crc);
-        put32(out, quint32(e.payload.size()));
-        put32(out, size);
-        put16(out, quint16(e.name.size()));
-        put16(out, 0);
-        out.append(e.name).append(e.payload);
-
-        put32(directory, 0x02014b50);
-        put16(directory, 20);
-        put16(directory, 20);
-        put16(directory, e.flags);
-        put16(directory, e.method);
-        put32(directory, 0);
-        put32(directory, e.crc);
-        put32(directory, quint32(e.payload.size()));
-        put32(directory, size);
-        put16(directory, quint16(e.name.size()));
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0);
-        put16(directory, 0);
-        put32(directory, 0);
-        put32(directory, offset);
-        directory.append(e.name);
-    }
-    const quint32 directoryOffset = quint32(out.size());
-    out.append(directory);
-    const quint16 count = quint16(declaredCount >= 0 ? declaredCount : int(entries.size()));
-    put32(out, 0x06054b50);
-    put16(out, 0);
-    put16(out, 0);
-    put16(out, count);
-    put16(out, count);
-    put32(out, quint32(directory.size()));
-    put32(out, directoryOffset);
-    put16(out, 0);
-    return out;
-}
-
-quint32 crcOf(const QByteArray& bytes)
-{
-    return quint32(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
-}
-
-// Raw deflate of `zeros` zero bytes, made in chunks so the input never exists whole.
-QByteArray deflateZeros(qint64 zeros, quint32* crc)
-{
-    z_stream s{};
-    deflateInit2(&s, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
-    QByteArray chunk(1 << 20, '\0');
-    QByteArray out;
-    QByteArray buffer(1 << 16, '\0');
-    uLong c = crc32(0, Z_NULL, 0);
-    qint64 left = zeros;
-    int flush = Z_NO_FLUSH;
-    do {
-        const qint64 n = std::min<qint64>(left, chunk.size());
-        left -= n;
-        c = crc32(c, reinterpret_cast<const Bytef*>(chunk.constData()), uInt(n));
-        s.next_in = reinterpret_cast<Bytef*>(chunk.data());
-        s.avail_in = uInt(n);
-        flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
-        do {
-            s.next_out = reinterpret_cast<Bytef*>(buffer.data());
-            s.avail_out = uInt(buffer.size());
-            deflate(&s, flush);
-            out.append(buffer.constData(), buffer.size() - int(s.avail_out));
-        } while (s.avail_out == 0);
-    } while (flush != Z_FINISH);
-    deflateEnd(&s);
-    *crc = quint32(c);
-    return out;
-}
-
-QByteArray deflateBytes(const QByteArray& data)
-{
-    z_stream s{};
-    deflateInit2(&s, 6, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&s, uLong(data.size()))), '\0');
-    s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
-    s.avail_in = uInt(data.size());
-    s.next_out = reinterpret_cast<Bytef*>(out.data());
-    s.avail_out = uInt(out.size());
-    deflate(&s, Z_FINISH);
-    out.resize(int(s.total_out));
-    deflateEnd(&s);
-    return out;
-}
-
-CraftedEntry stored(const QByteArray& name, const QByteArray& data)
-{
-    return {name, data, 0, -1, crcOf(data), 0};
-}
-
-CraftedEntry deflated(const QByteArray& name, const QByteArray& data)
-{
-    return {name, deflateBytes(data), 8, data.size(), crcOf(data), 0};
-}
 
 std::string errorOf(const std::function<void()>& action)
 {
@@ -158,13 +24,6 @@ std::string errorOf(const std::function<void()>& action)
         return e.what();
     }
     return "no error";
-}
-
-long peakResidentKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace
