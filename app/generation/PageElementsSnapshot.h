@@ -61,6 +61,13 @@ class PageElementsSnapshot : public QVector<ElementSnapshot>
 {
 public:
     using QVector<ElementSnapshot>::QVector;
+
+    // The text step: kind, outline (winding fill) and content of `record`, and the missing text
+    // or font problem appended to its problems. A column missing from `rowValues` prints "???".
+    // The record's `reserved` (set by the driver for an element with a size) is the pivot of the
+    // correction to the point size the font system really gives.
+    static void setupTextSnapshot(ElementSnapshot& record, const app::model::TextElement& element,
+                                  const RowValues& rowValues);
 };
 
 } // namespace app::editor
