@@ -2,7 +2,9 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPaintDevice>
 #include <QThreadStorage>
+#include <QTransform>
 
 #include <cmath>
 #include <cstdint>
@@ -57,27 +59,107 @@ QThreadStorage<FontCache*>& fontCaches()
     return caches;
 }
 
+constexpr int kUnitsPerPoint = 16;
+constexpr double kPointsPerUnit = 1.0 / kUnitsPerPoint;
+
+// A device of 16 dots per point: fonts bound to it measure and outline in 1/16 point.
+class FineDevice : public QPaintDevice
+{
+public:
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 72 * kUnitsPerPoint;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        default:
+            return 1;
+        }
+    }
+};
+
+const QPaintDevice& fineDevice()
+{
+    static const FineDevice device;
+    return device;
+}
+
+QRectF toPoints(const QRectF& rect)
+{
+    return {rect.x() * kPointsPerUnit, rect.y() * kPointsPerUnit, rect.width() * kPointsPerUnit,
+            rect.height() * kPointsPerUnit};
+}
+
 } // namespace
 
 ElementFont::ElementFont(const QFont& made)
-    : font(made)
-    , metrics(made)
-    , actualFont(made)
-    , actualMetrics(made)
+    : m_font(made, &fineDevice())
+    , m_actualFont(m_font)
+    , m_metrics(m_font)
+    , m_actualMetrics(m_font)
 {
-    const QFontInfo info(font);
-    requested = font.pointSizeF();
-    actual = info.pointSizeF();
-    exactMatch = info.exactMatch();
-    family = info.family();
+    const QFontInfo info(m_font);
+    m_requested = m_font.pointSizeF();
+    m_actual = info.pointSizeF();
+    m_exactMatch = info.exactMatch();
+    m_family = info.family();
     // A font system that reports no usable size keeps the requested one (scale 1).
-    if (std::isfinite(actual) && actual > 0 && std::isfinite(requested) && actual != requested) {
-        actualFont.setPointSizeF(actual);
-        actualMetrics = QFontMetricsF(actualFont);
-        k = requested / actual;
-    } else if (!(std::isfinite(actual) && actual > 0)) {
-        actual = requested;
+    if (std::isfinite(m_actual) && m_actual > 0 && std::isfinite(m_requested) && m_actual != m_requested) {
+        m_actualFont.setPointSizeF(m_actual);
+        m_actualMetrics = QFontMetricsF(m_actualFont);
+        m_k = m_requested / m_actual;
+    } else if (!(std::isfinite(m_actual) && m_actual > 0)) {
+        m_actual = m_requested;
     }
+}
+
+double ElementFont::ascent() const
+{
+    return m_actualMetrics.ascent() * kPointsPerUnit;
+}
+
+double ElementFont::descent() const
+{
+    return m_actualMetrics.descent() * kPointsPerUnit;
+}
+
+double ElementFont::leftBearing(QChar c) const
+{
+    return m_actualMetrics.leftBearing(c) * kPointsPerUnit;
+}
+
+double ElementFont::rightBearing(QChar c) const
+{
+    return m_actualMetrics.rightBearing(c) * kPointsPerUnit;
+}
+
+double ElementFont::advance(const QString& text) const
+{
+    return m_actualMetrics.horizontalAdvance(text) * kPointsPerUnit;
+}
+
+bool ElementFont::inFont(uint ucs4) const
+{
+    return m_actualMetrics.inFontUcs4(ucs4);
+}
+
+QRectF ElementFont::tightBoundingRect(const QString& text, Size size) const
+{
+    return toPoints((size == Actual ? m_actualMetrics : m_metrics).tightBoundingRect(text));
+}
+
+QPainterPath ElementFont::outline(const QString& text, Size size) const
+{
+    QPainterPath path;
+    path.addText(QPointF(), size == Actual ? m_actualFont : m_font, text);
+    return QTransform::fromScale(kPointsPerUnit, kPointsPerUnit).map(path);
 }
 
 QFont makeElementFont(const std::string& family, const std::string& style, bool underline, float size)

@@ -2,6 +2,8 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPainterPath>
+#include <QRectF>
 #include <QString>
 
 #include <string>
@@ -14,20 +16,50 @@ namespace app::editor {
 // Reads the font database, so callers on the hot path use elementFont() instead.
 QFont makeElementFont(const std::string& family, const std::string& style, bool underline, float size);
 
-// A font made by makeElementFont with what the font system says about it.
-struct ElementFont
+// A font made by makeElementFont, measured and outlined in points.
+//
+// Qt sizes fonts for the screen's resolution and rounds their pixel size and most glyph metrics
+// to whole pixels. The font is therefore bound to a device of 16 dots per point, and every
+// length below is converted back: sizes are kept to 1/16 point, metrics to about that.
+class ElementFont
 {
+public:
     explicit ElementFont(const QFont& made);
 
-    QFont font;             // as makeElementFont made it, at the requested size
-    QFontMetricsF metrics;  // of `font`
-    QFont actualFont;       // `font` at the point size really given
-    QFontMetricsF actualMetrics;
-    double requested = 0;   // point size asked for
-    double actual = 0;      // point size given; `requested` when the font system reports none
-    double k = 1;           // requested / actual
-    bool exactMatch = false;
-    QString family;         // the family the font system really chose
+    // Which size a measurement is taken at: the one asked for, or the one the font system gave.
+    enum Size { Requested, Actual };
+
+    double requested() const { return m_requested; }
+    // The point size the font system really gives; `requested` when it reports none.
+    double actual() const { return m_actual; }
+    // requested / actual.
+    double k() const { return m_k; }
+    bool exactMatch() const { return m_exactMatch; }
+    // The family the font system really chose.
+    const QString& family() const { return m_family; }
+    // The family asked for.
+    QString requestedFamily() const { return m_font.family(); }
+
+    double ascent() const;
+    double descent() const;
+    double leftBearing(QChar c) const;
+    double rightBearing(QChar c) const;
+    double advance(const QString& text) const;
+    bool inFont(uint ucs4) const;
+    QRectF tightBoundingRect(const QString& text, Size size) const;
+    // QPainterPath::addText's outline of `text` with its baseline origin at (0, 0).
+    QPainterPath outline(const QString& text, Size size) const;
+
+private:
+    QFont m_font;
+    QFont m_actualFont;
+    QFontMetricsF m_metrics;
+    QFontMetricsF m_actualMetrics;
+    double m_requested = 0;
+    double m_actual = 0;
+    double m_k = 1;
+    bool m_exactMatch = false;
+    QString m_family;
 };
 
 // makeElementFont and its font information, made once per thread for each distinct

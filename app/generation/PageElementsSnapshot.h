@@ -68,6 +68,13 @@ public:
     // correction to the point size the font system really gives.
     static void setupTextSnapshot(ElementSnapshot& record, const app::model::TextElement& element,
                                   const RowValues& rowValues);
+
+    // The barcode step: kind, outline (odd-even fill, symbol top-left at the origin) and content,
+    // and the validation problem. Generators come from AppController::barcodeFactory(); a missing
+    // column encodes the empty string. Throws toolbox::error::exception when the factory has no
+    // generator for the symbology.
+    static void setupBarcodeSnapshot(ElementSnapshot& record, const app::model::BarcodeElement& element,
+                                     const RowValues& rowValues);
 };
 
 } // namespace app::editor

@@ -18,7 +18,7 @@ using app::model::TextElement;
 
 // A line wider than `available` breaks before the word that overflows; a single word wider than
 // the width stands alone, unbroken.
-QStringList wrapLines(const QStringList& lines, const QFontMetricsF& metrics, double available)
+QStringList wrapLines(const QStringList& lines, const ElementFont& font, double available)
 {
     QStringList wrapped;
     for (const QString& line : lines) {
@@ -33,7 +33,7 @@ QStringList wrapLines(const QStringList& lines, const QFontMetricsF& metrics, do
             if (!current.isEmpty())
                 candidate += QLatin1Char(' ');
             candidate += words[i];
-            if (!current.isEmpty() && metrics.horizontalAdvance(candidate) >= available) {
+            if (!current.isEmpty() && font.advance(candidate) >= available) {
                 wrapped << current;
                 current.clear();
             } else {
@@ -61,10 +61,10 @@ QPointF anchorPoint(const QRectF& r, int flags)
 // At most one problem: the substituted family, or the characters the font lacks.
 void checkFont(const ElementFont& font, const QString& fontFamily, const QString& text, QStringList& problems)
 {
-    if (!font.exactMatch && font.family != font.font.family()) {
+    if (!font.exactMatch() && font.family() != font.requestedFamily()) {
         problems << QStringLiteral("Font '%1' is not found in the system and substituted with '%2', text may be "
                                    "displayed incorrectly")
-                        .arg(fontFamily, font.family);
+                        .arg(fontFamily, font.family());
         return;
     }
     QStringList missing;
@@ -73,7 +73,7 @@ void checkFont(const ElementFont& font, const QString& fontFamily, const QString
         // Fonts here map no glyph to LF and CR; both only ever break lines, so they never count.
         if (character == '\n' || character == '\r')
             continue;
-        if (!font.actualMetrics.inFontUcs4(character))
+        if (!font.inFont(character))
             missing << QStringLiteral("'%1'").arg(QString::fromUcs4(&character, 1));
     }
     if (!missing.isEmpty()) {
@@ -98,8 +98,7 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
     const QString fontFamily = element.fontFamily();
     const ElementFont& font = elementFont(fontFamily.toStdString(), element.fontStyle().toStdString(),
                                           element.underline(), float(element.size()));
-    const QFontMetricsF& metrics = font.actualMetrics;
-    const double k = font.k;
+    const double k = font.k();
 
     const bool hasSize = element.hasSize();
     const TextElement::LineMode lineMode = hasSize ? element.lineMode() : TextElement::Singleline;
@@ -111,7 +110,7 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
         available = 0;
     // Laid out at the actual size and scaled by k afterwards, so a chosen leading is divided by k
     // like the width: the printed step is the leading asked for.
-    double step = element.overrideLeading() ? element.leading() / k : 1.2 * font.actual;
+    double step = element.overrideLeading() ? element.leading() / k : 1.2 * font.actual();
     if (!std::isfinite(step))
         step = 0;
 
@@ -119,27 +118,25 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
                             ? QStringList{toolbox::qt::aux::string::unwrapLineReturns(text)}
                             : app::data::splitLines(text);
     if (lineMode == TextElement::MultilineWrapped)
-        lines = wrapLines(lines, metrics, available);
+        lines = wrapLines(lines, font, available);
 
-    const double ascent = metrics.ascent();
-    const double descent = metrics.descent();
+    const double ascent = font.ascent();
+    const double descent = font.descent();
     QPainterPath path;
     QRectF bounds;
     double y = 0;
     for (const QString& line : lines) {
         if (!line.isEmpty()) {
-            const double left = metrics.leftBearing(line.front());
-            const double right = metrics.rightBearing(line.back());
-            const double ink = metrics.horizontalAdvance(line) - left - right;
+            const double left = font.leftBearing(line.front());
+            const double right = font.rightBearing(line.back());
+            const double ink = font.advance(line) - left - right;
             const double free = available - ink;
             // Right wins over left here, unlike the anchor offset of the whole block.
             const double x = (flags & GraphicsElement::anchorRight)  ? free
                              : (flags & GraphicsElement::anchorLeft) ? 0
                                                                       : free / 2;
             // addText rounds its start point to 1/64 unit; moving the path keeps baselines exact.
-            QPainterPath linePath;
-            linePath.addText(QPointF(), font.actualFont, line);
-            path.addPath(linePath.translated(x, y));
+            path.addPath(font.outline(line, ElementFont::Actual).translated(x, y));
             const QRectF inkRect(left + x, y - ascent, ink, ascent + descent);
             bounds = bounds.width() == 0 && bounds.height() == 0 ? inkRect : bounds.united(inkRect);
         }

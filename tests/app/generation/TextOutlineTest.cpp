@@ -117,7 +117,7 @@ TEST_F(TextOutline, WrapsAtTheAvailableWidth)
 {
     element->setLineMode(TextElement::MultilineWrapped);
     const auto& font = app::editor::elementFont("DejaVu Sans", "Book", false, 10);
-    const double threeWords = font.k * font.actualMetrics.horizontalAdvance(QStringLiteral("aa bb cc")) + 0.5;
+    const double threeWords = font.k() * font.advance(QStringLiteral("aa bb cc")) + 0.5;
     const struct
     {
         double width;
@@ -141,20 +141,27 @@ TEST_F(TextOutline, WrapsAtTheAvailableWidth)
 TEST_F(TextOutline, LeftAndRightFlagsAlignLinesRight)
 {
     element->setLineMode(TextElement::Multiline);
-    const QStringList texts{"a", "wide line", "a\nwide line"};
-    for (const int flags : {1, 2, 3}) {
-        SCOPED_TRACE(flags);
+    const QString text = QStringLiteral("a\nwide line");
+    auto lines = [&](int flags) {
         outlinetest::setSize(*element, 200, 100, flags);
-        const double wideInk = evaluate(*element, QStringLiteral("wide line")).content.width();
-        QList<QRectF> contents;
-        for (const QString& text : texts)
-            contents << evaluate(*element, text).content;
-        // Right alignment (also for 3) shares the right edge, left alignment the left edge.
-        const bool right = flags & 2;
-        for (const QRectF& content : contents)
-            EXPECT_NEAR(right ? content.right() : content.left(), right ? contents[0].right() : contents[0].left(), 1e-9);
-        EXPECT_NEAR(contents[2].width(), wideInk, 1e-9);
-    }
+        return std::make_pair(evaluate(*element, QStringLiteral("a")).content,
+                              evaluate(*element, QStringLiteral("wide line")).content);
+    };
+    outlinetest::setSize(*element, 200, 100, 3);
+    const QPainterPath both = outline(text);
+    outlinetest::setSize(*element, 200, 100, 2);
+    EXPECT_TRUE(samePath(both, outline(text)));
+    outlinetest::setSize(*element, 200, 100, 1);
+    EXPECT_FALSE(samePath(both, outline(text)));
+
+    // Lines share their right edge when aligned right and their left edge when aligned left,
+    // up to the bearing of their first glyph.
+    const auto [shortRight, wideRight] = lines(3);
+    EXPECT_NEAR(shortRight.right(), wideRight.right(), 0.5);
+    EXPECT_GT(shortRight.left() - wideRight.left(), 30);
+    const auto [shortLeft, wideLeft] = lines(1);
+    EXPECT_NEAR(shortLeft.left(), wideLeft.left(), 0.5);
+    EXPECT_GT(wideLeft.right() - shortLeft.right(), 30);
 }
 
 TEST_F(TextOutline, MissingCharactersListedAsOftenAsTheyOccur)
@@ -172,7 +179,7 @@ TEST_F(TextOutline, AbsentFamilyGivesOnlyTheSubstitution)
 {
     element->setFontFamily(QStringLiteral("No Such Family"));
     const ElementSnapshot record = evaluate(*element, QString(QChar(0x4e00)) + "x");
-    const QString chosen = app::editor::elementFont("No Such Family", "Book", false, 10).family;
+    const QString chosen = app::editor::elementFont("No Such Family", "Book", false, 10).family();
     EXPECT_NE(chosen, QStringLiteral("No Such Family"));
     EXPECT_EQ(record.problems, QStringList{"Font 'No Such Family' is not found in the system and substituted with '"
                                            + chosen + "', text may be displayed incorrectly"});
