@@ -123,6 +123,19 @@ struct Probe
     Rgba colour;
 };
 
+Rgba quarterColour(const RectTemplate<double>& m, double x, double y)
+{
+    const bool right = x > m.left + m.width() / 2, top = y > m.bottom + m.height() / 2;
+    return top ? (right ? black : blue) : (right ? green : red);
+}
+
+Transform2D inverse(const Transform2D& t)
+{
+    const double det = t.a * t.d - t.b * t.c;
+    const double a = t.d / det, b = -t.b / det, c = -t.c / det, d = t.a / det;
+    return {a, b, c, d, -(t.e * a + t.f * c), -(t.e * b + t.f * d)};
+}
+
 std::vector<Probe> quarterCentres(const RectTemplate<double>& m)
 {
     const double w = m.width() / 4, h = m.height() / 4;
@@ -193,6 +206,20 @@ TEST(DrawingContext, MapsPagesThroughAxisAlignedAndFreeTransforms)
                 EXPECT_TRUE(pageColour(image, c.t, p.x, p.y, p.colour)) << p.x << ", " << p.y;
             for (const QPoint& p : c.background)
                 EXPECT_TRUE(hasColour(image, p.x(), p.y(), {10, 20, 30, 255}, 0));
+            // Where the page covers a corner pixel of the image, that pixel shows the page
+            // exactly: a slice one pixel off would leave the background there.
+            for (const QPoint& p : {QPoint(0, 0), QPoint(c.width - 1, 0), QPoint(0, c.height - 1),
+                                    QPoint(c.width - 1, c.height - 1)}) {
+                const auto at = inverse(c.t).map({p.x() + 0.5, c.height - p.y() - 0.5});
+                const bool axisAligned =
+                    (c.t.b == 0 && c.t.c == 0) || (c.t.a == 0 && c.t.d == 0);
+                if (!(at.x > c.media.left && at.x < c.media.right && at.y > c.media.bottom &&
+                      at.y < c.media.top))
+                    continue;
+                EXPECT_TRUE(hasColour(image, p.x(), p.y(), quarterColour(c.media, at.x, at.y),
+                                      axisAligned ? 3 : 128))
+                        << "corner " << p.x() << ", " << p.y();
+            }
         }
     }
 }
