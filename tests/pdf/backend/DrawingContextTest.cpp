@@ -59,9 +59,9 @@ std::shared_ptr<pdf::backend::Document> load(pdftest::PdfBuilder& builder)
 }
 
 // A document of one page with `content` over `media`; `resources` in PDF syntax.
-std::shared_ptr<pdf::backend::Document> onePage(const std::string& content,
-                                                const RectTemplate<double>& media = {0, 0, 200, 100},
-                                                const std::string& resources = "<< >>")
+std::shared_ptr<pdf::backend::Document> onePage(
+    const std::string& content, const RectTemplate<double>& media = {0, 0, 200, 100},
+    const std::string& resources = "<< >>")
 {
     pdftest::PdfBuilder builder;
     QPDFObjectHandle page =
@@ -86,7 +86,8 @@ QImage draw(const std::shared_ptr<pdf::IPDFDocument>& document, const Transform2
     return target->getBitmap()->getImage();
 }
 
-::testing::AssertionResult hasColour(const QImage& image, int x, int y, Rgba want, int tolerance = 3)
+::testing::AssertionResult hasColour(const QImage& image, int x, int y, Rgba want,
+                                     int tolerance = 3)
 {
     if (!image.rect().contains(x, y))
         return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside the image";
@@ -311,8 +312,8 @@ TEST(DrawingContext, AnnotationsCropBoxRotationAndHiddenOptionalContentAreNotApp
     QPDFObjectHandle on = builder.addOptionalContentGroup("Shown", true);
     QPDFObjectHandle hiddenForm = builder.stream(
         "1 0 0 rg 0 0 50 100 re f",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /OC " + pdftest::PdfBuilder::ref(off) +
-            " >>");
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /OC " +
+            pdftest::PdfBuilder::ref(off) + " >>");
     QPDFObjectHandle appearance = builder.stream(
         "1 0 0 rg 0 0 100 100 re f", "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] >>");
     const std::string annotation = "<< /Type /Annot /Subtype /Square /Rect [0 0 100 100] /F 4 "
