@@ -8,6 +8,7 @@
 #include "app/runtime/MessageDispatcher.h"
 #include "app/runtime/Settings.h"
 #include "app/runtime/StartupHooks.h"
+#include "app/runtime/UpdateCheckerPresenter.h"
 #include "toolbox/MetaTypes.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
@@ -33,6 +34,7 @@ void registerRuntimeMetaTypes()
     qRegisterMetaType<Settings*>("Settings*");
     qRegisterMetaType<QtErrorHandling*>("QtErrorHandling*");
     qRegisterMetaType<EventReport*>("EventReport*");
+    qRegisterMetaType<UpdateCheckerPresenter*>("UpdateCheckerPresenter*");
 }
 
 GlobalInitializer::GlobalInitializer()
