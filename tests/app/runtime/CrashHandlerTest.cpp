@@ -1,5 +1,6 @@
 #include "app/runtime/CrashHandler.h"
 
+#include "UrlRecorder.h"
 #include "support/TestSupport.h"
 #include "toolbox/qt/ui/MessageBox.h"
 
@@ -38,12 +39,16 @@ QString writeStub(const QString& folder, const QString& record)
     return path;
 }
 
+// Meant to run out of stack.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winfinite-recursion"
 __attribute__((noinline)) int overflow(int depth)
 {
     volatile char frame[4096];
     frame[0] = char(depth);
     return overflow(depth + 1) + frame[0];
 }
+#pragma GCC diagnostic pop
 
 void crash(const char* how)
 {
@@ -131,19 +136,6 @@ TEST(CrashHandler, RelativeFolderLiesInTheTemporaryFolderAndIsSetOnce)
     EXPECT_TRUE(BreakpadLib::dumpFolder().isEmpty()) << "the test process has no handler";
 }
 
-namespace {
-
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
-} // namespace
-
 TEST(CrashHandler, ShowErrorMessageCopiesTheLogAndNamesTheFiles)
 {
     QTemporaryDir folder;
@@ -191,4 +183,3 @@ TEST(CrashHandler, ShowErrorMessageCopiesTheLogAndNamesTheFiles)
     EXPECT_EQ(fileBytes(folder.filePath("1a2b-3c_log.txt")), "log of the crashed run");
 }
 
-#include "CrashHandlerTest.moc"

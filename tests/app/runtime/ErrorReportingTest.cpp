@@ -2,6 +2,7 @@
 
 #include "app/runtime/EventReport.h"
 #include "app/runtime/LaunchOptions.h"
+#include "UrlRecorder.h"
 #include "support/TestSupport.h"
 #include "toolbox/logger/Logger.h"
 #include "toolbox/qt/ui/MessageBox.h"
@@ -37,16 +38,6 @@ struct Counter
     }
     int count() const { return n; }
     int n = 0;
-};
-
-// Stands in for the desktop's file browser.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
 };
 
 // The process-wide logger writes into a folder of the test program (set once).
@@ -92,6 +83,25 @@ protected:
         logDispatcherTrace(event);
         logEventText(event);
         handling.addEvent(event);
+    }
+
+    // Raises `events` from a worker thread while an event loop runs, as one batch; returns the
+    // loop's status (-1 after a fatal event, 1 when nothing ended it within 5 s).
+    static int raiseFromWorker(QtErrorHandling& handling, const std::vector<toolbox::error::event>& events)
+    {
+        QEventLoop loop;
+        handling.setExitFunction([&loop](int status) { loop.exit(status); });
+        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+        QTimer::singleShot(0, &loop, [&] {
+            std::thread worker([&] {
+                for (const auto& event : events)
+                    handling.addEvent(event);
+            });
+            worker.join();
+        });
+        const int status = loop.exec();
+        handling.setExitFunction([](int) {});
+        return status;
     }
 
     // Lets the queued reports and the posted dialogs run.
@@ -180,17 +190,7 @@ TEST_F(ErrorReportingTest, FlagsTable)
 TEST_F(ErrorReportingTest, WorkerBatchShowsDialogsInOrderThenEndsTheLoop)
 {
     QtErrorHandling handling;
-    QEventLoop loop;
-    handling.setExitFunction([&loop](int status) { loop.exit(status); });
-    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
-    QTimer::singleShot(0, &loop, [&] {
-        std::thread worker([&] {
-            handling.addEvent(makeEvent(1, "first"));
-            handling.addEvent(makeEvent(3, "second"));
-        });
-        worker.join();
-    });
-    EXPECT_EQ(loop.exec(), -1);
+    EXPECT_EQ(raiseFromWorker(handling, {makeEvent(1, "first"), makeEvent(3, "second")}), -1);
     EXPECT_EQ(dialogs, QStringList({"first", fatalText("\nError description:\nsecond\n")}));
 
     // After the fatal dialog nothing more is shown, but reports still come.
@@ -204,18 +204,9 @@ TEST_F(ErrorReportingTest, WorkerBatchShowsDialogsInOrderThenEndsTheLoop)
 TEST_F(ErrorReportingTest, FatalDescriptionComesFromTheFirstShownFatalEvent)
 {
     QtErrorHandling handling;
-    QEventLoop loop;
-    handling.setExitFunction([&loop](int status) { loop.exit(status); });
-    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
-    QTimer::singleShot(0, &loop, [&] {
-        std::thread worker([&] {
-            handling.addEvent(makeEvent(2, "silent"));
-            handling.addEvent(makeEvent(3, "told"));
-            handling.addEvent(makeEvent(3, "told too"));
-        });
-        worker.join();
-    });
-    EXPECT_EQ(loop.exec(), -1);
+    EXPECT_EQ(raiseFromWorker(handling, {makeEvent(2, "silent"), makeEvent(3, "told"),
+                                         makeEvent(3, "told too")}),
+              -1);
     EXPECT_EQ(dialogs, QStringList({fatalText("\nError description:\ntold\n")}))
         << "several fatal events give one dialog";
 }
@@ -224,14 +215,7 @@ TEST_F(ErrorReportingTest, NoWindowNoDialogButTheLoopStillEnds)
 {
     window.reset();
     QtErrorHandling handling;
-    QEventLoop loop;
-    handling.setExitFunction([&loop](int status) { loop.exit(status); });
-    QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
-    QTimer::singleShot(0, &loop, [&] {
-        handling.addEvent(makeEvent(1, "lost"));
-        handling.addEvent(makeEvent(3, "fatal"));
-    });
-    EXPECT_EQ(loop.exec(), -1);
+    EXPECT_EQ(raiseFromWorker(handling, {makeEvent(1, "lost"), makeEvent(3, "fatal")}), -1);
     EXPECT_TRUE(dialogs.isEmpty());
     EXPECT_TRUE(urls.opened.isEmpty());
     settle();
@@ -304,4 +288,3 @@ TEST_F(ErrorReportingTest, CommandLineFatalEventExitsWithMinusOne)
     EXPECT_EXIT(run(1), ::testing::ExitedWithCode(7), "Not implemented.");
 }
 
-#include "ErrorReportingTest.moc"

@@ -3,6 +3,29 @@
 #include <QTcpSocket>
 #include <QUrl>
 
+LocalHttpServer::sAnswer LocalHttpServer::reply(int status, const QByteArray& body)
+{
+    sAnswer answer;
+    answer.status = status;
+    answer.body = body;
+    return answer;
+}
+
+LocalHttpServer::sAnswer LocalHttpServer::redirect(const QByteArray& location)
+{
+    sAnswer answer;
+    answer.status = 302;
+    answer.location = location;
+    return answer;
+}
+
+LocalHttpServer::sAnswer LocalHttpServer::hang()
+{
+    sAnswer answer;
+    answer.hang = true;
+    return answer;
+}
+
 LocalHttpServer::LocalHttpServer()
 {
     m_server.listen(QHostAddress::LocalHost, 0);
@@ -37,7 +60,7 @@ void LocalHttpServer::serve(QTcpSocket* socket)
     const QList<QByteArray> requestLine = socket->readLine().trimmed().split(' ');
     const QByteArray target = requestLine.value(1);
     requests << target;
-    const sAnswer answer = m_answers.value(QUrl(QString::fromLatin1(target)).path(), sAnswer{404});
+    const sAnswer answer = m_answers.value(QUrl(QString::fromLatin1(target)).path(), reply(404, QByteArray()));
     if (answer.hang)
         return;
     QByteArray response = "HTTP/1.1 " + QByteArray::number(answer.status) + " Scripted\r\n";

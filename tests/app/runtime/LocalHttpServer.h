@@ -21,6 +21,10 @@ public:
         bool hang = false;    // read the request, never answer
     };
 
+    static sAnswer reply(int status, const QByteArray& body);
+    static sAnswer redirect(const QByteArray& location);
+    static sAnswer hang();
+
     LocalHttpServer();
 
     int port() const;

@@ -127,13 +127,14 @@ TEST_F(UpdateCheckerTest, RepliesTable)
         checker = std::make_unique<UpdateChecker>(bridge);
         setTransport("http");
         bridge->logs.clear();
-        server.answer("/updates", {200, row.body});
+        server.answer("/updates", LocalHttpServer::reply(200, row.body));
 
         EXPECT_EQ(check(), row.status);
         auto presenter = checker->presenter();
         EXPECT_EQ(presenter->versionNew(), row.versionNew);
-        if (row.status == "free")
+        if (row.status == "free") {
             EXPECT_EQ(presenter->url(), "https://example.org/" + row.versionNew.section(' ', 0, 0));
+        }
         EXPECT_EQ(presenter->error(), row.status == "error" ? failureText : QString());
         EXPECT_EQ(bridge->logs, row.log.isEmpty() ? QStringList() : QStringList{row.log});
     }
@@ -141,26 +142,30 @@ TEST_F(UpdateCheckerTest, RepliesTable)
 
 TEST_F(UpdateCheckerTest, NetworkFailures)
 {
-    server.answer("/updates", {404, "{}"});
-    EXPECT_EQ(check(), "error");
-    ASSERT_EQ(bridge->logs.size(), 1);
-    EXPECT_TRUE(bridge->logs.front().startsWith(
-        QStringLiteral("Error checking for updates: Error code: %1, error message: ")
-            .arg(QNetworkReply::ContentNotFoundError)))
-        << bridge->logs.front().toStdString();
-
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-    const int port = closed.serverPort();
+    const int closedPort = closed.serverPort();
     closed.close();
-    setTransport("http", 30000, port);
-    bridge->logs.clear();
-    EXPECT_EQ(check(), "error");
-    ASSERT_EQ(bridge->logs.size(), 1);
-    EXPECT_TRUE(bridge->logs.front().startsWith(
-        QStringLiteral("Error checking for updates: Error code: %1, error message: ")
-            .arg(QNetworkReply::ConnectionRefusedError)))
-        << bridge->logs.front().toStdString();
+    const struct
+    {
+        const char* name;
+        int port;
+        QNetworkReply::NetworkError code;
+    } rows[] = {
+        {"not found", 0, QNetworkReply::ContentNotFoundError},
+        {"connection refused", closedPort, QNetworkReply::ConnectionRefusedError},
+    };
+    server.answer("/updates", LocalHttpServer::reply(404, "{}"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        setTransport("http", 30000, row.port);
+        bridge->logs.clear();
+        EXPECT_EQ(check(), "error");
+        ASSERT_EQ(bridge->logs.size(), 1);
+        EXPECT_TRUE(bridge->logs.front().startsWith(
+            QStringLiteral("Error checking for updates: Error code: %1, error message: ").arg(row.code)))
+            << bridge->logs.front().toStdString();
+    }
 }
 
 TEST_F(UpdateCheckerTest, RedirectsTable)
@@ -193,14 +198,14 @@ TEST_F(UpdateCheckerTest, RedirectsTable)
              .arg(b),
          1},
     };
-    server.answer("/c", {200, offer("1.2.2")});
+    server.answer("/c", LocalHttpServer::reply(200, offer("1.2.2")));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         setTransport(row.redirectScheme);
         server.requests.clear();
         bridge->logs.clear();
-        server.answer("/updates", {302, QByteArray(), row.fromA.toUtf8()});
-        server.answer("/b", {302, QByteArray(), row.fromB.toUtf8()});
+        server.answer("/updates", LocalHttpServer::redirect(row.fromA.toUtf8()));
+        server.answer("/b", LocalHttpServer::redirect(row.fromB.toUtf8()));
         EXPECT_EQ(check(), row.status);
         EXPECT_EQ(bridge->logs.join('|').toStdString(), row.log.toStdString());
         EXPECT_EQ(server.requests.size(), row.requests);
@@ -209,10 +214,10 @@ TEST_F(UpdateCheckerTest, RedirectsTable)
 
 TEST_F(UpdateCheckerTest, AtMostTenRedirects)
 {
-    server.answer("/updates", {302, QByteArray(), (server.base() + "/r1").toUtf8()});
+    server.answer("/updates", LocalHttpServer::redirect((server.base() + "/r1").toUtf8()));
     for (int i = 1; i <= 11; ++i)
         server.answer(QStringLiteral("/r%1").arg(i),
-                      {302, QByteArray(), (server.base() + QStringLiteral("/r%1").arg(i + 1)).toUtf8()});
+                      LocalHttpServer::redirect((server.base() + QStringLiteral("/r%1").arg(i + 1)).toUtf8()));
     EXPECT_EQ(check(), "error");
     EXPECT_EQ(server.requests.size(), 11) << "the first request and ten redirects";
     ASSERT_EQ(bridge->logs.size(), 1);
@@ -226,29 +231,29 @@ TEST_F(UpdateCheckerTest, AtMostTenRedirects)
 TEST_F(UpdateCheckerTest, TimeOutEndsTheRequestAndFreesTheNextCheck)
 {
     setTransport("http", 300);
-    server.answer("/updates", {200, QByteArray(), QByteArray(), true});
+    server.answer("/updates", LocalHttpServer::hang());
     EXPECT_EQ(check(), "error");
     EXPECT_EQ(bridge->logs, QStringList({QStringLiteral("Error checking for updates: Error code: %1, "
                                                         "error message: No answer within 300 ms")
                                              .arg(QNetworkReply::TimeoutError)}));
-    server.answer("/updates", {200, offer("1.2.2")});
+    server.answer("/updates", LocalHttpServer::reply(200, offer("1.2.2")));
     EXPECT_EQ(check(), "none") << "the hung request no longer blocks checks";
 }
 
 TEST_F(UpdateCheckerTest, LargeBodyIsRefused)
 {
-    server.answer("/updates", {200, QByteArray(2 * 1024 * 1024, ' ') + offer("1.3")});
+    server.answer("/updates", LocalHttpServer::reply(200, QByteArray(2 * 1024 * 1024, ' ') + offer("1.3")));
     EXPECT_EQ(check(), "error");
     EXPECT_EQ(bridge->logs,
               QStringList({"Error checking for updates: The update reply is larger than 1048576 bytes"}));
-    server.answer("/updates", {200, QByteArray(1000, ' ') + offer("1.3")});
+    server.answer("/updates", LocalHttpServer::reply(200, QByteArray(1000, ' ') + offer("1.3")));
     EXPECT_EQ(check(), "free") << "a small padded body is fine";
 }
 
 TEST_F(UpdateCheckerTest, SecondStartWhileBusyIsDropped)
 {
     setTransport("http", 400);
-    server.answer("/updates", {200, QByteArray(), QByteArray(), true});
+    server.answer("/updates", LocalHttpServer::hang());
     auto presenter = checker->presenter();
     presenter->startChecking();
     ASSERT_TRUE(testsupport::waitUntil([&] { return server.requests.size() == 1; }));
@@ -270,7 +275,7 @@ TEST_F(UpdateCheckerTest, QueryString)
 
     // What reaches the server is that query, unchanged.
     bridge->betas = true;
-    server.answer("/updates", {200, offer("1.2.2")});
+    server.answer("/updates", LocalHttpServer::reply(200, offer("1.2.2")));
     check();
     ASSERT_EQ(server.requests.size(), 1);
     EXPECT_EQ(QString::fromLatin1(server.requests.front()),
@@ -292,7 +297,7 @@ TEST_F(UpdateCheckerTest, NoEndpointConfigured)
 
 TEST_F(UpdateCheckerTest, AutomaticCheckRunsOnceAfterASecond)
 {
-    server.answer("/updates", {200, offer("1.3")});
+    server.answer("/updates", LocalHttpServer::reply(200, offer("1.3")));
     checker->start();
     QCoreApplication::processEvents();
     EXPECT_TRUE(server.requests.isEmpty()) << "not before the second has passed";
@@ -306,7 +311,7 @@ TEST_F(UpdateCheckerTest, AutomaticCheckRunsOnceAfterASecond)
 
 TEST_F(UpdateCheckerTest, AutomaticCheckSkippedWhenDisabledOrPresenterAskedFirst)
 {
-    server.answer("/updates", {200, offer("1.3")});
+    server.answer("/updates", LocalHttpServer::reply(200, offer("1.3")));
     bridge->disabled = true;
     checker->checkAtStartup();
     testsupport::waitUntil([] { return false; }, 200);
@@ -337,7 +342,7 @@ TEST_F(UpdateCheckerTest, NotificationRule)
         {"7 days ago", true, today.addDays(-7), 1},
         {"notifications off", false, QDate(), 0},
     };
-    server.answer("/updates", {200, offer("1.3")});
+    server.answer("/updates", LocalHttpServer::reply(200, offer("1.3")));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         bridge->notify = row.notify;
@@ -355,7 +360,7 @@ TEST_F(UpdateCheckerTest, PresenterLaterAndClose)
     QObject::connect(presenter.get(), &UpdateCheckerPresenter::statusChanged, [&] { ++statusSignals; });
     QObject::connect(presenter.get(), &UpdateCheckerPresenter::closed, [&] { ++closed; });
     QObject::connect(presenter.get(), &UpdateCheckerPresenter::doLater, [&] { ++later; });
-    server.answer("/updates", {200, offer("1.3")});
+    server.answer("/updates", LocalHttpServer::reply(200, offer("1.3")));
     EXPECT_EQ(check(), "free");
     statusSignals = 0;
 
