@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <memory>
@@ -83,7 +82,8 @@ std::string artworkContent()
 
 QByteArray artwork()
 {
-    QPDF pdf;
+    auto qpdf = QPDF::create();
+    QPDF& pdf = *qpdf;
     pdf.emptyPDF();
     const QByteArray jpeg = photoJpeg();
     QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, jpeg.toStdString());
@@ -98,12 +98,7 @@ QByteArray artwork()
     page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, artworkContent()));
     pdf.addPage(pdf.makeIndirectObject(page), false);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      static_cast<int>(buffer->getSize()));
+    return pdf::backend::Document(qpdf).saveToBytes();
 }
 
 const QByteArray& artworkBytes()
@@ -141,6 +136,21 @@ void CachedRender(benchmark::State& state)
     }
 }
 
+// Each redraw at another zoom (the copy is cached, the view is new every time).
+void CachedCopyNewZoom(benchmark::State& state)
+{
+    auto document = std::make_shared<pdf::backend::Document>(artworkBytes(), "artwork.pdf");
+    auto context = pdf::backend::Library().createDrawingContext({pixelWidth, pixelHeight}, false);
+    context->drawPage(document->page(0), fitWidth);
+    int step = 0;
+    for (auto _ : state) {
+        const double zoom = 1.0 + 0.001 * (1 + step++ % 997);
+        context->clear({255, 255, 255, 255});
+        context->drawPage(document->page(0),
+                          pdf::Transform2D::scaling(zoom * pixelWidth / pageWidth, zoom * pixelWidth / pageWidth));
+    }
+}
+
 // The editor zoomed to 400 %: a 1000-pixel view onto the middle of the page.
 void CachedRenderZoomed(benchmark::State& state)
 {
@@ -160,6 +170,7 @@ void CachedRenderZoomed(benchmark::State& state)
 
 BENCHMARK(FirstRender)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(CachedRender)->Arg(0)->Arg(1)->ArgName("alpha")->Unit(benchmark::kMillisecond);
+BENCHMARK(CachedCopyNewZoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(CachedRenderZoomed)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
