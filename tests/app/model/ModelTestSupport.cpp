@@ -9,7 +9,6 @@
 #include "pdf/support/PdfBuilder.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 
 namespace modeltest {
 
@@ -101,26 +100,6 @@ ProjectFixture::ProjectFixture()
     stack = QSharedPointer<QUndoStack>::create();
     document = std::make_unique<app::model::SCDocument>(stack);
     model = document->documentModel();
-}
-
-QString writeTempFile(const QString& name, const QByteArray& bytes)
-{
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
 }
 
 } // namespace modeltest
