@@ -29,6 +29,8 @@ struct BitmapUnloader
 constexpr FREE_IMAGE_FORMAT kJpeg = FIF_JPEG;
 static_assert(kJpeg == 2, "FreeImage numbers JPEG 2");
 
+constexpr unsigned kDotsPerMetreAt72 = 2835;
+
 } // namespace
 
 double exifResolutionValue(const char* text)
@@ -57,7 +59,10 @@ double exifResolutionValue(const char* text)
 double imageResolution(FIBITMAP* bitmap, bool xAxis)
 {
     const unsigned dotsPerMetre = xAxis ? FreeImage_GetDotsPerMeterX(bitmap) : FreeImage_GetDotsPerMeterY(bitmap);
-    const double fallback = dotsPerMetre != 0 ? dotsPerMetre * 0.0254 : 72.0;
+    // FreeImage gives a file without a density 2835 per metre, its rounding of 72 dpi (as it does
+    // for a density of 72 dpi); both mean 72, and 2835 × 0.0254 would make pixels a little
+    // smaller than points.
+    const double fallback = dotsPerMetre == 0 || dotsPerMetre == kDotsPerMetreAt72 ? 72.0 : dotsPerMetre * 0.0254;
     FITAG* tag = nullptr;
     if (!FreeImage_GetMetadata(FIMD_EXIF_MAIN, bitmap, xAxis ? "XResolution" : "YResolution", &tag) || !tag)
         return fallback;

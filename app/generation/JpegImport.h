@@ -18,7 +18,7 @@ struct FIBITMAP;
 std::shared_ptr<pdf::IPDFDocument> loadJpegAsPdfImage(const QString& path);
 
 // Dots per inch of one axis: a positive EXIF XResolution or YResolution (read in the C locale),
-// else the header's dots per metre, else 72.
+// else the header's dots per metre (2835, FreeImage's 72 dpi, counting as exactly 72), else 72.
 double imageResolution(FIBITMAP* bitmap, bool xAxis);
 
 // The EXIF resolution text as a number: "a/b" divides (0 unless both read, are finite and
