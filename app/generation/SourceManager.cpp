@@ -98,15 +98,17 @@ std::shared_ptr<ISourceProvider> SourceManager::source(const QString& path)
     auto entry = std::make_shared<SourceEntry>(*this, path);
     std::lock_guard<std::mutex> lock(m_mutex);
     auto [it, inserted] = m_entries.emplace(path, entry);
+    const std::shared_ptr<SourceEntry> result = it->second;
+    m_used.insert(path);
+    result->m_lastTick = ++m_tick;
     if (inserted) {
         entry->m_inCache = true;
         entry->m_lastUsed = m_hooks->now();
         m_bytes += entry->m_bytes;
+        // The new entry is the most recent, so it stays.
         enforceRunBound();
     }
-    m_used.insert(path);
-    it->second->m_lastTick = ++m_tick;
-    return it->second;
+    return result;
 }
 
 std::shared_ptr<ISourceProvider> SourceManager::find(const QString& path)
