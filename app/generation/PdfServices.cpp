@@ -100,6 +100,9 @@ void PdfServices::initLibrary()
     library->initialize();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_library = std::move(library);
+    // A start after a shutdown (tests) gets a fresh cache.
+    if (!m_sourceManager)
+        m_sourceManager = std::make_shared<pdf::SourceManager>();
 }
 
 void PdfServices::shutdown()

@@ -37,7 +37,7 @@ public:
     PdfServices(const PdfServices&) = delete;
     PdfServices& operator=(const PdfServices&) = delete;
 
-    // Creates the qpdf backend's library and initialises it.
+    // Creates the qpdf backend's library and initialises it (and a new cache after a shutdown).
     void initLibrary();
     // Releases the cache, then finalises and drops the library. Safe to call again.
     void shutdown();

@@ -212,4 +212,5 @@ TEST(PdfServices, ShutdownReleasesTheCacheBeforeTheLibrary)
     // Later tests of this process start the library again.
     services.initLibrary();
     EXPECT_TRUE(services.library());
+    EXPECT_TRUE(services.sourceManager());
 }
