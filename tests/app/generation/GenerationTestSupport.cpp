@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 
+#include <gtest/gtest.h>
 #include <lcms2.h>
 
 namespace generationtest {
@@ -85,12 +86,21 @@ QByteArray exifBody(const JpegSpec& spec)
 
 } // namespace
 
+// Shuts the services down when the tests end, as the application does before it exits: cached
+// documents must not wait for static destruction, which may come after the PDF library's own.
+class ServicesEnvironment : public ::testing::Environment
+{
+public:
+    void TearDown() override { PdfServices::instance().shutdown(); }
+};
+
 void startServices()
 {
     static const bool started = [] {
         app::model::registerMetaTypes();
         installDocumentServices();
         PdfServices::instance().initLibrary();
+        ::testing::AddGlobalTestEnvironment(new ServicesEnvironment);
         return true;
     }();
     (void)started;
