@@ -7,8 +7,11 @@
 #include "pdf/PageGeometry.h"
 #include "pdf/backend/Library.h"
 #include "pdf/support/PdfBuilder.h"
+#include "toolbox/paper/MultiUnit.h"
 
 #include <QFile>
+
+#include <gtest/gtest.h>
 
 namespace modeltest {
 
@@ -100,6 +103,19 @@ ProjectFixture::ProjectFixture()
     stack = QSharedPointer<QUndoStack>::create();
     document = std::make_unique<app::model::SCDocument>(stack);
     model = document->documentModel();
+}
+
+void expectStored(toolbox::qt::model::DataStore& model, const char* name, const QVariant& value,
+                  const QVariant& stored)
+{
+    SCOPED_TRACE(name);
+    model.set_dataProperty(QString::fromLatin1(name), value);
+    const QVariant now = model.get_dataProperty(QString::fromLatin1(name));
+    if (stored.userType() == qMetaTypeId<toolbox::paper::universal_t>())
+        EXPECT_EQ(now.value<toolbox::paper::universal_t>(), stored.value<toolbox::paper::universal_t>())
+            << now.toString().toStdString();
+    else
+        EXPECT_EQ(now, stored);
 }
 
 } // namespace modeltest

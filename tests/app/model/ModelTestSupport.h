@@ -75,6 +75,10 @@ struct ProjectFixture
     std::shared_ptr<app::model::DocumentModel> model;
 };
 
+// Sets the attribute and checks what is stored (lengths compared as lengths).
+void expectStored(toolbox::qt::model::DataStore& model, const char* name, const QVariant& value,
+                  const QVariant& stored);
+
 using testsupport::errorOf;
 using testsupport::writeTempFile;
 

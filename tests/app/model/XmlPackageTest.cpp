@@ -62,15 +62,28 @@ QByteArray xmlText(const QVariantMap& map)
     return text;
 }
 
+// A filled project saved as "p.stubcraft" in a folder of its own.
+struct SavedProject
+{
+    SavedProject()
+    {
+        fill(fixture, {{"Name"}, {"Ann"}});
+        path = dir.filePath("p.stubcraft");
+        saveProject(*fixture.document, path);
+    }
+    modeltest::ProjectFixture fixture;
+    QTemporaryDir dir;
+    QString path;
+};
+
 } // namespace
 
 TEST(XmlPackage, WritesTheBlobsThenTheXmlDeflatedAndPrivate)
 {
-    modeltest::ProjectFixture fixture;
-    fill(fixture, {{"Name"}, {"Ann"}});
-    QTemporaryDir dir;
-    const QString path = dir.filePath("p.stubcraft");
-    saveProject(*fixture.document, path);
+    SavedProject saved;
+    auto& fixture = saved.fixture;
+    auto& dir = saved.dir;
+    const QString& path = saved.path;
 
     QZipReader zip(path);
     const QVector<QZipReader::FileInfo> entries = zip.fileInfoList();
@@ -203,11 +216,10 @@ TEST(XmlPackage, IsZipPackageOnlyForArchivesWithEntries)
 // A save that fails, for whatever reason, leaves the previous file byte for byte.
 TEST(XmlPackage, FailedSaveKeepsTheOldFile)
 {
-    modeltest::ProjectFixture fixture;
-    fill(fixture, {{"Name"}, {"Ann"}});
-    QTemporaryDir dir;
-    const QString path = dir.filePath("p.stubcraft");
-    saveProject(*fixture.document, path);
+    SavedProject saved;
+    auto& fixture = saved.fixture;
+    auto& dir = saved.dir;
+    const QString& path = saved.path;
     const QByteArray before = readAll(path);
 
     // A cell XML cannot carry.
