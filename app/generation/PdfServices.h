@@ -80,6 +80,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::shared_ptr<pdf::IPDFLibrary> m_library;
+    // The page streamer and the imposition planner join here, made before the cache and
+    // released before it by shutdown.
     std::shared_ptr<pdf::SourceManager> m_sourceManager;
     std::unique_ptr<ArtworkAdapter> m_artwork;
 };

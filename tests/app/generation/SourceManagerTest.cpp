@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
 
 using pdf::SourceManager;
@@ -24,13 +25,18 @@ struct CacheFixture
         const QByteArray pdf = generationtest::makePdf({{100, 100}});
         SourceManager::Hooks hooks;
         hooks.now = [this] { return now; };
+        // The cache opens and renders outside its own lock, on either thread.
         hooks.open = [this, pdf](const QString& path, bool jpeg) {
-            opened.push_back({path, jpeg});
+            {
+                std::lock_guard<std::mutex> lock(hookMutex);
+                opened.push_back({path, jpeg});
+            }
             return PdfServices::instance().library()->loadDocument(pdf, path.toStdString());
         };
         hooks.render = [this](const std::shared_ptr<pdf::IPDFPage>&, bool alpha) {
             ++renders;
             lastAlpha = alpha;
+            std::lock_guard<std::mutex> lock(hookMutex);
             QImage image(preview, QImage::Format_Grayscale8);
             image.fill(128);
             return image;
@@ -50,8 +56,9 @@ struct CacheFixture
     QSize preview;
     std::int64_t budget;
     double expiry;
-    int renders = 0;
-    bool lastAlpha = false;
+    std::atomic<int> renders{0};
+    std::atomic<bool> lastAlpha{false};
+    std::mutex hookMutex;
     std::vector<std::pair<QString, bool>> opened;
     std::shared_ptr<SourceManager> cache;
 };
