@@ -6,6 +6,7 @@
 #include "app/model/PageTemplate.h"
 #include "app/model/SCDocument.h"
 #include "app/runtime/AppController.h"
+#include "app/runtime/StartupHooks.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFPage.h"
 
@@ -65,4 +66,12 @@ TEST(AppController, MakesTheDocumentAndStrategyThroughTheInstalledFactories)
     EXPECT_TRUE(document->documentModel());
     EXPECT_EQ(document->undoStack(), AppController::instance().undoStack().data());
     EXPECT_TRUE(AppController::instance().strategy());
+}
+
+TEST(AppController, StartUpRegistersTheModelTypes)
+{
+    generationtest::startServices();
+    ASSERT_TRUE(startupHooks().registerMetaTypes);
+    startupHooks().registerMetaTypes();
+    EXPECT_NE(QMetaType::type("app::model::DocumentModel*"), int(QMetaType::UnknownType));
 }
