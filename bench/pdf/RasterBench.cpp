@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <memory>
@@ -83,7 +82,8 @@ std::string artworkContent()
 
 QByteArray artwork()
 {
-    QPDF pdf;
+    auto qpdf = QPDF::create();
+    QPDF& pdf = *qpdf;
     pdf.emptyPDF();
     const QByteArray jpeg = photoJpeg();
     QPDFObjectHandle image = QPDFObjectHandle::newStream(&pdf, jpeg.toStdString());
@@ -98,12 +98,7 @@ QByteArray artwork()
     page.getKey("/Resources").getKey("/XObject").replaceKey("/Im0", image);
     page.replaceKey("/Contents", QPDFObjectHandle::newStream(&pdf, artworkContent()));
     pdf.addPage(pdf.makeIndirectObject(page), false);
-    QPDFWriter writer(pdf);
-    writer.setOutputMemory();
-    writer.write();
-    auto buffer = writer.getBufferSharedPointer();
-    return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()),
-                      static_cast<int>(buffer->getSize()));
+    return pdf::backend::Document(qpdf).saveToBytes();
 }
 
 const QByteArray& artworkBytes()

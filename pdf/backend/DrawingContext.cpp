@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace pdf::backend {
@@ -86,7 +87,8 @@ struct AxisPlan
 };
 
 // `toImage` maps page space to image pixels, y down.
-std::optional<AxisPlan> axisAlignedPlan(const Transform2D& toImage, const RectTemplate<double>& media)
+std::optional<AxisPlan> axisAlignedPlan(const Transform2D& toImage,
+                                        const RectTemplate<double>& media)
 {
     std::optional<AxisPlan> mirrored;
     for (int rotation : {0, 90, 180, 270}) {
@@ -299,9 +301,11 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
     } else {
         // The part of the page that covers the image, in page space.
         const Transform2D toPage = inverse(toImage);
-        double left = media.right, right = media.left, bottom = media.top, top = media.bottom;
+        constexpr double inf = std::numeric_limits<double>::infinity();
+        double left = inf, right = -inf, bottom = inf, top = -inf;
+        const double xEnd = width, yEnd = height;
         for (const auto& corner : std::array<PointTemplate<double>, 4>{
-                 {{0, 0}, {double(width), 0}, {0, double(height)}, {double(width), double(height)}}}) {
+                 {{0, 0}, {xEnd, 0}, {0, yEnd}, {xEnd, yEnd}}}) {
             const PointTemplate<double> p = toPage.map(corner);
             left = std::min(left, p.x);
             right = std::max(right, p.x);

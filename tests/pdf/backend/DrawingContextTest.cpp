@@ -59,9 +59,9 @@ std::shared_ptr<pdf::backend::Document> load(pdftest::PdfBuilder& builder)
 }
 
 // A document of one page with `content` over `media`; `resources` in PDF syntax.
-std::shared_ptr<pdf::backend::Document> onePage(const std::string& content,
-                                                const RectTemplate<double>& media = {0, 0, 200, 100},
-                                                const std::string& resources = "<< >>")
+std::shared_ptr<pdf::backend::Document> onePage(
+    const std::string& content, const RectTemplate<double>& media = {0, 0, 200, 100},
+    const std::string& resources = "<< >>")
 {
     pdftest::PdfBuilder builder;
     QPDFObjectHandle page =
@@ -86,7 +86,8 @@ QImage draw(const std::shared_ptr<pdf::IPDFDocument>& document, const Transform2
     return target->getBitmap()->getImage();
 }
 
-::testing::AssertionResult hasColour(const QImage& image, int x, int y, Rgba want, int tolerance = 3)
+::testing::AssertionResult hasColour(const QImage& image, int x, int y, Rgba want,
+                                     int tolerance = 3)
 {
     if (!image.rect().contains(x, y))
         return ::testing::AssertionFailure() << "(" << x << ", " << y << ") is outside the image";
@@ -122,6 +123,19 @@ struct Probe
     double x, y; // page space
     Rgba colour;
 };
+
+Rgba quarterColour(const RectTemplate<double>& m, double x, double y)
+{
+    const bool right = x > m.left + m.width() / 2, top = y > m.bottom + m.height() / 2;
+    return top ? (right ? black : blue) : (right ? green : red);
+}
+
+Transform2D inverse(const Transform2D& t)
+{
+    const double det = t.a * t.d - t.b * t.c;
+    const double a = t.d / det, b = -t.b / det, c = -t.c / det, d = t.a / det;
+    return {a, b, c, d, -(t.e * a + t.f * c), -(t.e * b + t.f * d)};
+}
 
 std::vector<Probe> quarterCentres(const RectTemplate<double>& m)
 {
@@ -193,6 +207,20 @@ TEST(DrawingContext, MapsPagesThroughAxisAlignedAndFreeTransforms)
                 EXPECT_TRUE(pageColour(image, c.t, p.x, p.y, p.colour)) << p.x << ", " << p.y;
             for (const QPoint& p : c.background)
                 EXPECT_TRUE(hasColour(image, p.x(), p.y(), {10, 20, 30, 255}, 0));
+            // Where the page covers a corner pixel of the image, that pixel shows the page
+            // exactly: a slice one pixel off would leave the background there.
+            for (const QPoint& p : {QPoint(0, 0), QPoint(c.width - 1, 0), QPoint(0, c.height - 1),
+                                    QPoint(c.width - 1, c.height - 1)}) {
+                const auto at = inverse(c.t).map({p.x() + 0.5, c.height - p.y() - 0.5});
+                const bool axisAligned =
+                    (c.t.b == 0 && c.t.c == 0) || (c.t.a == 0 && c.t.d == 0);
+                if (!(at.x > c.media.left && at.x < c.media.right && at.y > c.media.bottom &&
+                      at.y < c.media.top))
+                    continue;
+                EXPECT_TRUE(hasColour(image, p.x(), p.y(), quarterColour(c.media, at.x, at.y),
+                                      axisAligned ? 3 : 128))
+                        << "corner " << p.x() << ", " << p.y();
+            }
         }
     }
 }
@@ -284,8 +312,8 @@ TEST(DrawingContext, AnnotationsCropBoxRotationAndHiddenOptionalContentAreNotApp
     QPDFObjectHandle on = builder.addOptionalContentGroup("Shown", true);
     QPDFObjectHandle hiddenForm = builder.stream(
         "1 0 0 rg 0 0 50 100 re f",
-        "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /OC " + pdftest::PdfBuilder::ref(off) +
-            " >>");
+        "<< /Type /XObject /Subtype /Form /BBox [0 0 400 100] /OC " +
+            pdftest::PdfBuilder::ref(off) + " >>");
     QPDFObjectHandle appearance = builder.stream(
         "1 0 0 rg 0 0 100 100 re f", "<< /Type /XObject /Subtype /Form /BBox [0 0 100 100] >>");
     const std::string annotation = "<< /Type /Annot /Subtype /Square /Rect [0 0 100 100] /F 4 "
