@@ -2,7 +2,7 @@
 
 #include "barcodes/CheckDigits.h"
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/RatioValues.h"
 
@@ -129,20 +129,7 @@ void CodabarGenerator::Fix()
 BarcodeData CodabarGenerator::make() const
 {
     const std::string text = fixedData(mainText(), true);
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_CODABAR;
-        symbol->input_mode = UNICODE_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, text, noRetry);
+    return encodePlainSymbol(BARCODE_CODABAR, UNICODE_MODE, text);
 }
 
 double CodabarGenerator::wideWidth() const

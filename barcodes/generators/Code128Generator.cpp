@@ -1,7 +1,7 @@
 #include "barcodes/generators/Code128Generator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ZintBridge.h"
 
 #include <zint.h>
@@ -198,20 +198,7 @@ BarcodeData Code128Generator::make() const
 {
     const std::string text = simpleText();
     if (m_codeSet == eCODE128::AUTO && !text.empty()) {
-        MutexLocker lock(getGlobalMutex());
-        zint_symbol* symbol = ZBarcode_Create();
-        if (symbol) {
-            symbol->symbology = BARCODE_CODE128;
-            symbol->input_mode = UNICODE_MODE;
-            symbol->whitespace_width = 0;
-            symbol->border_width = 0;
-            symbol->output_options = 0;
-            symbol->option_1 = 0;
-            symbol->option_2 = 0;
-            symbol->option_3 = 0;
-            symbol->show_hrt = 0;
-        }
-        return processSymbol(symbol, text, noRetry);
+        return encodePlainSymbol(BARCODE_CODE128, UNICODE_MODE, text);
     }
 
     eCODE128 start = eCODE128::START_B;

@@ -2,7 +2,7 @@
 
 #include "barcodes/CheckDigits.h"
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/Code39Charset.h"
 
@@ -123,20 +123,7 @@ std::string Code39Generator::simpleText() const
 BarcodeData Code39Generator::make() const
 {
     const std::string text = fixedText();
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->input_mode = UNICODE_MODE;
-        symbol->symbology = m_fullASCII ? BARCODE_EXCODE39 : BARCODE_CODE39;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    BarcodeData data = processSymbol(symbol, text, noRetry);
+    BarcodeData data = encodePlainSymbol(m_fullASCII ? BARCODE_EXCODE39 : BARCODE_CODE39, UNICODE_MODE, text);
     Code39Charset::fillPlaceholder(data);
     return data;
 }

@@ -4,7 +4,7 @@
 #include "barcodes/Drawer.h"
 #include "barcodes/ICanvas.h"
 #include "barcodes/ITextMeasurement.h"
-#include "barcodes/Mutex.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ZintBridge.h"
 
 #include <zint.h>
@@ -86,20 +86,7 @@ BarcodeData EAN13Impl::makeMain() const
     std::string digits = eanMainText();
     if (digits.size() == 13)
         digits.pop_back();  // libzint adds the check digit itself
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_EANX;
-        symbol->input_mode = DATA_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, digits, noRetry);
+    return encodePlainSymbol(BARCODE_EANX, DATA_MODE, digits);
 }
 
 FontProperties EAN13Impl::mainFontProperties(const ITextMeasurement* measurement) const

@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <gtest/gtest.h>
+
 namespace barcodestest {
 
 std::string dumpOf(const BarcodesLib::BarcodeData& data)
@@ -38,6 +40,15 @@ std::string readDumpFixture(const std::string& name)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll().toStdString();
+}
+
+void expectRowsMatchDump(const std::string& name, const BarcodesLib::BarcodeData& data)
+{
+    SCOPED_TRACE(name);
+    const std::string expected = readDumpFixture(name);
+    ASSERT_FALSE(expected.empty()) << "missing fixture";
+    EXPECT_EQ(data.error, 0);
+    EXPECT_EQ(dumpOf(data), expected);
 }
 
 } // namespace barcodestest

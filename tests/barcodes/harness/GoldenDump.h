@@ -15,4 +15,7 @@ std::string dumpOf(const BarcodesLib::BarcodeData& data);
 // it is missing.
 std::string readDumpFixture(const std::string& name);
 
+// Expects `data` to be a successful encode whose rows match the fixture `name`.
+void expectRowsMatchDump(const std::string& name, const BarcodesLib::BarcodeData& data);
+
 } // namespace barcodestest

@@ -121,12 +121,6 @@ TEST(GoldenDumps, LinearSymbolsMatchTheReferenceEncoder)
         {"itf14-1234567890123", [] { return itf14("12345678901234"); }},
         {"itf14-0000000000000", [] { return itf14(""); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        const std::string expected = barcodestest::readDumpFixture(c.fixture);
-        ASSERT_FALSE(expected.empty()) << "missing fixture";
-        const BarcodeData data = c.encode();
-        EXPECT_EQ(data.error, 0);
-        EXPECT_EQ(barcodestest::dumpOf(data), expected);
-    }
+    for (const auto& c : cases)
+        barcodestest::expectRowsMatchDump(c.fixture, c.encode());
 }

@@ -49,14 +49,8 @@ TEST(GoldenDumps, RowsMatchTheReferenceEncoder)
         {"datamatrix-ABC", [] { return directEncode(BARCODE_DATAMATRIX, "ABC"); }},
         {"qr-HELLO", [] { return directEncode(BARCODE_QRCODE, "HELLO WORLD"); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        const std::string expected = barcodestest::readDumpFixture(c.fixture);
-        ASSERT_FALSE(expected.empty()) << "missing fixture";
-        const BarcodeData data = c.encode();
-        EXPECT_EQ(data.error, 0);
-        EXPECT_EQ(barcodestest::dumpOf(data), expected);
-    }
+    for (const auto& c : cases)
+        barcodestest::expectRowsMatchDump(c.fixture, c.encode());
 }
 
 TEST(GoldenDumps, DumpFormatPadsTheLastDigit)

@@ -177,3 +177,39 @@ TEST(SimpleTextGeometry, WithoutLightMarginsTheLineIsPlain)
     EXPECT_DOUBLE_EQ(corner.x, 3);
     EXPECT_DOUBLE_EQ(corner.y, 4);
 }
+
+// Marks taller than the bars of a hidden line (or than bars and line) stay inside the symbol.
+TEST(SimpleTextGeometry, TallMarksStartAtTheTopAndGrowTheSize)
+{
+    const struct {
+        const char* name;
+        bool shown;
+        bool below;
+        double barsHeight;
+        double height;  // the size's height
+    } cases[] = {
+        // At 40 pt "<" is 7 mm high and a line of "X" 10 mm.
+        {"hidden line, 2 mm bars", false, true, 2, 7},
+        {"line above, no distance", true, false, 0.5, 10.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLine line;
+        line.text = c.shown ? "XX" : "";
+        line.setShowHumanReadableText(c.shown);
+        line.setSimpleTextBelow(c.below);
+        line.setSimpleTextDistance(0);
+        line.setAutoHumanReadableTextSize(false);
+        line.setHumanReadableTextSize(40);
+        const FixedMeasurement m;
+        const Size s = line.simpleTextExpandSize({30, c.barsHeight}, &m, true);
+        EXPECT_DOUBLE_EQ(s.height, c.height);
+        RecordingCanvas canvas;
+        line.simpleTextDraw(&canvas, {30, c.barsHeight}, &m, {3, 4}, true);
+        ASSERT_GE(canvas.texts.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_GE(canvas.texts[i].position.y, 4);
+            EXPECT_LE(canvas.texts[i].position.y + 7, 4 + s.height + 1e-9);
+        }
+    }
+}
