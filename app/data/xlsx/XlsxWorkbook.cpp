@@ -77,11 +77,12 @@ public:
         return ns.isEmpty() || ns == QLatin1String(mainNamespaces[0]) || ns == QLatin1String(mainNamespaces[1]);
     }
 
-    QStringRef attribute(const char* local) const
+    // A copy: the reader hands out its attributes by value.
+    QString attribute(const char* local) const
     {
         for (const QXmlStreamAttribute& a : reader.attributes())
             if (a.name() == QLatin1String(local) && a.namespaceUri().isEmpty())
-                return a.value();
+                return a.value().toString();
         return {};
     }
 
@@ -176,8 +177,8 @@ QHash<QString, Relationship> readRelationships(const XlsxWorkbook::PartReader& p
     while (xml.child()) {
         if (xml.reader.name() == QLatin1String("Relationship") &&
             xml.attribute("TargetMode").compare(QLatin1String("External"), Qt::CaseInsensitive) != 0)
-            out.insert(xml.attribute("Id").toString(),
-                       {xml.attribute("Type").toString(), resolveTarget(folder, xml.attribute("Target").toString())});
+            out.insert(xml.attribute("Id"),
+                       {xml.attribute("Type"), resolveTarget(folder, xml.attribute("Target"))});
         xml.skip();
     }
     return out;
@@ -191,7 +192,7 @@ const Relationship* findByType(const QHash<QString, Relationship>& relationships
     return nullptr;
 }
 
-bool isTrue(const QStringRef& value)
+bool isTrue(const QString& value)
 {
     return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
@@ -404,7 +405,7 @@ void XlsxWorkbook::load(const PartReader& parts)
         } else if (xml.is("sheets")) {
             while (xml.child()) {
                 if (xml.is("sheet")) {
-                    loaded.m_titles << xml.attribute("name").toString();
+                    loaded.m_titles << xml.attribute("name");
                     const auto target = relationships.constFind(xml.relationshipId());
                     loaded.m_sheetPartNames << (target == relationships.constEnd() ? QString() : target->target);
                 }
@@ -435,7 +436,7 @@ void XlsxWorkbook::load(const PartReader& parts)
                         bool ok = false;
                         const int id = styleXml.attribute("numFmtId").toInt(&ok);
                         if (ok)
-                            loaded.m_customFormats.insert(id, styleXml.attribute("formatCode").toString());
+                            loaded.m_customFormats.insert(id, styleXml.attribute("formatCode"));
                     } else if (cellFormats && styleXml.is("xf")) {
                         loaded.m_styleFormats.push_back(styleXml.attribute("numFmtId").toInt());
                     }
@@ -507,7 +508,7 @@ private:
             const qint64 r = xml.attribute("r").toLongLong(&ok);
             if (!ok || r < 1 || r > maxRows)
                 fail(QStringLiteral("Sheet \"%1\" has a row number beyond the grid: %2.")
-                         .arg(title, xml.attribute("r").toString()));
+                         .arg(title, xml.attribute("r")));
             row.index = int(r - 1);
         }
         nextRow = row.index + 1;
@@ -545,11 +546,11 @@ private:
     {
         Cell cell;
         cell.column = nextColumn;
-        const QStringRef ref = xml.attribute("r");
+        const QString ref = xml.attribute("r");
         if (!ref.isEmpty()) {
             CellReference parsed;
-            if (!parseReference(ref, parsed))
-                fail(QStringLiteral("Sheet \"%1\" has a cell reference beyond the grid: %2.").arg(title, ref.toString()));
+            if (!parseReference(QStringRef(&ref), parsed))
+                fail(QStringLiteral("Sheet \"%1\" has a cell reference beyond the grid: %2.").arg(title, ref));
             cell.column = parsed.column;
         }
         if (cell.column >= maxColumns)
@@ -559,7 +560,7 @@ private:
         bool styleOk = false;
         const int style = xml.attribute("s").toInt(&styleOk);
         cell.style = styleOk ? style : -1;
-        const QString type = xml.attribute("t").toString();
+        const QString type = xml.attribute("t");
         std::optional<QString> value;
         std::optional<QString> inlineText;
         while (xml.child()) {
@@ -590,7 +591,7 @@ private:
                          .arg(where, title));
         } else if (type == QLatin1String("b")) {
             cell.type = Cell::Type::Boolean;
-            cell.number = isTrue(QStringRef(&*value).trimmed()) ? 1 : 0;
+            cell.number = isTrue(value->trimmed()) ? 1 : 0;
         } else if (type == QLatin1String("e")) {
             cell.type = Cell::Type::Error;
             cell.text = *value;
