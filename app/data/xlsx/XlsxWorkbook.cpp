@@ -337,47 +337,52 @@ int XlsxWorkbook::columnIndex(const QStringRef& letters)
     return column <= maxColumns ? column - 1 : -1;
 }
 
+namespace {
+
+// Encrypted workbooks and those of Excel 97-2003 are OLE compound files.
+void refuseOleFile(const QByteArray& start, const QString& name)
+{
+    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (start.startsWith(ole))
+        fail(QStringLiteral("'%1' is encrypted or an Excel 97-2003 workbook; only unprotected .xlsx workbooks can be "
+                            "read.")
+                 .arg(name));
+}
+
+// Parts of a ZIP package, each within the XML part cap. Part names compare without regard to case.
+XlsxWorkbook::PartReader zipParts(const toolbox::qt::zip::BoundedZipReader& zip)
+{
+    return [&zip](const QString& part) -> std::optional<QByteArray> {
+        const toolbox::qt::zip::ZipEntry* entry = zip.find(part);
+        for (auto it = zip.entries().begin(); !entry && it != zip.entries().end(); ++it)
+            if (it->name.compare(part, Qt::CaseInsensitive) == 0)
+                entry = &*it;
+        if (!entry)
+            return std::nullopt;
+        return zip.read(entry->name, toolbox::qt::zip::maxXmlPartSize);
+    };
+}
+
+} // namespace
+
 void XlsxWorkbook::loadFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Can not open file '%1': %2").arg(path, file.errorString()));
-    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (file.peek(8) == ole)
-        fail(QStringLiteral("'%1' is encrypted or an Excel 97-2003 workbook; only unprotected .xlsx workbooks can be "
-                            "read.")
-                 .arg(path));
+    refuseOleFile(file.peek(8), path);
     const toolbox::qt::zip::BoundedZipReader zip(&file, path);
-    load([&zip](const QString& part) -> std::optional<QByteArray> {
-        const toolbox::qt::zip::ZipEntry* entry = zip.find(part);
-        if (!entry) {
-            // Part names compare without regard to case.
-            for (const auto& candidate : zip.entries())
-                if (candidate.name.compare(part, Qt::CaseInsensitive) == 0)
-                    entry = &candidate;
-        }
-        if (!entry)
-            return std::nullopt;
-        return zip.read(entry->name, toolbox::qt::zip::maxXmlPartSize);
-    });
+    load(zipParts(zip));
 }
 
 void XlsxWorkbook::loadData(const QByteArray& bytes, const QString& name)
 {
-    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (bytes.startsWith(ole))
-        fail(QStringLiteral("'%1' is encrypted or an Excel 97-2003 workbook; only unprotected .xlsx workbooks can be "
-                            "read.")
-                 .arg(name));
+    refuseOleFile(bytes, name);
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     const toolbox::qt::zip::BoundedZipReader zip(&buffer, name);
-    load([&zip](const QString& part) -> std::optional<QByteArray> {
-        if (!zip.find(part))
-            return std::nullopt;
-        return zip.read(part, toolbox::qt::zip::maxXmlPartSize);
-    });
+    load(zipParts(zip));
 }
 
 void XlsxWorkbook::load(const PartReader& parts)
