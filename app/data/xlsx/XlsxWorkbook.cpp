@@ -141,13 +141,16 @@ QString folderOf(const QString& part)
 QString resolveTarget(const QString& sourceFolder, const QString& target)
 {
     const QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
-    QStringList parts = decoded.startsWith(QLatin1Char('/')) ? QStringList()
-                                                              : sourceFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList parts;
+    if (!decoded.startsWith(QLatin1Char('/')))
+        parts = sourceFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& piece : decoded.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (piece == QLatin1String(".."))
-            parts.isEmpty() ? void() : parts.removeLast();
-        else if (piece != QLatin1String("."))
+        if (piece == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (piece != QLatin1String(".")) {
             parts << piece;
+        }
     }
     return parts.join(QLatin1Char('/'));
 }
@@ -610,7 +613,8 @@ private:
             } else {
                 cell.type = Cell::Type::String;
                 cell.text = *value;
-                warn(QStringLiteral("Cell %1 of sheet \"%2\" holds a date that does not read: %3.").arg(where, title, *value));
+                warn(QStringLiteral("Cell %1 of sheet \"%2\" holds a date that does not read: %3.")
+                         .arg(where, title, *value));
             }
         } else {
             bool ok = false;
@@ -618,7 +622,8 @@ private:
             cell.type = ok ? Cell::Type::Number : Cell::Type::String;
             if (!ok) {
                 cell.text = *value;
-                warn(QStringLiteral("Cell %1 of sheet \"%2\" holds a number that does not read: %3.").arg(where, title, *value));
+                warn(QStringLiteral("Cell %1 of sheet \"%2\" holds a number that does not read: %3.")
+                         .arg(where, title, *value));
             }
         }
         return cell;
