@@ -145,7 +145,9 @@ QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset)
             *nulOffset = skipped + qint64(text.leftRef(nul).toUcs4().size()) * 4;
         text.truncate(nul);
     }
+    // CR LF and a lone CR (classic Mac files) both end a line.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 

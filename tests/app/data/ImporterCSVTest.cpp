@@ -51,6 +51,7 @@ TEST(CsvImporter, FilesBecomeTablesWithTheirIssues)
          {"Row 1 is 1 item(s) long, must be 2, extra empty cells has been added."}},
         {"CR LF line ends", "a,b\r\n1,2\r\n", ",", {{"a", "b"}, {"1", "2"}},
          {"1 empty line(s) removed from the end of the table."}},
+        {"CR line ends", "a,b\r1,2\r\"x\ry\",3", ",", {{"a", "b"}, {"1", "2"}, {"x\ny", "3"}}, {}},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "a,b\n1,2", ",", {{"a", "b"}, {"1", "2"}}, {}},
         {"UTF-16 with its mark", QByteArray("\xFF\xFE" "a\0,\0\xE9\0\n\0001\0,\0002\0", 16), ",",
          {{"a", QString::fromUtf8("\u00e9")}, {"1", "2"}}, {}},
