@@ -73,6 +73,9 @@ QStringList splitLines(const QString& text)
 
 QString normalizeLineBreaks(const QString& text)
 {
+    // Most cells hold no break but LF, which the split and join would give back unchanged.
+    if (!text.contains(QChar('\r')) && !text.contains(QChar(0x2028)))
+        return text;
     QString copy = text;
     copy.replace(QChar(0x2028), QChar('\n'));
     return splitLines(copy).join(QChar('\n'));

@@ -1,6 +1,6 @@
 // Imports 100,000 rows of six columns from a CSV file and from an XLSX sheet (numbers with
 // formats, dates, shared strings), through the importer's preview table as the user interface
-// reads it, and formats numbers alone. Run by hand on a Release build:
+// reads it; the rows alone, without the table; and formats numbers alone. Run by hand on a Release build:
 //   build/release/bench/data_import_bench
 // STUBCRAFT_BENCH_ROWS changes the row count.
 #include "app/data/ImporterCSV.h"
@@ -98,6 +98,33 @@ void importRows(benchmark::State& state, const QString& path)
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
+// The importer's own part: reading the rows, without the preview table of the model framework.
+template <typename Importer>
+void readRows(benchmark::State& state, const QString& path)
+{
+    Importer importer;
+    importer.openFile(path);
+    for (auto _ : state) {
+        QList<QStringList> rows;
+        importer.loadWholeData(rows);
+        benchmark::DoNotOptimize(rows);
+    }
+    state.counters["rows"] = rowCount;
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
+}
+
+void BM_CsvRows(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    readRows<app::data::ImporterCSV>(state, csvFile(dir));
+}
+
+void BM_XlsxRows(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    readRows<app::data::ImporterExcel>(state, xlsxFile(dir));
+}
+
 void BM_CsvImport(benchmark::State& state)
 {
     QTemporaryDir dir;
@@ -125,6 +152,8 @@ void BM_NumberFormats(benchmark::State& state)
 
 } // namespace
 
+BENCHMARK(BM_CsvRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_XlsxRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_XlsxImport)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NumberFormats);
