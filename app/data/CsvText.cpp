@@ -73,6 +73,9 @@ QStringList splitLines(const QString& text)
 
 QString normalizeLineBreaks(const QString& text)
 {
+    // Most cells hold no break but LF, which the split and join would give back unchanged.
+    if (!text.contains(QChar('\r')) && !text.contains(QChar(0x2028)))
+        return text;
     QString copy = text;
     copy.replace(QChar(0x2028), QChar('\n'));
     return splitLines(copy).join(QChar('\n'));
@@ -145,7 +148,9 @@ QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset)
             *nulOffset = skipped + qint64(text.leftRef(nul).toUcs4().size()) * 4;
         text.truncate(nul);
     }
+    // CR LF and a lone CR (classic Mac files) both end a line.
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return text;
 }
 

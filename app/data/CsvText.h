@@ -36,7 +36,7 @@ QString normalizeLineBreaks(const QString& text);
 QStringList splitLines(const QString& text);
 
 // The text of a CSV file's bytes: UTF-8 by default; a byte-order mark selects UTF-8, UTF-16 or
-// UTF-32 and is dropped. CR LF becomes LF. The text ends at the first NUL character; `nulOffset`
+// UTF-32 and is dropped. CR LF and lone CR become LF. The text ends at the first NUL character; `nulOffset`
 // then receives its byte offset in the file (-1 when there is none).
 QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset);
 

@@ -121,6 +121,12 @@ app::model::StringTable* Importer::table()
         issues << QString::fromUtf8(e.what());
         toolbox::logger::logstream(toolbox::logger::instance(), toolbox::logger::error, toolbox::logger::both)
             << "Import preview: " << e.what();
+    } catch (...) {
+        rows.clear();
+        issues = m_readIssues;
+        issues << QStringLiteral("The data could not be read.");
+        toolbox::logger::logstream(toolbox::logger::instance(), toolbox::logger::error, toolbox::logger::both)
+            << "Import preview: an unknown error stopped the read.";
     }
     m_rows = rows;
     m_issues = issues;

@@ -23,31 +23,29 @@ QStringList ImporterExcel::sheetNames() const
     return m_workbook->sheetTitles();
 }
 
+template <typename T>
+void ImporterExcel::changeOption(T& field, const T& value, void (ImporterExcel::*changed)())
+{
+    if (value == field)
+        return;
+    field = value;
+    invalidateTable();
+    emit(this->*changed)();
+}
+
 void ImporterExcel::setDataSheet(const QString& title)
 {
-    if (title == m_dataSheet)
-        return;
-    m_dataSheet = title;
-    invalidateTable();
-    emit dataSheetChanged();
+    changeOption(m_dataSheet, title, &ImporterExcel::dataSheetChanged);
 }
 
 void ImporterExcel::setSkipRows(int rows)
 {
-    if (rows == m_skipRows)
-        return;
-    m_skipRows = rows;
-    invalidateTable();
-    emit skipRowsChanged();
+    changeOption(m_skipRows, rows, &ImporterExcel::skipRowsChanged);
 }
 
 void ImporterExcel::setSkipColumns(int columns)
 {
-    if (columns == m_skipColumns)
-        return;
-    m_skipColumns = columns;
-    invalidateTable();
-    emit skipColumnsChanged();
+    changeOption(m_skipColumns, columns, &ImporterExcel::skipColumnsChanged);
 }
 
 bool ImporterExcel::openFile(const QString& path)

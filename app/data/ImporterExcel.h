@@ -56,6 +56,10 @@ signals:
     void skipColumnsChanged();
 
 private:
+    // Stores a different value, invalidates the table, then emits `changed`.
+    template <typename T>
+    void changeOption(T& field, const T& value, void (ImporterExcel::*changed)());
+
     std::unique_ptr<xlsx::XlsxWorkbook> m_workbook;
     QString m_dataSheet;
     int m_skipRows = 0;

@@ -2,7 +2,9 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QGlyphRun>
 #include <QPaintDevice>
+#include <QTextLayout>
 #include <QThreadStorage>
 #include <QTransform>
 
@@ -59,7 +61,7 @@ QThreadStorage<FontCache*>& fontCaches()
     return caches;
 }
 
-constexpr int kUnitsPerPoint = 16;
+constexpr int kUnitsPerPoint = ElementFont::unitsPerPoint;
 constexpr double kPointsPerUnit = 1.0 / kUnitsPerPoint;
 
 // A device of 16 dots per point: fonts bound to it measure and outline in 1/16 point.
@@ -157,9 +159,55 @@ QRectF ElementFont::tightBoundingRect(const QString& text, Size size) const
 
 QPainterPath ElementFont::outline(const QString& text, Size size) const
 {
+    const QFont& font = this->font(size);
+    const QTransform toPoints = QTransform::fromScale(kPointsPerUnit, kPointsPerUnit);
     QPainterPath path;
-    path.addText(QPointF(), size == Actual ? m_actualFont : m_font, text);
-    return QTransform::fromScale(kPointsPerUnit, kPointsPerUnit).map(path);
+    if (text.isEmpty())
+        return path;
+    // Tabs and objects are items that addText steps over by their own width.
+    if (font.underline() || text.isRightToLeft() || text.contains(QLatin1Char('\t'))
+        || text.contains(QChar::ObjectReplacementCharacter)) {
+        path.addText(QPointF(), font, text);
+        return toPoints.map(path);
+    }
+
+    // The layout that addText makes, read back as glyph runs.
+    QTextLayout layout(text, font);
+    layout.setCacheEnabled(true);
+    QTextOption option = layout.textOption();
+    option.setTextDirection(Qt::LeftToRight);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.front().isRightToLeft()) {
+        path.addText(QPointF(), font, text);
+        return toPoints.map(path);
+    }
+    const QGlyphRun& run = runs.front();
+    const QRawFont rawFont = run.rawFont();
+    const QVector<quint32> glyphs = run.glyphIndexes();
+    const QVector<QPointF> positions = run.positions();
+    const double baseline = line.ascent();
+    for (int i = 0; i < glyphs.size(); ++i) {
+        const QPainterPath& glyph = glyphOutline(rawFont, glyphs[i], size);
+        if (!glyph.isEmpty())
+            path.addPath(glyph.translated(positions[i].x(), positions[i].y() - baseline));
+    }
+    // Like addText's path, which starts with a move to the origin that only a glyph replaces.
+    if (path.elementCount() == 0)
+        path.moveTo(0, 0);
+    return toPoints.map(path);
+}
+
+QPainterPath ElementFont::glyphOutline(const QRawFont& font, quint32 glyph, Size size) const
+{
+    QHash<quint32, QPainterPath>& glyphs = m_glyphs[size];
+    auto found = glyphs.constFind(glyph);
+    if (found == glyphs.cend())
+        found = glyphs.insert(glyph, font.pathForGlyph(glyph));
+    return *found;
 }
 
 QFont makeElementFont(const std::string& family, const std::string& style, bool underline, float size)

@@ -2,8 +2,10 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRawFont>
 #include <QString>
 
 #include <string>
@@ -29,6 +31,10 @@ public:
     // Which size a measurement is taken at: the one asked for, or the one the font system gave.
     enum Size { Requested, Actual };
 
+    // The font bound to the device: its lengths are in 1/unitsPerPoint point.
+    static constexpr int unitsPerPoint = 16;
+    const QFont& font(Size size) const { return size == Actual ? m_actualFont : m_font; }
+
     double requested() const { return m_requested; }
     // The point size the font system really gives; `requested` when it reports none.
     double actual() const { return m_actual; }
@@ -47,10 +53,15 @@ public:
     double advance(const QString& text) const;
     bool inFont(uint ucs4) const;
     QRectF tightBoundingRect(const QString& text, Size size) const;
-    // QPainterPath::addText's outline of `text` with its baseline origin at (0, 0).
+    // QPainterPath::addText's outline of `text` with its baseline origin at (0, 0), put together
+    // from glyph outlines kept per font: Qt loads every glyph outline anew, with the font's
+    // hinting program run, on each addText. Texts the glyph runs may not reproduce exactly
+    // (underlined, right-to-left, with tabs, several fonts) take addText itself.
     QPainterPath outline(const QString& text, Size size) const;
 
 private:
+    QPainterPath glyphOutline(const QRawFont& font, quint32 glyph, Size size) const;
+
     QFont m_font;
     QFont m_actualFont;
     QFontMetricsF m_metrics;
@@ -60,6 +71,9 @@ private:
     double m_k = 1;
     bool m_exactMatch = false;
     QString m_family;
+    // Glyph outlines at the origin, in font units, by glyph index; one table per Size. Used by
+    // the owning thread only (see elementFont).
+    mutable QHash<quint32, QPainterPath> m_glyphs[2];
 };
 
 // makeElementFont and its font information, made once per thread for each distinct

@@ -51,11 +51,7 @@ void DocumentModel::registered()
     // The bytes also change by undo and redo, inside the undo stack: a failure there becomes an
     // error event instead of an exception through Qt.
     m_listener->changedCallback = [this] {
-        try {
-            reloadPdf();
-        } catch (const std::exception& e) {
-            toolbox::error::raiseStdExceptionEvent(e, TOOLBOX_ERROR_LOCATION);
-        }
+        valueOrErrorEvent<bool>([this] { return reloadPdf(), true; }, TOOLBOX_ERROR_LOCATION);
     };
 }
 

@@ -3,6 +3,7 @@
 #include "app/model/ModelAccess.h"
 #include "pdf/ColorUtility.h"
 #include "pdf/Colors.h"
+#include "toolbox/error/Error.h"
 #include "toolbox/qt/model/Properties.h"
 
 #include <limits>
@@ -144,9 +145,20 @@ void GraphicsElement::setBackgroundColor(const pdf::ColorPtr& value)
     set_dataProperty(QStringLiteral("backgroundColor"), QVariant::fromValue(value));
 }
 
+namespace {
+
+// QML reads the maps as properties: a colour without a preview (Lab, ICC-based) is logged and
+// reads as an empty map instead of throwing into QML.
+QVariantMap mapForQml(const pdf::ColorPtr& color)
+{
+    return valueOrErrorEvent<QVariantMap>([&] { return colors::colorToVariantMap(color); }, TOOLBOX_ERROR_LOCATION);
+}
+
+} // namespace
+
 QVariantMap GraphicsElement::qmlColor() const
 {
-    return colors::colorToVariantMap(color());
+    return mapForQml(color());
 }
 
 void GraphicsElement::setQmlColor(const QVariantMap& map)
@@ -157,7 +169,7 @@ void GraphicsElement::setQmlColor(const QVariantMap& map)
 
 QVariantMap GraphicsElement::qmlBackgroundColor() const
 {
-    return colors::colorToVariantMap(backgroundColor());
+    return mapForQml(backgroundColor());
 }
 
 void GraphicsElement::setQmlBackgroundColor(const QVariantMap& map)

@@ -61,7 +61,8 @@ public:
     pdf::ColorPtr backgroundColor() const;
     void setBackgroundColor(const pdf::ColorPtr& value);
 
-    // The QML colour maps; a map that describes no colour changes nothing.
+    // The QML colour maps (empty, with an error event, for a colour without a preview); a map
+    // that describes no colour changes nothing.
     QVariantMap qmlColor() const;
     void setQmlColor(const QVariantMap& map);
     QVariantMap qmlBackgroundColor() const;

@@ -46,7 +46,7 @@ void registerClass(const QByteArray& className)
     qRegisterMetaType<std::shared_ptr<const T>>(className + "ConstPtr");
 }
 
-void registerToolboxTypes()
+void registerToolboxTypesOnce()
 {
     toolbox::registerMetaTypes();
     qRegisterMetaType<QImage>("QImage");
@@ -95,8 +95,8 @@ void registerModelClasses()
 
 void registerAll()
 {
-    registerToolboxTypes();
-    pdf::registerMetaTypes();
+    registerToolboxMetaTypes();
+    registerPdfMetaTypes();
     MessageDispatcher::registerMetaTypes();
     registerSymbology();
     registerModelClasses();
@@ -117,6 +117,17 @@ QDataStream& operator>>(QDataStream& stream, BarcodeElement::Symbology& value)
     stream >> stored;
     value = BarcodeElement::Symbology(stored & 0xFF);
     return stream;
+}
+
+void registerToolboxMetaTypes()
+{
+    static const bool registered = (registerToolboxTypesOnce(), true);
+    (void)registered;
+}
+
+void registerPdfMetaTypes()
+{
+    pdf::registerMetaTypes();
 }
 
 void registerMetaTypes()

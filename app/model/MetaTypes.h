@@ -13,6 +13,11 @@ namespace app::model {
 // any model exists.
 void registerMetaTypes();
 
+// The first two steps alone: the toolbox's types, and the PDF values and colours. Each
+// registers once.
+void registerToolboxMetaTypes();
+void registerPdfMetaTypes();
+
 // Steps of libraries above the model (user-interface pointer types and QML types) that
 // registerMetaTypes runs last. Install before the first registerMetaTypes call.
 void setUserInterfaceTypeRegistration(std::function<void()> step);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolbox/error/Error.h"
 #include "toolbox/paper/MultiUnit.h"
 #include "toolbox/qt/model/DataStore.h"
 
@@ -50,6 +51,19 @@ inline QVariant lengthVariant(double value, toolbox::physical::units::length uni
     if (std::isnan(value))
         return QVariant();
     return QVariant::fromValue(toolbox::paper::universal_t(value, unit));
+}
+
+// What `action` returns; when it throws, the exception becomes an error event and the result is
+// T(). For readers that QML calls and callbacks run by Qt, which no exception may cross.
+template <typename T, typename Action>
+T valueOrErrorEvent(Action&& action, const toolbox::error::location& where)
+{
+    try {
+        return action();
+    } catch (const std::exception& e) {
+        toolbox::error::raiseStdExceptionEvent(e, where);
+        return T();
+    }
 }
 
 } // namespace app::model

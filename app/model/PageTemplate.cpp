@@ -160,6 +160,16 @@ QImage PageTemplate::thumbnail()
     return m_thumbnail;
 }
 
+QImage PageTemplate::imageForQml()
+{
+    return valueOrErrorEvent<QImage>([this] { return image(); }, TOOLBOX_ERROR_LOCATION);
+}
+
+QImage PageTemplate::thumbnailForQml()
+{
+    return valueOrErrorEvent<QImage>([this] { return thumbnail(); }, TOOLBOX_ERROR_LOCATION);
+}
+
 int PageTemplate::moveElement(int index, bool up)
 {
     const int n = count();

@@ -42,8 +42,8 @@ class PageTemplate : public ElementsList
     Q_PROPERTY(double width READ width CONSTANT)
     Q_PROPERTY(double height READ height CONSTANT)
     Q_PROPERTY(QSizeF size READ size CONSTANT)
-    Q_PROPERTY(QImage image READ image CONSTANT)
-    Q_PROPERTY(QImage thumbnail READ thumbnail CONSTANT)
+    Q_PROPERTY(QImage image READ imageForQml CONSTANT)
+    Q_PROPERTY(QImage thumbnail READ thumbnailForQml CONSTANT)
 
 public:
     Q_INVOKABLE explicit PageTemplate(toolbox::qt::model::Document* document);
@@ -78,6 +78,11 @@ signals:
     void indexChanged();
 
 private:
+    // The property readers: a failure becomes an error event and a null image, never an
+    // exception into QML.
+    QImage imageForQml();
+    QImage thumbnailForQml();
+
     // The document model whose page list holds this template.
     DocumentModel* owningModel() const;
 

@@ -29,29 +29,25 @@ QByteArray craftZip(const std::vector<CraftedEntry>& entries, int declaredCount)
     for (const CraftedEntry& e : entries) {
         const quint32 size = quint32(e.declaredSize >= 0 ? e.declaredSize : e.payload.size());
         const quint32 offset = quint32(out.size());
+        // The fields from "version needed" to "extra length" are the same in both headers.
+        const auto common = [&](QByteArray& header) {
+            put16(header, 20);
+            put16(header, e.flags);
+            put16(header, e.method);
+            put32(header, 0);
+            put32(header, e.crc);
+            put32(header, quint32(e.payload.size()));
+            put32(header, size);
+            put16(header, quint16(e.name.size()));
+            put16(header, 0);
+        };
         put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, e.flags);
-        put16(out, e.method);
-        put32(out, 0);
-        put32(out, e.crc);
-        put32(out, quint32(e.payload.size()));
-        put32(out, size);
-        put16(out, quint16(e.name.size()));
-        put16(out, 0);
+        common(out);
         out.append(e.name).append(e.payload);
 
         put32(directory, 0x02014b50);
         put16(directory, 20);
-        put16(directory, 20);
-        put16(directory, e.flags);
-        put16(directory, e.method);
-        put32(directory, 0);
-        put32(directory, e.crc);
-        put32(directory, quint32(e.payload.size()));
-        put32(directory, size);
-        put16(directory, quint16(e.name.size()));
-        put16(directory, 0);
+        common(directory);
         put16(directory, 0);
         put16(directory, 0);
         put16(directory, 0);

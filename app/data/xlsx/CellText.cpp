@@ -40,7 +40,8 @@ QString CellText::operator()(const Cell& cell)
             } catch (const std::exception& e) {
                 if (!m_refusedCodes.contains(code)) {
                     m_refusedCodes.insert(code);
-                    m_issues << QStringLiteral("%1; its cells are shown in the General format.").arg(QString::fromUtf8(e.what()));
+                    m_issues << QStringLiteral("%1; its cells are shown in the General format.")
+                                    .arg(QString::fromUtf8(e.what()));
                 }
             }
             found = m_formats.insert(cell.style, format);

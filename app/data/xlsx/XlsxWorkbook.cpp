@@ -77,11 +77,12 @@ public:
         return ns.isEmpty() || ns == QLatin1String(mainNamespaces[0]) || ns == QLatin1String(mainNamespaces[1]);
     }
 
-    QStringRef attribute(const char* local) const
+    // A copy: the reader hands out its attributes by value.
+    QString attribute(const char* local) const
     {
         for (const QXmlStreamAttribute& a : reader.attributes())
             if (a.name() == QLatin1String(local) && a.namespaceUri().isEmpty())
-                return a.value();
+                return a.value().toString();
         return {};
     }
 
@@ -140,13 +141,16 @@ QString folderOf(const QString& part)
 QString resolveTarget(const QString& sourceFolder, const QString& target)
 {
     const QString decoded = QUrl::fromPercentEncoding(target.toUtf8());
-    QStringList parts = decoded.startsWith(QLatin1Char('/')) ? QStringList()
-                                                              : sourceFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList parts;
+    if (!decoded.startsWith(QLatin1Char('/')))
+        parts = sourceFolder.split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& piece : decoded.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (piece == QLatin1String(".."))
-            parts.isEmpty() ? void() : parts.removeLast();
-        else if (piece != QLatin1String("."))
+        if (piece == QLatin1String("..")) {
+            if (!parts.isEmpty())
+                parts.removeLast();
+        } else if (piece != QLatin1String(".")) {
             parts << piece;
+        }
     }
     return parts.join(QLatin1Char('/'));
 }
@@ -176,8 +180,8 @@ QHash<QString, Relationship> readRelationships(const XlsxWorkbook::PartReader& p
     while (xml.child()) {
         if (xml.reader.name() == QLatin1String("Relationship") &&
             xml.attribute("TargetMode").compare(QLatin1String("External"), Qt::CaseInsensitive) != 0)
-            out.insert(xml.attribute("Id").toString(),
-                       {xml.attribute("Type").toString(), resolveTarget(folder, xml.attribute("Target").toString())});
+            out.insert(xml.attribute("Id"),
+                       {xml.attribute("Type"), resolveTarget(folder, xml.attribute("Target"))});
         xml.skip();
     }
     return out;
@@ -191,7 +195,7 @@ const Relationship* findByType(const QHash<QString, Relationship>& relationships
     return nullptr;
 }
 
-bool isTrue(const QStringRef& value)
+bool isTrue(const QString& value)
 {
     return value == QLatin1String("1") || value.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
 }
@@ -336,47 +340,52 @@ int XlsxWorkbook::columnIndex(const QStringRef& letters)
     return column <= maxColumns ? column - 1 : -1;
 }
 
+namespace {
+
+// Encrypted workbooks and those of Excel 97-2003 are OLE compound files.
+void refuseOleFile(const QByteArray& start, const QString& name)
+{
+    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    if (start.startsWith(ole))
+        fail(QStringLiteral("'%1' is encrypted or an Excel 97-2003 workbook; only unprotected .xlsx workbooks can be "
+                            "read.")
+                 .arg(name));
+}
+
+// Parts of a ZIP package, each within the XML part cap. Part names compare without regard to case.
+XlsxWorkbook::PartReader zipParts(const toolbox::qt::zip::BoundedZipReader& zip)
+{
+    return [&zip](const QString& part) -> std::optional<QByteArray> {
+        const toolbox::qt::zip::ZipEntry* entry = zip.find(part);
+        for (auto it = zip.entries().begin(); !entry && it != zip.entries().end(); ++it)
+            if (it->name.compare(part, Qt::CaseInsensitive) == 0)
+                entry = &*it;
+        if (!entry)
+            return std::nullopt;
+        return zip.read(entry->name, toolbox::qt::zip::maxXmlPartSize);
+    };
+}
+
+} // namespace
+
 void XlsxWorkbook::loadFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Can not open file '%1': %2").arg(path, file.errorString()));
-    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (file.peek(8) == ole)
-        fail(QStringLiteral("'%1' is encrypted or an Excel 97-2003 workbook; only unprotected .xlsx workbooks can be "
-                            "read.")
-                 .arg(path));
+    refuseOleFile(file.peek(8), path);
     const toolbox::qt::zip::BoundedZipReader zip(&file, path);
-    load([&zip](const QString& part) -> std::optional<QByteArray> {
-        const toolbox::qt::zip::ZipEntry* entry = zip.find(part);
-        if (!entry) {
-            // Part names compare without regard to case.
-            for (const auto& candidate : zip.entries())
-                if (candidate.name.compare(part, Qt::CaseInsensitive) == 0)
-                    entry = &candidate;
-        }
-        if (!entry)
-            return std::nullopt;
-        return zip.read(entry->name, toolbox::qt::zip::maxXmlPartSize);
-    });
+    load(zipParts(zip));
 }
 
 void XlsxWorkbook::loadData(const QByteArray& bytes, const QString& name)
 {
-    static const QByteArray ole("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-    if (bytes.startsWith(ole))
-        fail(QStringLiteral("'%1' is encrypted or an Excel 97-2003 workbook; only unprotected .xlsx workbooks can be "
-                            "read.")
-                 .arg(name));
+    refuseOleFile(bytes, name);
     QByteArray copy = bytes;
     QBuffer buffer(&copy);
     buffer.open(QIODevice::ReadOnly);
     const toolbox::qt::zip::BoundedZipReader zip(&buffer, name);
-    load([&zip](const QString& part) -> std::optional<QByteArray> {
-        if (!zip.find(part))
-            return std::nullopt;
-        return zip.read(part, toolbox::qt::zip::maxXmlPartSize);
-    });
+    load(zipParts(zip));
 }
 
 void XlsxWorkbook::load(const PartReader& parts)
@@ -404,7 +413,7 @@ void XlsxWorkbook::load(const PartReader& parts)
         } else if (xml.is("sheets")) {
             while (xml.child()) {
                 if (xml.is("sheet")) {
-                    loaded.m_titles << xml.attribute("name").toString();
+                    loaded.m_titles << xml.attribute("name");
                     const auto target = relationships.constFind(xml.relationshipId());
                     loaded.m_sheetPartNames << (target == relationships.constEnd() ? QString() : target->target);
                 }
@@ -435,7 +444,7 @@ void XlsxWorkbook::load(const PartReader& parts)
                         bool ok = false;
                         const int id = styleXml.attribute("numFmtId").toInt(&ok);
                         if (ok)
-                            loaded.m_customFormats.insert(id, styleXml.attribute("formatCode").toString());
+                            loaded.m_customFormats.insert(id, styleXml.attribute("formatCode"));
                     } else if (cellFormats && styleXml.is("xf")) {
                         loaded.m_styleFormats.push_back(styleXml.attribute("numFmtId").toInt());
                     }
@@ -507,7 +516,7 @@ private:
             const qint64 r = xml.attribute("r").toLongLong(&ok);
             if (!ok || r < 1 || r > maxRows)
                 fail(QStringLiteral("Sheet \"%1\" has a row number beyond the grid: %2.")
-                         .arg(title, xml.attribute("r").toString()));
+                         .arg(title, xml.attribute("r")));
             row.index = int(r - 1);
         }
         nextRow = row.index + 1;
@@ -545,11 +554,11 @@ private:
     {
         Cell cell;
         cell.column = nextColumn;
-        const QStringRef ref = xml.attribute("r");
+        const QString ref = xml.attribute("r");
         if (!ref.isEmpty()) {
             CellReference parsed;
-            if (!parseReference(ref, parsed))
-                fail(QStringLiteral("Sheet \"%1\" has a cell reference beyond the grid: %2.").arg(title, ref.toString()));
+            if (!parseReference(QStringRef(&ref), parsed))
+                fail(QStringLiteral("Sheet \"%1\" has a cell reference beyond the grid: %2.").arg(title, ref));
             cell.column = parsed.column;
         }
         if (cell.column >= maxColumns)
@@ -559,7 +568,7 @@ private:
         bool styleOk = false;
         const int style = xml.attribute("s").toInt(&styleOk);
         cell.style = styleOk ? style : -1;
-        const QString type = xml.attribute("t").toString();
+        const QString type = xml.attribute("t");
         std::optional<QString> value;
         std::optional<QString> inlineText;
         while (xml.child()) {
@@ -590,7 +599,7 @@ private:
                          .arg(where, title));
         } else if (type == QLatin1String("b")) {
             cell.type = Cell::Type::Boolean;
-            cell.number = isTrue(QStringRef(&*value).trimmed()) ? 1 : 0;
+            cell.number = isTrue(value->trimmed()) ? 1 : 0;
         } else if (type == QLatin1String("e")) {
             cell.type = Cell::Type::Error;
             cell.text = *value;
@@ -604,7 +613,8 @@ private:
             } else {
                 cell.type = Cell::Type::String;
                 cell.text = *value;
-                warn(QStringLiteral("Cell %1 of sheet \"%2\" holds a date that does not read: %3.").arg(where, title, *value));
+                warn(QStringLiteral("Cell %1 of sheet \"%2\" holds a date that does not read: %3.")
+                         .arg(where, title, *value));
             }
         } else {
             bool ok = false;
@@ -612,7 +622,8 @@ private:
             cell.type = ok ? Cell::Type::Number : Cell::Type::String;
             if (!ok) {
                 cell.text = *value;
-                warn(QStringLiteral("Cell %1 of sheet \"%2\" holds a number that does not read: %3.").arg(where, title, *value));
+                warn(QStringLiteral("Cell %1 of sheet \"%2\" holds a number that does not read: %3.")
+                         .arg(where, title, *value));
             }
         }
         return cell;

@@ -13,12 +13,15 @@ namespace {
 
 const QString kProjectEntry = QStringLiteral("project.xml");
 
-// Qt's zip writer closes its device when it finishes; the caller's device (a save file, whose
-// close is fatal) must stay open, so the writer gets this window onto it.
-class KeepOpenDevice : public QIODevice
+} // namespace
+
+// Qt's zip writer closes its device when it finishes, and ignores what the device's writes
+// return. The caller's device (a save file, whose close is fatal) stays open behind this window,
+// which also remembers the first failed write.
+class XmlPackage::WriteWindow : public QIODevice
 {
 public:
-    explicit KeepOpenDevice(QIODevice* target)
+    explicit WriteWindow(QIODevice* target)
         : target(target)
     {
         open(QIODevice::WriteOnly | QIODevice::Unbuffered);
@@ -27,15 +30,42 @@ public:
 
     bool isSequential() const override { return target->isSequential(); }
     qint64 size() const override { return target->size(); }
-    bool seek(qint64 pos) override { return QIODevice::seek(pos) && target->seek(pos); }
+    bool seek(qint64 pos) override
+    {
+        if (QIODevice::seek(pos) && target->seek(pos))
+            return true;
+        noteFailure();
+        return false;
+    }
+
+    bool failed() const { return !failure.isNull(); }
+    const QString& failureText() const { return failure; }
 
 protected:
     qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 length) override { return target->write(data, length); }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        const qint64 written = target->write(data, length);
+        if (written != length)
+            noteFailure();
+        return written;
+    }
 
 private:
+    void noteFailure()
+    {
+        if (failure.isNull()) {
+            failure = target->errorString();
+            if (failure.isEmpty())
+                failure = QStringLiteral("the device refused the data");
+        }
+    }
+
     QIODevice* target;
+    QString failure;
 };
+
+namespace {
 
 QString deviceName(QIODevice* device)
 {
@@ -66,21 +96,23 @@ QVariantMap XmlPackage::deserialize(QIODevice* device)
 
 void XmlPackage::checkWriter(const QString& entry) const
 {
-    // The zip writer does not look at what the device's writes return; a file device keeps
-    // its error, and a save file would refuse to commit after it.
+    // A save file keeps its error too, and would refuse to commit after it.
     auto* file = qobject_cast<QFileDevice*>(writeDevice);
-    const bool deviceFailed = file && file->error() != QFileDevice::NoError;
-    if (writer->status() == QZipWriter::NoError && !deviceFailed)
+    const bool fileFailed = file && file->error() != QFileDevice::NoError;
+    if (writer->status() == QZipWriter::NoError && !window->failed() && !fileFailed)
         return;
-    const QString reason = deviceFailed ? file->errorString() : QStringLiteral("the ZIP writer failed");
-    const QString what = entry.isEmpty() ? deviceName(writeDevice) : QStringLiteral("'%1' into %2").arg(entry, deviceName(writeDevice));
+    const QString reason = window->failed() ? window->failureText()
+                           : fileFailed     ? file->errorString()
+                                            : QStringLiteral("the ZIP writer failed");
+    const QString what =
+        entry.isEmpty() ? deviceName(writeDevice) : QStringLiteral("'%1' into %2").arg(entry, deviceName(writeDevice));
     throw toolbox::error::exception(QStringLiteral("Writing %1 failed: %2").arg(what, reason).toStdString(), false);
 }
 
 void XmlPackage::serialize(const QVariantMap& map, QIODevice* device)
 {
-    KeepOpenDevice window(device);
-    writer = QSharedPointer<QZipWriter>::create(&window);
+    window = std::make_unique<WriteWindow>(device);
+    writer = QSharedPointer<QZipWriter>::create(window.get());
     writeDevice = device;
     struct release
     {
@@ -88,6 +120,7 @@ void XmlPackage::serialize(const QVariantMap& map, QIODevice* device)
         ~release()
         {
             package->writer.reset();
+            package->window.reset();
             package->writeDevice = nullptr;
         }
     } releaseWriter{this};

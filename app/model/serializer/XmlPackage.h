@@ -42,11 +42,14 @@ public:
     static bool isZipPackage(const QString& path);
 
 private:
+    class WriteWindow;
+
     void checkWriter(const QString& entry) const;
 
     std::uint32_t blobCounter = 0;
     std::shared_ptr<toolbox::qt::zip::BoundedZipReader> reader;
     QSharedPointer<QZipWriter> writer;
+    std::unique_ptr<WriteWindow> window;
     QIODevice* writeDevice = nullptr;
 };
 

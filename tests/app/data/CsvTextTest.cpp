@@ -122,8 +122,9 @@ TEST(Csv, DecodesByteOrderMarksAndReportsNul)
         EXPECT_EQ(decodeCsvText(cut, &nul), QStringLiteral("ab"));
         EXPECT_EQ(nul, e.bom.size() + 2 * e.unit);
     }
-    // A cut last unit and bytes that are no UTF-8 become replacement characters.
     qint64 nul = 0;
+    EXPECT_EQ(decodeCsvText("a\rb\r\nc\n\rd", &nul), QStringLiteral("a\nb\nc\n\nd"));
+    // A cut last unit and bytes that are no UTF-8 become replacement characters.
     EXPECT_EQ(decodeCsvText(QByteArray("\xFF\xFE" "a\x00" "b", 5), &nul), QString::fromUtf8("a\ufffd"));
     EXPECT_EQ(decodeCsvText(QByteArray("a\xff" "b"), &nul), QString::fromUtf8("a\ufffdb"));
 }

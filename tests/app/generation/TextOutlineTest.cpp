@@ -236,3 +236,39 @@ TEST_F(TextOutline, SameOutlinesOnTwoThreadsAtOnce)
     worker.join();
     EXPECT_EQ(mismatches.load(), 0);
 }
+
+TEST(TextOutlineGlyphs, CachedGlyphsGiveAddTextsOutline)
+{
+    outlinetest::loadTestFonts();
+    const QString texts[] = {
+        "Ticket 0042",
+        "AV Wa To",                                       // kerned pairs
+        "fi fl office",                                   // ligatures
+        "a  b\tc",
+        QString::fromUtf8("\xc3\x9cml\xc3\xa4ut \xc3\xa9t\xc3\xa9"),
+        QString::fromUtf8("e\xcc\x81 combining"),
+        QString::fromUtf8("\xe4\xb8\x80 missing glyph"),
+        QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d mixed"),  // right to left first
+        "  ",
+    };
+    for (const char* family : {"DejaVu Sans", "DejaVu Serif", "Liberation Mono"}) {
+        for (const float size : {4.0f, 10.0f, 10.3f, 72.0f}) {
+            for (const bool underline : {false, true}) {
+                const auto& font = app::editor::elementFont(family, "", underline, size);
+                for (const QString& text : texts) {
+                    SCOPED_TRACE(std::string(family) + " " + std::to_string(size) + " " + text.toStdString());
+                    for (const auto which : {app::editor::ElementFont::Requested, app::editor::ElementFont::Actual}) {
+                        // Twice: the second time from the cached glyphs.
+                        for (int pass = 0; pass < 2; ++pass) {
+                            QPainterPath expected;
+                            expected.addText(QPointF(), font.font(which), text);
+                            const double scale = 1.0 / app::editor::ElementFont::unitsPerPoint;
+                            expected = QTransform::fromScale(scale, scale).map(expected);
+                            EXPECT_TRUE(samePath(font.outline(text, which), expected, 1e-6));
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

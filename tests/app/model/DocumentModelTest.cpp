@@ -7,6 +7,7 @@
 #include "app/model/TextElement.h"
 #include "app/model/serializer/XmlPackage.h"
 #include "pdf/IPDFDocument.h"
+#include "toolbox/error/Error.h"
 #include "toolbox/qt/model/Blob.h"
 
 #include <QBuffer>
@@ -209,4 +210,17 @@ TEST(DocumentModel, UndoOfTheArtworkReloadsIt)
     EXPECT_EQ(fixture.services.removed, removed + 1);
     fixture.stack->undo();
     EXPECT_EQ(fixture.model->pdfDocument(), nullptr);
+}
+
+// QML reads images and colour maps as properties: a failure must not throw into it.
+TEST(PageTemplate, PropertyReadersDoNotThrow)
+{
+    modeltest::ProjectFixture fixture;
+    auto page = std::dynamic_pointer_cast<PageTemplate>(fixture.document->construct("app::model::PageTemplate"));
+    toolbox::error::ScopedEventCapture capture;
+    // A template in no page list of a model with artwork: the image cannot be made.
+    EXPECT_TRUE(page->property("image").value<QImage>().isNull());
+    EXPECT_TRUE(page->property("thumbnail").value<QImage>().isNull());
+    EXPECT_EQ(page->property("width").toDouble(), 100.0);
+    EXPECT_EQ(capture.events().size(), 2u);
 }

@@ -142,12 +142,7 @@ TEST(GraphicsElement, ValuesAreLimitedToTheirBounds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        c.model->set_dataProperty(QString::fromLatin1(c.name), c.value);
-        const QVariant stored = c.model->get_dataProperty(QString::fromLatin1(c.name));
-        if (c.stored.userType() == qMetaTypeId<universal_t>())
-            EXPECT_EQ(stored.value<universal_t>(), c.stored.value<universal_t>()) << stored.toString().toStdString();
-        else
-            EXPECT_EQ(stored, c.stored);
+        modeltest::expectStored(*c.model, c.name, c.value, c.stored);
     }
 }
 

@@ -50,15 +50,8 @@ TEST(ExportOptions, DefaultsAndBounds)
         {"marginBottom", len("1_mm"), len("1_mm")},
         {"marginTop", len("20_in"), len("1000_pt")},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        options->set_dataProperty(QString::fromLatin1(c.name), c.value);
-        const QVariant stored = options->get_dataProperty(QString::fromLatin1(c.name));
-        if (c.stored.userType() == qMetaTypeId<universal_t>())
-            EXPECT_EQ(stored.value<universal_t>(), c.stored.value<universal_t>()) << stored.toString().toStdString();
-        else
-            EXPECT_EQ(stored, c.stored);
-    }
+    for (const Case& c : cases)
+        modeltest::expectStored(*options, c.name, c.value, c.stored);
 }
 
 TEST(ExportOptions, CloneAndUpdateRecordNoUndo)

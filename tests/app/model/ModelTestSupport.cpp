@@ -7,9 +7,11 @@
 #include "pdf/PageGeometry.h"
 #include "pdf/backend/Library.h"
 #include "pdf/support/PdfBuilder.h"
+#include "toolbox/paper/MultiUnit.h"
 
 #include <QFile>
-#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 namespace modeltest {
 
@@ -103,24 +105,17 @@ ProjectFixture::ProjectFixture()
     model = document->documentModel();
 }
 
-QString writeTempFile(const QString& name, const QByteArray& bytes)
+void expectStored(toolbox::qt::model::DataStore& model, const char* name, const QVariant& value,
+                  const QVariant& stored)
 {
-    static QTemporaryDir dir;
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "no error";
+    SCOPED_TRACE(name);
+    model.set_dataProperty(QString::fromLatin1(name), value);
+    const QVariant now = model.get_dataProperty(QString::fromLatin1(name));
+    if (stored.userType() == qMetaTypeId<toolbox::paper::universal_t>())
+        EXPECT_EQ(now.value<toolbox::paper::universal_t>(), stored.value<toolbox::paper::universal_t>())
+            << now.toString().toStdString();
+    else
+        EXPECT_EQ(now, stored);
 }
 
 } // namespace modeltest

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/TestSupport.h"
+
 #include "app/model/ArtworkServices.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/SCDocument.h"
@@ -73,10 +75,11 @@ struct ProjectFixture
     std::shared_ptr<app::model::DocumentModel> model;
 };
 
-// Writes `bytes` to a file in a temporary folder that lives as long as the process.
-QString writeTempFile(const QString& name, const QByteArray& bytes);
+// Sets the attribute and checks what is stored (lengths compared as lengths).
+void expectStored(toolbox::qt::model::DataStore& model, const char* name, const QVariant& value,
+                  const QVariant& stored);
 
-// The text of the std::exception `action` throws; "no error" when it throws none.
-std::string errorOf(const std::function<void()>& action);
+using testsupport::errorOf;
+using testsupport::writeTempFile;
 
 } // namespace modeltest

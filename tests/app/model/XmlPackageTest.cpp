@@ -62,15 +62,28 @@ QByteArray xmlText(const QVariantMap& map)
     return text;
 }
 
+// A filled project saved as "p.stubcraft" in a folder of its own.
+struct SavedProject
+{
+    SavedProject()
+    {
+        fill(fixture, {{"Name"}, {"Ann"}});
+        path = dir.filePath("p.stubcraft");
+        saveProject(*fixture.document, path);
+    }
+    modeltest::ProjectFixture fixture;
+    QTemporaryDir dir;
+    QString path;
+};
+
 } // namespace
 
 TEST(XmlPackage, WritesTheBlobsThenTheXmlDeflatedAndPrivate)
 {
-    modeltest::ProjectFixture fixture;
-    fill(fixture, {{"Name"}, {"Ann"}});
-    QTemporaryDir dir;
-    const QString path = dir.filePath("p.stubcraft");
-    saveProject(*fixture.document, path);
+    SavedProject saved;
+    auto& fixture = saved.fixture;
+    auto& dir = saved.dir;
+    const QString& path = saved.path;
 
     QZipReader zip(path);
     const QVector<QZipReader::FileInfo> entries = zip.fileInfoList();
@@ -203,11 +216,10 @@ TEST(XmlPackage, IsZipPackageOnlyForArchivesWithEntries)
 // A save that fails, for whatever reason, leaves the previous file byte for byte.
 TEST(XmlPackage, FailedSaveKeepsTheOldFile)
 {
-    modeltest::ProjectFixture fixture;
-    fill(fixture, {{"Name"}, {"Ann"}});
-    QTemporaryDir dir;
-    const QString path = dir.filePath("p.stubcraft");
-    saveProject(*fixture.document, path);
+    SavedProject saved;
+    auto& fixture = saved.fixture;
+    auto& dir = saved.dir;
+    const QString& path = saved.path;
     const QByteArray before = readAll(path);
 
     // A cell XML cannot carry.
@@ -220,6 +232,51 @@ TEST(XmlPackage, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(modeltest::errorOf([&] { saveProject(*fixture.document, unreachable); })
                   .rfind("Can not save '" + unreachable.toStdString() + "'", 0),
               0u);
+}
+
+// A device that takes `room` bytes and refuses the rest, as a full disk does.
+class FullDevice : public QIODevice
+{
+public:
+    explicit FullDevice(qint64 room) : room(room) { open(QIODevice::WriteOnly); }
+    qint64 size() const override { return written; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 length) override
+    {
+        if (written + length > room) {
+            setErrorString(QStringLiteral("No space left on device"));
+            return -1;
+        }
+        written += length;
+        return length;
+    }
+
+private:
+    qint64 room;
+    qint64 written = 0;
+};
+
+TEST(XmlPackage, ReportsAFailingDevice)
+{
+    modeltest::ProjectFixture fixture;
+    fill(fixture, {{"Name"}, {"Ann"}});
+    QByteArray whole;
+    QBuffer buffer(&whole);
+    buffer.open(QIODevice::WriteOnly);
+    fixture.document->serialize(std::make_shared<serializer::XmlPackage>(fixture.document->versionHandler()), &buffer);
+    // Short of room in the first entry, in the XML, and for the directory's last byte.
+    for (qint64 room : {qint64(0), qint64(whole.size() / 2), qint64(whole.size() - 1)}) {
+        SCOPED_TRACE(room);
+        FullDevice device(room);
+        const std::string error = modeltest::errorOf([&] {
+            fixture.document->serialize(std::make_shared<serializer::XmlPackage>(fixture.document->versionHandler()),
+                                        &device);
+        });
+        EXPECT_EQ(error.rfind("Writing ", 0), 0u) << error;
+        EXPECT_NE(error.find("failed: No space left on device"), std::string::npos) << error;
+    }
 }
 
 // Archives over a cap are refused, naming the entry, before their data is inflated; the

@@ -1,6 +1,7 @@
 #include "toolbox/qt/zip/BoundedZipReader.h"
 
 #include "toolbox/error/Error.h"
+#include "support/TestSupport.h"
 #include "support/ZipCraft.h"
 
 #include <QBuffer>
@@ -13,20 +14,6 @@
 
 using toolbox::qt::zip::BoundedZipReader;
 using namespace testsupport;
-
-namespace {
-
-std::string errorOf(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const toolbox::error::exception& e) {
-        return e.what();
-    }
-    return "no error";
-}
-
-} // namespace
 
 TEST(BoundedZipReader, ListsAndReadsStoredAndDeflatedEntries)
 {
