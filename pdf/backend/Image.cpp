@@ -90,8 +90,9 @@ QPDFObjectHandle Image::createJpegXObject(QPDF& document, const QByteArray& jpeg
     dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(info.height));
     dictionary.replaceKey("/ColorSpace", colorSpaceFor(document, info, iccProfile, name));
     dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(info.bitsPerComponent));
-    if (info.components == 4) {
-        // Four-component JPEGs are stored inverted (the Adobe convention).
+    if (info.components == 4 && info.adobeMarker) {
+        // Adobe's programs store four-component data inverted and mark the file as theirs;
+        // other writers store the inks as they are.
         QPDFObjectHandle decode = QPDFObjectHandle::newArray();
         for (int i = 0; i < 4; ++i) {
             decode.appendItem(QPDFObjectHandle::newInteger(1));

@@ -17,11 +17,12 @@ public:
     Image() = delete;
 
     // A new indirect image XObject of `document` holding `jpeg` byte for byte. The colour space
-    // is a new indirect object: the device space of the component count (CMYK images also get
-    // "Decode" [1 0 1 0 1 0 1 0]), or an ICCBased space over `iccProfile` when the profile's
-    // colour space matches the components; a profile that does not match is left out with a
-    // logged warning. "DecodeParms" << /ColorTransform 0 >> when the file uses no colour
-    // transform. Throws the errors of JpegInfo::read, naming the image by `name`.
+    // is a new indirect object: the device space of the component count, or an ICCBased space
+    // over `iccProfile` when the profile's colour space matches the components; a profile that
+    // does not match is left out with a logged warning. Four-component images get "Decode"
+    // [1 0 1 0 1 0 1 0] only when they carry Adobe's APP14 marker, whose data is inverted.
+    // "DecodeParms" << /ColorTransform 0 >> when the file uses no colour transform. Throws the
+    // errors of JpegInfo::read, naming the image by `name`.
     static QPDFObjectHandle createJpegXObject(QPDF& document, const QByteArray& jpeg,
                                               const QByteArray& iccProfile,
                                               const std::string& name);
