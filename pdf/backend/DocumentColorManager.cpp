@@ -73,8 +73,15 @@ std::list<std::shared_ptr<pdf::ColorSpace>> DocumentColorManager::separationColo
 {
     std::lock_guard<std::recursive_mutex> lock(m_document->backendMutex());
     std::list<std::shared_ptr<pdf::ColorSpace>> result;
-    for (const auto& entry : m_separations)
-        result.push_back(converter::convertColorSpace(entry.second));
+    for (const auto& entry : m_separations) {
+        try {
+            result.push_back(converter::convertColorSpace(entry.second));
+        } catch (const std::exception& e) {
+            // One damaged colour does not hide the others.
+            TOOLBOX_LOG_WARNING << "The spot colour '" << entry.first << "' of '"
+                                << m_document->getFilename() << "' cannot be read: " << e.what();
+        }
+    }
     return result;
 }
 

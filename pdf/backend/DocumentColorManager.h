@@ -33,6 +33,8 @@ public:
     // skipped with a warning.
     void scanForSeparationColorspaces();
 
+    // One new colour space per separation name, in name order. A colour space the converter
+    // cannot read (nested too deeply, referring to itself) is left out with a logged warning.
     std::list<std::shared_ptr<pdf::ColorSpace>> separationColors() const override;
 
     // The colour with its colour space written into this document as new indirect objects (on
