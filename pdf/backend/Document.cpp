@@ -2,6 +2,7 @@
 
 #include "pdf/backend/Api.h"
 #include "pdf/backend/DocumentColorManager.h"
+#include "pdf/backend/GraphDepth.h"
 #include "pdf/backend/Page.h"
 #include "pdf/backend/QtFileStream.h"
 #include "pdf/backend/QtMemoryStream.h"
@@ -64,6 +65,8 @@ struct PageValueCopier
                 return value;
             if (value.isPageObject())
                 return QPDFObjectHandle::newNull();
+            // qpdf's copy recurses; a graph too deep for it is refused first.
+            (void)graph::reachedByCopy(value, {});
             return target.copyForeignObject(value);
         }
         if (value.isArray()) {
@@ -143,6 +146,11 @@ void Document::load(std::shared_ptr<InputSource> source)
     try {
         // No password is ever given: a file that needs one fails.
         m_pdf->processInputSource(source, "");
+        // qpdf lists the pages recursively.
+        const int depth = graph::pageTreeDepth(*m_pdf);
+        if (depth > graph::maxPageTreeDepth)
+            throw std::runtime_error("the page tree is nested " + std::to_string(depth) +
+                                     " levels deep");
         (void)m_pdf->getAllPages();
     } catch (const QPDFExc& e) {
         TOOLBOX_LOG_WARNING << "Cannot load '" << m_filename << "': " << e.what();

@@ -66,7 +66,8 @@ private:
     // copied by qpdf, page and page-tree nodes replaced by null.
     QPDFObjectHandle copyValue(DocumentInput& input, QPDFObjectHandle value, int depth);
     // Records the source objects a copy of `root` takes along; returns the groups among them
-    // that were not copied before.
+    // that were not copied before. Throws toolbox::error::exception for a graph nested too
+    // deeply for qpdf's recursive copy, recording nothing.
     std::vector<QPDFObjGen> recordReachable(DocumentInput& input, QPDFObjectHandle root);
 
     QPDF& m_output;
