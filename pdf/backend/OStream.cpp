@@ -9,6 +9,7 @@
 #include "pdf/backend/Document.h"
 #include "pdf/backend/DocumentColorManager.h"
 #include "pdf/backend/Image.h"
+#include "pdf/backend/OutputObjects.h"
 #include "pdf/backend/PageContentGenerator.h"
 #include "pdf/backend/PlacedForm.h"
 #include "pdf/backend/SourcePageForms.h"
@@ -68,6 +69,7 @@ struct OStream::Private
     std::shared_ptr<DocumentColorManager> colors;
     std::optional<OpenPage> page;
     std::unique_ptr<SourcePageForms> forms;
+    std::unique_ptr<OutputObjects> objects;
     OutputColor black;
 
     void requireDocument() const
@@ -110,7 +112,8 @@ struct OStream::Private
         case eColorSpaceType::DeviceCMYK:
             return OutputColor(QPDFObjectHandle::newName("/DeviceCMYK"), color->components());
         default:
-            return colors->colorFromPDFColor(color);
+            // Written once per value and reused by every later colour of that space.
+            return OutputColor(objects->colorSpace(space), color->components());
         }
     }
 
@@ -130,6 +133,7 @@ OStream::OStream(const std::string& name) : d(std::make_unique<Private>())
     d->pdf = d->output->getDocument();
     d->colors = d->output->colorManager();
     d->forms = std::make_unique<SourcePageForms>(*d->pdf);
+    d->objects = std::make_unique<OutputObjects>(d->pdf);
     d->black = OutputColor(QPDFObjectHandle::newName("/DeviceGray"), {0.0f});
 }
 
@@ -322,7 +326,8 @@ void OStream::addJPEG(const OStreamBitmapStreamParams& p)
     Private::OpenPage& page = d->requirePage("addJPEG");
     requireFinite(p.transform, "The transform of an image");
     auto image = std::make_unique<ImageObject>();
-    image->stream = Image::createJpegXObject(*d->pdf, p.jpegData, p.iccProfile, p.name);
+    image->stream =
+        Image::createJpegXObject(*d->pdf, *d->objects, p.jpegData, p.iccProfile, p.name);
     image->matrix = p.transform;
     page.objects.push_back(std::move(image));
 }
@@ -334,12 +339,15 @@ void OStream::endPage()
         throw toolbox::error::exception(
             "Calling OStream::endPage() without starting page with beginPage() first.");
     Private::OpenPage& page = *d->page;
+    QPDFObjectHandle resources = page.dictionary.getKey("/Resources");
     if (!page.objects.empty()) {
-        PageContentGenerator generator(*d->pdf, page.dictionary.getKey("/Resources"));
+        PageContentGenerator generator(*d->pdf, resources, d->objects.get());
         std::string content = generator.generate(page.objects);
         QPDFObjectHandle stream = QPDFObjectHandle::newStream(d->pdf.get(), std::move(content));
         page.dictionary.replaceKey("/Contents", stream);
     }
+    // Pages that name the same resources share one dictionary.
+    page.dictionary.replaceKey("/Resources", d->objects->sharedResources(resources));
     d->page.reset();
 }
 
@@ -361,6 +369,7 @@ std::shared_ptr<IPDFDocument> OStream::finalizeAndReturnDocument()
         result = std::make_shared<Document>(d->pdf);
     }
     d->forms.reset();
+    d->objects.reset();
     d->colors.reset();
     d->output.reset();
     d->pdf.reset();

@@ -17,6 +17,11 @@ class DocumentColorManager;
 // (a failed save leaves the previous file as it was), or kept in memory when the target is
 // exactly "MEMORY". The returned document does not depend on the source documents.
 //
+// Objects that pages share are written once per output and reused for equal values: colour
+// spaces (Separation with its tint function, ICC-based with its profile, CIE-based), image
+// colour spaces, graphics-state dictionaries, and the resource dictionaries of pages that name
+// the same resources.
+//
 // Errors are toolbox::error::exception (fatal false); the writer's state does not change when
 // an operation throws, except that objects created in the output before the error stay there
 // unused. A writer is used by one thread at a time and must not be used after

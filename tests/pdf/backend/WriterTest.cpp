@@ -2,11 +2,13 @@
 
 #include "WriterFixtures.h"
 #include "pdf/ColorSpace.h"
+#include "pdf/ColorUtility.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFPage.h"
 #include "pdf/Name.h"
 #include "pdf/Stream.h"
 #include "pdf/backend/Library.h"
+#include "pdf/backend/OStreamBitmapStreamParams.h"
 #include "toolbox/error/Error.h"
 
 #include <QDir>
@@ -16,6 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
+
+#include <jpeglib.h>
 
 using namespace writerfixtures;
 
@@ -312,19 +318,19 @@ TEST(Writer, ColourOperatorsAndResourcesPerFamily)
         {"DeviceCMYK", pdf::Name::variant("DeviceCMYK"), {0, 0, 0, 1}, "0 0 0 1 k\n \n",
          "0 0 0 1 K\n \n"},
         {"CalGray", array({pdf::Name::variant("CalGray"), QVariantMap{{"WhitePoint", whitePoint}}}),
-         {0.25f}, "/FXC1 cs\n0.25 sc\n \n", "/FXC2 CS\n0.25 SC\n \n"},
+         {0.25f}, "/FXC1 cs\n0.25 sc\n \n", "/FXC1 CS\n0.25 SC\n \n"},
         {"CalRGB", array({pdf::Name::variant("CalRGB"), QVariantMap{{"WhitePoint", whitePoint}}}),
-         {1, 0, 0}, "/FXC1 cs\n1 0 0 sc\n \n", "/FXC2 CS\n1 0 0 SC\n \n"},
+         {1, 0, 0}, "/FXC1 cs\n1 0 0 sc\n \n", "/FXC1 CS\n1 0 0 SC\n \n"},
         {"Lab",
          array({pdf::Name::variant("Lab"),
                 QVariantMap{{"WhitePoint", whitePoint}, {"Range", numbers({-100, 100, -100, 100})}}}),
-         {50, 10, -20}, "/FXC1 cs\n50 10 -20 sc\n \n", "/FXC2 CS\n50 10 -20 SC\n \n"},
+         {50, 10, -20}, "/FXC1 cs\n50 10 -20 sc\n \n", "/FXC1 CS\n50 10 -20 SC\n \n"},
         {"ICCBased", array({pdf::Name::variant("ICCBased"), pdf::Stream::variant(profile)}),
-         {0.1f, 0.2f, 0.3f}, "/FXC1 cs\n0.1 0.2 0.3 scn\n \n", "/FXC2 CS\n0.1 0.2 0.3 SCN\n \n"},
+         {0.1f, 0.2f, 0.3f}, "/FXC1 cs\n0.1 0.2 0.3 scn\n \n", "/FXC1 CS\n0.1 0.2 0.3 SCN\n \n"},
         {"Separation",
          array({pdf::Name::variant("Separation"), pdf::Name::variant("Gold"),
                 pdf::Name::variant("DeviceCMYK"), tint}),
-         {0.7f}, "/FXC1 cs\n0.7 scn\n \n", "/FXC2 CS\n0.7 SCN\n \n"},
+         {0.7f}, "/FXC1 cs\n0.7 scn\n \n", "/FXC1 CS\n0.7 SCN\n \n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
@@ -344,13 +350,12 @@ TEST(Writer, ColourOperatorsAndResourcesPerFamily)
         const bool named = c.fill.front() == '/';
         EXPECT_EQ(spaces.isDictionary(), named);
         if (named) {
-            // Each conversion writes its own colour-space object.
-            ASSERT_EQ(spaces.getKeys().size(), 2u);
+            // Fill and stroke share the one object of their colour space.
+            ASSERT_EQ(spaces.getKeys().size(), 1u);
             QPDFObjectHandle first = spaces.getKey("/FXC1");
             EXPECT_TRUE(first.isIndirect());
             ASSERT_TRUE(first.isArray());
             EXPECT_EQ(first.getArrayItem(0).getName(), std::string("/") + c.family);
-            EXPECT_NE(first.getObjGen(), spaces.getKey("/FXC2").getObjGen());
         }
     }
 }
@@ -369,4 +374,76 @@ TEST(Writer, ColourSpacesWithoutOperatorsAreRefused)
                                                                          std::vector<float>{1, 0}))));
     writer->endPage();
     EXPECT_EQ(writer->finalizeAndReturnDocument()->pageCount(), 1u);
+}
+
+TEST(Writer, ColourSpacesAndResourcesAreWrittenOncePerOutput)
+{
+    // Colours made anew for every page, as equal values.
+    auto spot = [](const char* name, float tint) {
+        return pdf::ColorUtility::fromSeparationColor(name, pdf::ColorUtility::fromCMYK(0, 0.2f, 0.8f, 0), tint);
+    };
+    const QByteArray profile = fakeIccProfile("RGB ");
+    const int pages = 5;
+    auto writer = newWriter();
+    auto* backend = dynamic_cast<pdf::backend::OStream*>(writer.get());
+    ASSERT_NE(backend, nullptr);
+    for (int i = 0; i < pages; ++i) {
+        writer->beginPage(a6, pdf::eRotation::Rotate0);
+        auto gold = square(spot("Gold", 1));
+        gold.overprint = 2;
+        writer->addPath(gold);
+        writer->addPath(square(spot("Silver", 0.5f)));
+        writer->addPath(square(spot("Gold", 0.25f)));
+        pdf::backend::OStreamBitmapStreamParams image;
+        image.jpegData = makeJpeg(4, 4, 3, JCS_YCbCr);
+        image.iccProfile = profile;
+        image.transform = {10, 0, 0, 10, 0, 0};
+        image.name = "photo.jpg";
+        backend->addJPEG(image);
+        writer->endPage();
+    }
+    const QByteArray bytes = bytesOf(writer->finalizeAndReturnDocument());
+    EXPECT_EQ(qpdfCheck(bytes), 0);
+    auto pdf = parseStrict(bytes);
+
+    std::map<std::string, int> separations;
+    int profiles = 0;
+    int states = 0;
+    for (QPDFObjectHandle object : pdf->getAllObjects()) {
+        if (object.isArray() && object.getArrayNItems() > 1 &&
+            object.getArrayItem(0).isNameAndEquals("/Separation"))
+            ++separations[object.getArrayItem(1).getName()];
+        if (object.isStream() && object.getDict().hasKey("/Alternate"))
+            ++profiles;
+        if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/ExtGState"))
+            ++states;
+    }
+    EXPECT_EQ(separations, (std::map<std::string, int>{{"/Gold", 1}, {"/Silver", 1}}));
+    EXPECT_EQ(profiles, 1);
+    EXPECT_EQ(states, 1);
+    // Every page draws the same content under the same names.
+    for (int i = 0; i < pages; ++i) {
+        SCOPED_TRACE(i);
+        QPDFObjectHandle resources = pageAt(*pdf, i).getKey("/Resources");
+        EXPECT_EQ(resources.getKey("/ColorSpace").getKeys(), (std::set<std::string>{"/FXC1", "/FXC2"}));
+        EXPECT_EQ(pageContent(*pdf, i), pageContent(*pdf, 0));
+    }
+}
+
+TEST(Writer, PagesWithTheSameResourcesShareTheirDictionary)
+{
+    auto writer = newWriter();
+    for (int i = 0; i < 3; ++i) {
+        writer->beginPage(a6, pdf::eRotation::Rotate0);
+        writer->addPath(square(pdf::ColorUtility::fromSeparationColor("Gold", pdf::ColorUtility::fromCMYK(0, 0, 1, 0), 1)));
+        writer->endPage();
+    }
+    writer->beginPage(a6, pdf::eRotation::Rotate0);
+    writer->endPage();
+    auto pdf = parseStrict(bytesOf(writer->finalizeAndReturnDocument()));
+    const QPDFObjGen shared = pageAt(*pdf, 0).getKey("/Resources").getObjGen();
+    EXPECT_EQ(pageAt(*pdf, 1).getKey("/Resources").getObjGen(), shared);
+    EXPECT_EQ(pageAt(*pdf, 2).getKey("/Resources").getObjGen(), shared);
+    EXPECT_NE(pageAt(*pdf, 3).getKey("/Resources").getObjGen(), shared);
+    EXPECT_EQ(pageAt(*pdf, 3).getKey("/Resources").getKeys().size(), 0u);
 }
