@@ -104,6 +104,9 @@ private:
 void configureWriter(QPDFWriter& writer)
 {
     writer.setMinimumPDFVersion("1.7");
+    // Streams are written with the filters they have (uncompressed ones are compressed):
+    // decoding and compressing again would cost time and gain nothing.
+    writer.setDecodeLevel(qpdf_dl_none);
 }
 
 } // namespace
@@ -120,7 +123,11 @@ Document::Document() : m_pdf(QPDF::create())
 
 Document::Document(std::shared_ptr<QPDF> pdf) : m_pdf(std::move(pdf))
 {
-    finishConstruction();
+    // The writer's well-formed output, not yet shared: pages are made when first asked for,
+    // and spot colours listed then, which a run of many pages would otherwise pay for at once.
+    PDFDocumentBase::resetPagePlaceholders(m_pdf->getAllPages().size());
+    m_colorManager =
+        std::make_shared<DocumentColorManager>(this, DocumentColorManager::eScan::WhenAsked);
 }
 
 Document::Document(const std::string& path) : m_filename(path)

@@ -10,6 +10,7 @@
 #include "pdf/backend/DocumentColorManager.h"
 #include "pdf/backend/Image.h"
 #include "pdf/backend/OutputObjects.h"
+#include "pdf/backend/PageContentStore.h"
 #include "pdf/backend/PageContentGenerator.h"
 #include "pdf/backend/PlacedForm.h"
 #include "pdf/backend/SourcePageForms.h"
@@ -70,7 +71,13 @@ struct OStream::Private
     std::optional<OpenPage> page;
     std::unique_ptr<SourcePageForms> forms;
     std::unique_ptr<OutputObjects> objects;
+    std::shared_ptr<PageContentStore> contents;
     OutputColor black;
+    // Direct values many page dictionaries hold; never changed once shared.
+    QPDFObjectHandle pageType;
+    QPDFObjectHandle rotations[4];
+    RectTemplate<double> lastMediaBox;
+    QPDFObjectHandle lastMediaBoxArray;
 
     void requireDocument() const
     {
@@ -134,6 +141,10 @@ OStream::OStream(const std::string& name) : d(std::make_unique<Private>())
     d->colors = d->output->colorManager();
     d->forms = std::make_unique<SourcePageForms>(*d->pdf);
     d->objects = std::make_unique<OutputObjects>(d->pdf);
+    d->contents = std::make_shared<PageContentStore>();
+    d->pageType = QPDFObjectHandle::newName("/Page");
+    for (int i = 0; i < 4; ++i)
+        d->rotations[i] = QPDFObjectHandle::newInteger(i * 90);
     d->black = OutputColor(QPDFObjectHandle::newName("/DeviceGray"), {0.0f});
 }
 
@@ -147,10 +158,17 @@ void OStream::beginPage(const RectTemplate<double>& mediaBox, eRotation rotation
                                         "page with endPage() call.");
     requireFinite({mediaBox.left, mediaBox.bottom, mediaBox.right, mediaBox.top}, "A media box");
 
+    const int rotate = static_cast<int>(rotation);
+    if (!d->lastMediaBoxArray.isInitialized() || !(d->lastMediaBox == mediaBox)) {
+        d->lastMediaBox = mediaBox;
+        d->lastMediaBoxArray = ContentStreamWriter::boxArray(mediaBox);
+    }
     QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
-    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    dictionary.replaceKey("/MediaBox", ContentStreamWriter::boxArray(mediaBox));
-    dictionary.replaceKey("/Rotate", QPDFObjectHandle::newInteger(static_cast<int>(rotation)));
+    dictionary.replaceKey("/Type", d->pageType);
+    dictionary.replaceKey("/MediaBox", d->lastMediaBoxArray);
+    dictionary.replaceKey("/Rotate", rotate % 90 == 0 && rotate >= 0 && rotate < 360
+                                         ? d->rotations[rotate / 90]
+                                         : QPDFObjectHandle::newInteger(rotate));
     dictionary.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
     try {
         dictionary = d->pdf->makeIndirectObject(dictionary);
@@ -342,9 +360,9 @@ void OStream::endPage()
     QPDFObjectHandle resources = page.dictionary.getKey("/Resources");
     if (!page.objects.empty()) {
         PageContentGenerator generator(*d->pdf, resources, d->objects.get());
-        std::string content = generator.generate(page.objects);
-        QPDFObjectHandle stream = QPDFObjectHandle::newStream(d->pdf.get(), std::move(content));
-        page.dictionary.replaceKey("/Contents", stream);
+        const std::string content = generator.generate(page.objects);
+        page.dictionary.replaceKey("/Contents",
+                                   PageContentStore::newStream(d->contents, *d->pdf, content));
     }
     // Pages that name the same resources share one dictionary.
     page.dictionary.replaceKey("/Resources", d->objects->sharedResources(resources));
@@ -359,17 +377,14 @@ std::shared_ptr<IPDFDocument> OStream::finalizeAndReturnDocument()
                                         "active page in construction, call endPage() first.");
     d->forms->writeOptionalContent();
 
-    std::shared_ptr<IPDFDocument> result;
-    if (d->name == memoryTarget) {
-        // Reopened from its bytes, so the result shares nothing with the writer or the sources.
-        const QByteArray bytes = d->output->saveToBytes();
-        result = std::make_shared<Document>(bytes, std::string());
-    } else {
+    // A result in memory is the written document itself: it holds copies of everything it
+    // took from the sources, and its page content stays in the writer's temporary file.
+    if (d->name != memoryTarget)
         d->output->saveToFile(d->name);
-        result = std::make_shared<Document>(d->pdf);
-    }
+    std::shared_ptr<IPDFDocument> result = std::make_shared<Document>(d->pdf);
     d->forms.reset();
     d->objects.reset();
+    d->contents.reset();
     d->colors.reset();
     d->output.reset();
     d->pdf.reset();

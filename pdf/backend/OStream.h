@@ -12,10 +12,13 @@ class Document;
 class DocumentColorManager;
 
 // The PDF writer over qpdf. One output page is open at a time; its objects are kept until
-// endPage writes them as the page's one content stream. The output is PDF 1.7, written by
-// finalizeAndReturnDocument to the target file through a temporary file in the same folder
-// (a failed save leaves the previous file as it was), or kept in memory when the target is
-// exactly "MEMORY". The returned document does not depend on the source documents.
+// endPage writes them as the page's one content stream, which is compressed into an unnamed
+// temporary file (PageContentStore) so that memory does not grow with the page content. The
+// output is PDF 1.7, written by finalizeAndReturnDocument to the target file through a
+// temporary file in the same folder (a failed save leaves the previous file as it was), or
+// not written at all when the target is exactly "MEMORY". Either way the returned document is
+// the written document itself, holding the temporary content file until it goes; it does not
+// depend on the source documents. An abandoned writer removes its temporary file.
 //
 // Objects that pages share are written once per output and reused for equal values: colour
 // spaces (Separation with its tint function, ICC-based with its profile, CIE-based), image

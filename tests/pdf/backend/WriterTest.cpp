@@ -4,6 +4,7 @@
 #include "pdf/ColorSpace.h"
 #include "pdf/ColorUtility.h"
 #include "pdf/IPDFDocument.h"
+#include "pdf/IPDFDocumentColorManager.h"
 #include "pdf/IPDFPage.h"
 #include "pdf/Name.h"
 #include "pdf/Stream.h"
@@ -13,12 +14,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include <jpeglib.h>
@@ -446,4 +449,108 @@ TEST(Writer, PagesWithTheSameResourcesShareTheirDictionary)
     EXPECT_EQ(pageAt(*pdf, 2).getKey("/Resources").getObjGen(), shared);
     EXPECT_NE(pageAt(*pdf, 3).getKey("/Resources").getObjGen(), shared);
     EXPECT_EQ(pageAt(*pdf, 3).getKey("/Resources").getKeys().size(), 0u);
+}
+
+namespace {
+
+// Open files of this process that have no name any more: the writers' page content files.
+int unnamedOpenFiles()
+{
+    int count = 0;
+    for (const QFileInfo& entry : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
+        if (entry.symLinkTarget().endsWith(" (deleted)"))
+            ++count;
+    }
+    return count;
+}
+
+void writeSquares(pdf::IPDFOStream& writer, int pages)
+{
+    for (int i = 0; i < pages; ++i) {
+        writer.beginPage(a6, pdf::eRotation::Rotate0);
+        writer.addPath(square(deviceColor("DeviceCMYK", {0, 0, 0, 1})));
+        writer.endPage();
+    }
+}
+
+} // namespace
+
+TEST(Writer, PageContentFilesGoWithTheirRun)
+{
+    const int before = unnamedOpenFiles();
+    QTemporaryDir dir;
+    {
+        // Abandoned with a page open.
+        auto writer = newWriter();
+        writeSquares(*writer, 3);
+        writer->beginPage(a6, pdf::eRotation::Rotate0);
+        EXPECT_EQ(unnamedOpenFiles(), before + 1);
+    }
+    EXPECT_EQ(unnamedOpenFiles(), before);
+    {
+        // A save that fails: the target is a folder.
+        auto writer = newWriter(dir.path().toStdString());
+        writeSquares(*writer, 3);
+        EXPECT_ANY_THROW(writer->finalizeAndReturnDocument());
+    }
+    EXPECT_EQ(unnamedOpenFiles(), before);
+    {
+        // The written document keeps the file while it lives.
+        auto writer = newWriter(dir.filePath("out.pdf").toStdString());
+        writeSquares(*writer, 3);
+        auto document = writer->finalizeAndReturnDocument();
+        writer.reset();
+        EXPECT_EQ(unnamedOpenFiles(), before + 1);
+        EXPECT_EQ(pageContent(*parseStrict(bytesOf(document)), 2),
+                  "q\nq 0 0 0 1 k\n \n0 G\n \n10 10 m 50 10 l 50 50 l 10 50 l f* Q\nQ\n");
+    }
+    EXPECT_EQ(unnamedOpenFiles(), before);
+}
+
+TEST(Writer, AResultInMemoryIsTheWrittenDocumentAndOutlivesItsSources)
+{
+    auto source = loadDocument(makePdf({{100, 50, 0, "1 0 0 rg 0 0 100 50 re f"}}));
+    auto gold = pdf::ColorUtility::fromSeparationColor("Gold", pdf::ColorUtility::fromCMYK(0, 0, 1, 0), 1);
+    auto writer = newWriter();
+    for (int i = 0; i < 2; ++i) {
+        writer->beginPage({0, 0, 100, 50}, pdf::eRotation::Rotate90);
+        pdf::OStreamPageParamsEx placed;
+        placed.page = source->page(0);
+        placed.clipPolygon = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+        writer->addPageFreeform(placed);
+        writer->addPath(square(gold));
+        writer->endPage();
+    }
+    auto result = writer->finalizeAndReturnDocument();
+    writer.reset();
+    source.reset();
+
+    ASSERT_EQ(result->pageCount(), 2u);
+    EXPECT_EQ(result->page(1)->getRotation(), 90);
+    EXPECT_EQ(result->page(1)->getBox(pdf::ePageBoxType::MediaBox), (pdf::RectTemplate<double>{0, 0, 100, 50}));
+    {
+        // Its spot colours are listed when first asked for, also by a holder of its lock.
+        std::lock_guard<std::mutex> lock(result->mutex());
+        const auto spots = result->getColorManager()->separationColors();
+        ASSERT_EQ(spots.size(), 1u);
+        EXPECT_EQ(spots.front()->info()->separationName(), "Gold");
+    }
+    // It serves as the source of the next run.
+    auto next = newWriter();
+    next->beginPage({0, 0, 100, 100}, pdf::eRotation::Rotate0);
+    pdf::OStreamPageParamsEx placed;
+    placed.page = result->page(1);
+    placed.clipPolygon = {{0, 0}, {100, 0}, {100, 100}};
+    next->addPageFreeform(placed);
+    next->endPage();
+    auto sheet = next->finalizeAndReturnDocument();
+    result.reset();
+    const QByteArray bytes = bytesOf(sheet);
+    EXPECT_EQ(qpdfCheck(bytes), 0);
+    auto pdf = parseStrict(bytes);
+    QPDFObjectHandle form = pageAt(*pdf, 0).getKey("/Resources").getKey("/XObject").getKey("/FXX1");
+    auto data = form.getStreamData(qpdf_dl_all);
+    const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    EXPECT_NE(content.find("/FXX1 Do"), std::string::npos) << content;
+    EXPECT_NE(content.find("/FXC1 cs"), std::string::npos) << content;
 }
