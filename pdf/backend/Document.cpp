@@ -121,11 +121,13 @@ Document::Document() : m_pdf(QPDF::create())
     finishConstruction();
 }
 
-Document::Document(std::shared_ptr<QPDF> pdf) : m_pdf(std::move(pdf))
+Document::Document(std::shared_ptr<QPDF> pdf) : Document(pdf, pdf->getAllPages().size()) {}
+
+Document::Document(std::shared_ptr<QPDF> pdf, std::size_t pageCount) : m_pdf(std::move(pdf))
 {
     // The writer's well-formed output, not yet shared: pages are made when first asked for,
     // and spot colours listed then, which a run of many pages would otherwise pay for at once.
-    PDFDocumentBase::resetPagePlaceholders(m_pdf->getAllPages().size());
+    PDFDocumentBase::resetPagePlaceholders(pageCount);
     m_colorManager =
         std::make_shared<DocumentColorManager>(this, DocumentColorManager::eScan::WhenAsked);
 }

@@ -11,6 +11,7 @@
 #include "pdf/backend/Image.h"
 #include "pdf/backend/OutputObjects.h"
 #include "pdf/backend/PageContentStore.h"
+#include "pdf/backend/StreamedOutput.h"
 #include "pdf/backend/PageContentGenerator.h"
 #include "pdf/backend/PlacedForm.h"
 #include "pdf/backend/SourcePageForms.h"
@@ -71,6 +72,9 @@ struct OStream::Private
     std::optional<OpenPage> page;
     std::unique_ptr<SourcePageForms> forms;
     std::unique_ptr<OutputObjects> objects;
+    // Pages of a file run go to the file as they end; pages of a run in memory stay in the
+    // document with their content in the store.
+    std::unique_ptr<StreamedOutput> streamed;
     std::shared_ptr<PageContentStore> contents;
     OutputColor black;
     // Direct values many page dictionaries hold; never changed once shared.
@@ -141,7 +145,10 @@ OStream::OStream(const std::string& name) : d(std::make_unique<Private>())
     d->colors = d->output->colorManager();
     d->forms = std::make_unique<SourcePageForms>(*d->pdf);
     d->objects = std::make_unique<OutputObjects>(d->pdf);
-    d->contents = std::make_shared<PageContentStore>();
+    if (name == memoryTarget)
+        d->contents = std::make_shared<PageContentStore>();
+    else
+        d->streamed = std::make_unique<StreamedOutput>(d->pdf);
     d->pageType = QPDFObjectHandle::newName("/Page");
     for (int i = 0; i < 4; ++i)
         d->rotations[i] = QPDFObjectHandle::newInteger(i * 90);
@@ -171,8 +178,10 @@ void OStream::beginPage(const RectTemplate<double>& mediaBox, eRotation rotation
                                          : QPDFObjectHandle::newInteger(rotate));
     dictionary.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
     try {
-        dictionary = d->pdf->makeIndirectObject(dictionary);
-        d->pdf->addPage(dictionary, false);
+        if (!d->streamed) {
+            dictionary = d->pdf->makeIndirectObject(dictionary);
+            d->pdf->addPage(dictionary, false);
+        }
     } catch (const std::exception&) {
         throw toolbox::error::exception("Failed to create new page with "
                                         "CPDF_Document::CreateNewPage().");
@@ -358,14 +367,19 @@ void OStream::endPage()
             "Calling OStream::endPage() without starting page with beginPage() first.");
     Private::OpenPage& page = *d->page;
     QPDFObjectHandle resources = page.dictionary.getKey("/Resources");
+    std::string content;
     if (!page.objects.empty()) {
         PageContentGenerator generator(*d->pdf, resources, d->objects.get());
-        const std::string content = generator.generate(page.objects);
-        page.dictionary.replaceKey("/Contents",
-                                   PageContentStore::newStream(d->contents, *d->pdf, content));
+        content = generator.generate(page.objects);
     }
     // Pages that name the same resources share one dictionary.
     page.dictionary.replaceKey("/Resources", d->objects->sharedResources(resources));
+    if (d->streamed) {
+        d->streamed->addPage(page.dictionary, page.objects.empty() ? nullptr : &content);
+    } else if (!page.objects.empty()) {
+        page.dictionary.replaceKey("/Contents",
+                                   PageContentStore::newStream(d->contents, *d->pdf, content));
+    }
     d->page.reset();
 }
 
@@ -377,14 +391,28 @@ std::shared_ptr<IPDFDocument> OStream::finalizeAndReturnDocument()
                                         "active page in construction, call endPage() first.");
     d->forms->writeOptionalContent();
 
-    // A result in memory is the written document itself: it holds copies of everything it
-    // took from the sources, and its page content stays in the writer's temporary file.
-    if (d->name != memoryTarget)
-        d->output->saveToFile(d->name);
-    std::shared_ptr<IPDFDocument> result = std::make_shared<Document>(d->pdf);
+    std::shared_ptr<IPDFDocument> result;
+    if (d->streamed) {
+        d->streamed->save(d->name);
+        // The written file, read as far as its page count says; its pages are read when first
+        // asked for.
+        auto written = QPDF::create();
+        written->setSuppressWarnings(true);
+        try {
+            written->processFile(d->name.c_str());
+        } catch (const std::exception& e) {
+            throw toolbox::error::exception("Failed to save file '" + d->name + "': " + e.what());
+        }
+        result = std::make_shared<Document>(written, d->streamed->pageCount());
+    } else {
+        // A result in memory is the written document itself: it holds copies of everything it
+        // took from the sources, and its page content stays in the store's temporary file.
+        result = std::make_shared<Document>(d->pdf);
+    }
     d->forms.reset();
     d->objects.reset();
     d->contents.reset();
+    d->streamed.reset();
     d->colors.reset();
     d->output.reset();
     d->pdf.reset();

@@ -1,45 +1,15 @@
 #include "pdf/backend/PageContentStore.h"
 
+#include "pdf/backend/Deflater.h"
 #include "toolbox/error/Error.h"
 
 #include <qpdf/Pipeline.hh>
 
-#include <limits>
 #include <stdexcept>
 
 #include <unistd.h>
-#include <zlib.h>
 
 namespace pdf::backend {
-
-// One zlib stream reset for every page: setting one up per page would cost more than the
-// compression of a typical page.
-struct PageContentStore::Deflater
-{
-    z_stream stream{};
-    std::vector<unsigned char> buffer;
-
-    Deflater()
-    {
-        if (deflateInit(&stream, Z_BEST_SPEED) != Z_OK)
-            throw toolbox::error::exception("Cannot set up the compression of page content.");
-    }
-    ~Deflater() { deflateEnd(&stream); }
-
-    const std::vector<unsigned char>& compress(const std::string& content)
-    {
-        deflateReset(&stream);
-        buffer.resize(deflateBound(&stream, static_cast<uLong>(content.size())));
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(content.data()));
-        stream.avail_in = static_cast<uInt>(content.size());
-        stream.next_out = buffer.data();
-        stream.avail_out = static_cast<uInt>(buffer.size());
-        if (deflate(&stream, Z_FINISH) != Z_STREAM_END)
-            throw toolbox::error::exception("Cannot compress the page content.");
-        buffer.resize(buffer.size() - stream.avail_out);
-        return buffer;
-    }
-};
 
 PageContentStore::PageContentStore()
     : m_deflater(std::make_unique<Deflater>())
@@ -57,9 +27,7 @@ PageContentStore::~PageContentStore()
 
 PageContentStore::Extent PageContentStore::append(const std::string& content)
 {
-    if (content.size() > std::numeric_limits<uInt>::max() / 2)
-        throw toolbox::error::exception("The content of a page is too large.");
-    const std::vector<unsigned char>& data = m_deflater->compress(content);
+    const std::vector<unsigned char>& data = m_deflater->compress(content.data(), content.size());
     if (std::fwrite(data.data(), 1, data.size(), m_file) != data.size())
         throw toolbox::error::exception("Cannot write the page content to a temporary file.");
     const Extent extent{m_end, static_cast<std::uint32_t>(data.size())};

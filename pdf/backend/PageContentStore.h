@@ -11,6 +11,8 @@
 
 namespace pdf::backend {
 
+class Deflater;
+
 // Content streams of finished output pages, kept out of memory until the document is written:
 // each is compressed (Flate) into one unnamed temporary file and read back through this
 // provider when qpdf writes or decodes the stream. The file has no name from the start, so the
@@ -45,7 +47,6 @@ private:
 
     Extent append(const std::string& content);
 
-    struct Deflater;
     std::unique_ptr<Deflater> m_deflater;
     std::FILE* m_file = nullptr;
     std::uint64_t m_end = 0;

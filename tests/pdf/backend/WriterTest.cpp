@@ -1,6 +1,7 @@
 #include "pdf/backend/OStream.h"
 
 #include "WriterFixtures.h"
+#include "../support/PdfBuilder.h"
 #include "pdf/ColorSpace.h"
 #include "pdf/ColorUtility.h"
 #include "pdf/IPDFDocument.h"
@@ -494,15 +495,18 @@ TEST(Writer, PageContentFilesGoWithTheirRun)
         EXPECT_ANY_THROW(writer->finalizeAndReturnDocument());
     }
     EXPECT_EQ(unnamedOpenFiles(), before);
-    {
-        // The written document keeps the file while it lives.
-        auto writer = newWriter(dir.filePath("out.pdf").toStdString());
+    for (const bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "memory" : "file");
+        // A document in memory keeps its content file while it lives; a written file needs none.
+        auto writer = newWriter(inMemory ? "MEMORY" : dir.filePath("out.pdf").toStdString());
         writeSquares(*writer, 3);
         auto document = writer->finalizeAndReturnDocument();
         writer.reset();
-        EXPECT_EQ(unnamedOpenFiles(), before + 1);
+        EXPECT_EQ(unnamedOpenFiles(), before + (inMemory ? 1 : 0));
         EXPECT_EQ(pageContent(*parseStrict(bytesOf(document)), 2),
                   "q\nq 0 0 0 1 k\n \n0 G\n \n10 10 m 50 10 l 50 50 l 10 50 l f* Q\nQ\n");
+        document.reset();
+        EXPECT_EQ(unnamedOpenFiles(), before);
     }
     EXPECT_EQ(unnamedOpenFiles(), before);
 }
@@ -553,4 +557,80 @@ TEST(Writer, AResultInMemoryIsTheWrittenDocumentAndOutlivesItsSources)
     const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
     EXPECT_NE(content.find("/FXX1 Do"), std::string::npos) << content;
     EXPECT_NE(content.find("/FXC1 cs"), std::string::npos) << content;
+}
+
+TEST(Writer, AFileRunWritesWhatARunInMemoryHolds)
+{
+    // Every kind of object, on pages of two sizes, some left empty.
+    pdftest::PdfBuilder builder;
+    QPDFObjectHandle group = builder.addOptionalContentGroup("Layer (1)", false);
+    QPDFObjectHandle sourcePage =
+        builder.addPage("<< /MediaBox [0 0 100 50] /Resources << /Properties << /L " + pdftest::PdfBuilder::ref(group) + " >> >> >>");
+    builder.setContents(sourcePage, "0 0 1 rg 0 0 50 50 re f /OC /L BDC 1 0 0 rg 50 0 50 50 re f EMC");
+    auto source = loadDocument(builder.bytes());
+    auto gold = pdf::ColorUtility::fromSeparationColor("Gold", pdf::ColorUtility::fromCMYK(0, 0.2f, 0.8f, 0), 1);
+    const auto run = [&](pdf::IPDFOStream& writer) {
+        for (int i = 0; i < 4; ++i) {
+            writer.beginPage(i % 2 ? pdf::RectTemplate<double>{0, 0, 200, 100} : a6,
+                             i == 3 ? pdf::eRotation::Rotate90 : pdf::eRotation::Rotate0);
+            writer.setPageBox(pdf::ePageBoxType::TrimBox, {5, 5, 95, 45});
+            if (i == 2) {
+                writer.endPage();
+                continue;
+            }
+            pdf::OStreamPageParams placed;
+            placed.page = source->page(0);
+            placed.targetRect = {0, 0, 100, 50};
+            placed.sourceRect = {0, 0, 100, 50};
+            writer.addPage(placed);
+            auto path = square(gold, 1);
+            path.overprint = 3;
+            writer.addPath(path);
+            pdf::OStreamLineParams line;
+            line.to = {90, 90};
+            line.color = deviceColor("DeviceRGB", {0, 0.5f, 1});
+            line.dashArray = {2, 1};
+            writer.addLine(line);
+            pdf::backend::OStreamBitmapStreamParams image;
+            image.jpegData = makeJpeg(8, 8, 1, JCS_GRAYSCALE);
+            image.iccProfile = fakeIccProfile("GRAY");
+            image.transform = {20, 0, 0, 20, 60, 60};
+            image.name = "grey (1).jpg";
+            dynamic_cast<pdf::backend::OStream&>(writer).addJPEG(image);
+            writer.endPage();
+        }
+    };
+    auto memoryWriter = newWriter();
+    run(*memoryWriter);
+    const QByteArray expected = bytesOf(memoryWriter->finalizeAndReturnDocument());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run (1).pdf");
+    auto fileWriter = newWriter(path.toStdString());
+    run(*fileWriter);
+    auto written = fileWriter->finalizeAndReturnDocument();
+    EXPECT_EQ(written->pageCount(), 4u);
+    EXPECT_EQ(written->page(3)->getRotation(), 90);
+    EXPECT_EQ(written->page(1)->getBox(pdf::ePageBoxType::TrimBox), (pdf::RectTemplate<double>{5, 5, 95, 45}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QString report;
+    EXPECT_EQ(qpdfCheck(bytes, &report), 0) << report.toStdString();
+
+    auto mine = parseStrict(bytes);
+    auto theirs = parseStrict(expected);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pageContent(*mine, i), pageContent(*theirs, i));
+        for (const char* key : {"/MediaBox", "/TrimBox", "/Rotate"})
+            EXPECT_EQ(pageAt(*mine, i).getKey(key).unparse(), pageAt(*theirs, i).getKey(key).unparse()) << key;
+        EXPECT_EQ(pageAt(*mine, i).getKey("/Resources").unparseResolved().size(),
+                  pageAt(*theirs, i).getKey("/Resources").unparseResolved().size());
+        EXPECT_EQ(render(bytes, i, 36), render(expected, i, 36));
+    }
+    EXPECT_EQ(mine->getRoot().getKey("/OCProperties").getKey("/D").getKey("/OFF").getArrayItem(0).getKey("/Name").getStringValue(),
+              "Layer (1)");
+    // The file's own document lists its spot colour.
+    EXPECT_EQ(written->getColorManager()->separationColors().size(), 1u);
 }
