@@ -15,7 +15,8 @@ struct Deflater::Stream
 
 Deflater::Deflater() : m_stream(new Stream)
 {
-    if (deflateInit(&m_stream->z, Z_BEST_SPEED) != Z_OK) {
+    // A small hash table: pages are a few kilobytes, and zlib clears the table on every reset.
+    if (deflateInit2(&m_stream->z, Z_BEST_SPEED, Z_DEFLATED, 15, 5, Z_DEFAULT_STRATEGY) != Z_OK) {
         delete m_stream;
         throw toolbox::error::exception("Cannot set up the compression of page content.");
     }

@@ -10,11 +10,11 @@
 #include "pdf/backend/DocumentColorManager.h"
 #include "pdf/backend/Image.h"
 #include "pdf/backend/OutputObjects.h"
-#include "pdf/backend/PageContentStore.h"
-#include "pdf/backend/StreamedOutput.h"
 #include "pdf/backend/PageContentGenerator.h"
+#include "pdf/backend/PageContentStore.h"
 #include "pdf/backend/PlacedForm.h"
 #include "pdf/backend/SourcePageForms.h"
+#include "pdf/backend/StreamedOutput.h"
 #include "toolbox/error/Error.h"
 
 #include <QBuffer>

@@ -38,6 +38,19 @@ std::string onSmallStack(const std::function<void()>& work)
     return error;
 }
 
+// A writer in memory with the first page of `source` placed on its open page.
+std::shared_ptr<pdf::IPDFOStream> placeFirstPage(const pdf::backend::Library& library,
+                                                 const std::shared_ptr<pdf::IPDFDocument>& source)
+{
+    auto writer = library.createOStream("MEMORY");
+    writer->beginPage({0, 0, 10, 10}, pdf::eRotation::Rotate0);
+    pdf::OStreamPageParamsEx params;
+    params.page = source->page(0);
+    params.clipPolygon = {{0, 0}, {10, 0}, {10, 10}};
+    writer->addPageFreeform(params);
+    return writer;
+}
+
 QByteArray nestedForms(int depth)
 {
     PdfBuilder b;
@@ -96,14 +109,7 @@ TEST(CraftedGraph, DeepStructuresAreErrorsOnASmallStack)
         ASSERT_EQ(loadError, "");
         EXPECT_TRUE(source->getColorManager()->separationColors().empty());
 
-        const std::string placeError = onSmallStack([&] {
-            auto writer = library.createOStream("MEMORY");
-            writer->beginPage({0, 0, 10, 10}, pdf::eRotation::Rotate0);
-            pdf::OStreamPageParamsEx params;
-            params.page = source->page(0);
-            params.clipPolygon = {{0, 0}, {10, 0}, {10, 10}};
-            writer->addPageFreeform(params);
-        });
+        const std::string placeError = onSmallStack([&] { placeFirstPage(library, source); });
         EXPECT_NE(placeError.find("nested too deeply"), std::string::npos) << placeError;
 
         const std::string importError = onSmallStack([&] {
@@ -122,12 +128,7 @@ TEST(CraftedGraph, StructuresWithinTheBoundsStillWork)
     for (const QByteArray& bytes : files) {
         const std::string error = onSmallStack([&] {
             auto source = library.loadDocument(bytes, "deep.pdf");
-            auto writer = library.createOStream("MEMORY");
-            writer->beginPage({0, 0, 10, 10}, pdf::eRotation::Rotate0);
-            pdf::OStreamPageParamsEx params;
-            params.page = source->page(0);
-            params.clipPolygon = {{0, 0}, {10, 0}, {10, 10}};
-            writer->addPageFreeform(params);
+            auto writer = placeFirstPage(library, source);
             writer->endPage();
             EXPECT_EQ(writer->finalizeAndReturnDocument()->pageCount(), 1u);
             auto target = library.createDocument();
