@@ -104,9 +104,6 @@ private:
 void configureWriter(QPDFWriter& writer)
 {
     writer.setMinimumPDFVersion("1.7");
-    // Streams are written with the filters they have (uncompressed ones are compressed):
-    // decoding and compressing again would cost time and gain nothing.
-    writer.setDecodeLevel(qpdf_dl_none);
 }
 
 } // namespace

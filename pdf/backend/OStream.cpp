@@ -73,7 +73,7 @@ struct OStream::Private
     std::unique_ptr<SourcePageForms> forms;
     std::unique_ptr<OutputObjects> objects;
     // Pages of a file run go to the file as they end; pages of a run in memory stay in the
-    // document with their content in the store.
+    // document with their content in the store, which also holds placed pages' content.
     std::unique_ptr<StreamedOutput> streamed;
     std::shared_ptr<PageContentStore> contents;
     OutputColor black;
@@ -143,11 +143,10 @@ OStream::OStream(const std::string& name) : d(std::make_unique<Private>())
     d->output = std::make_shared<Document>();
     d->pdf = d->output->getDocument();
     d->colors = d->output->colorManager();
-    d->forms = std::make_unique<SourcePageForms>(*d->pdf);
+    d->contents = std::make_shared<PageContentStore>();
+    d->forms = std::make_unique<SourcePageForms>(*d->pdf, d->contents);
     d->objects = std::make_unique<OutputObjects>(d->pdf);
-    if (name == memoryTarget)
-        d->contents = std::make_shared<PageContentStore>();
-    else
+    if (name != memoryTarget)
         d->streamed = std::make_unique<StreamedOutput>(d->pdf);
     d->pageType = QPDFObjectHandle::newName("/Page");
     for (int i = 0; i < 4; ++i)

@@ -5,6 +5,7 @@
 #include "pdf/backend/Document.h"
 #include "pdf/backend/ContentStreamWriter.h"
 #include "pdf/backend/GraphDepth.h"
+#include "pdf/backend/PageContentStore.h"
 #include "toolbox/error/Error.h"
 
 #include <qpdf/QPDFExc.hh>
@@ -59,7 +60,10 @@ void readGroupStates(DocumentInput& input)
 
 } // namespace
 
-SourcePageForms::SourcePageForms(QPDF& output) : m_output(output) {}
+SourcePageForms::SourcePageForms(QPDF& output, std::shared_ptr<PageContentStore> contents)
+    : m_output(output), m_contents(std::move(contents))
+{
+}
 
 QPDFObjGen SourcePageForms::formForPage(const IPDFPage& page)
 {
@@ -118,15 +122,15 @@ QPDFObjectHandle SourcePageForms::makeForm(DocumentInput& input, QPDFObjectHandl
         }
     }
 
-    QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle form = m_contents ? PageContentStore::newStream(m_contents, m_output, content)
+                                       : QPDFObjectHandle::newStream(&m_output, content);
+    // Added to the stream's own dictionary, which names the store's filter.
+    QPDFObjectHandle dictionary = form.getDict();
     dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     dictionary.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
     dictionary.replaceKey("/BBox", ContentStreamWriter::boxArray(info.getBox(ePageBoxType::MediaBox)));
     dictionary.replaceKey("/Resources", copiedResources);
-
-    QPDFObjectHandle form = QPDFObjectHandle::newStream(&m_output, content);
-    form.replaceDict(dictionary);
     return form;
 }
 
