@@ -11,7 +11,6 @@
 #include <QDateTime>
 
 #include <algorithm>
-#include <cinttypes>
 #include <cstring>
 
 #include <unistd.h>
@@ -27,14 +26,6 @@ void appendNumber(std::string& out, int number)
 {
     out += std::to_string(number);
     out += " 0 R";
-}
-
-// A cross-reference entry: exactly 20 bytes.
-void appendXrefEntry(std::string& out, std::uint64_t offset)
-{
-    char line[32];
-    std::snprintf(line, sizeof line, "%010" PRIu64 " 00000 n \n", offset);
-    out += line;
 }
 
 } // namespace
@@ -117,8 +108,9 @@ void StreamedOutput::writeValue(std::string& out, QPDFObjectHandle value, bool t
     }
 }
 
-void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary, const char* data,
-                                 std::size_t size, bool compress)
+void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
+                                 const std::string& entries, const char* data, std::size_t size,
+                                 bool compress)
 {
     if (compress) {
         const std::vector<unsigned char>& packed = m_deflater->compress(data, size);
@@ -136,6 +128,7 @@ void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary, 
             writeValue(out, item, false, 1);
         }
     }
+    out += entries;
     if (compress)
         out += "/Filter /FlateDecode";
     out += "/Length ";
@@ -152,13 +145,14 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::string* con
     int contentNumber = 0;
     if (content) {
         contentNumber = allocate();
-        m_pageOffsets[static_cast<std::size_t>(contentNumber)] = start;
+        m_pageOffsets[static_cast<std::size_t>(contentNumber)] = start + 1;
         m_buffer += std::to_string(contentNumber);
         m_buffer += " 0 obj\n";
-        writeStream(m_buffer, QPDFObjectHandle::newNull(), content->data(), content->size(), true);
+        writeStream(m_buffer, QPDFObjectHandle::newNull(), std::string(), content->data(),
+                    content->size(), true);
     }
     const int pageNumber = allocate();
-    m_pageOffsets[static_cast<std::size_t>(pageNumber)] = start + m_buffer.size();
+    m_pageOffsets[static_cast<std::size_t>(pageNumber)] = start + m_buffer.size() + 1;
     m_buffer += std::to_string(pageNumber);
     m_buffer += " 0 obj\n<</Parent ";
     appendNumber(m_buffer, m_numbers.at(m_pageTree));
@@ -205,8 +199,9 @@ void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id)
     QPDFObjectHandle object = m_document->getObject(id);
     if (object.isStream()) {
         const auto data = object.getRawStreamData();
-        writeStream(out, object.getDict(), reinterpret_cast<const char*>(data->getBuffer()),
-                    data->getSize(), !object.getDict().hasKey("/Filter"));
+        writeStream(out, object.getDict(), std::string(),
+                    reinterpret_cast<const char*>(data->getBuffer()), data->getSize(),
+                    !object.getDict().hasKey("/Filter"));
         return;
     }
     writeValue(out, object, true, 0);
@@ -245,7 +240,8 @@ void StreamedOutput::save(const std::string& path)
         // one may name more, which are written in turn.
         std::vector<std::uint64_t> offsets(m_pageOffsets.size(), 0);
         for (std::size_t i = 1; i < m_pageOffsets.size(); ++i)
-            offsets[i] = m_pageOffsets[i] + header.size();
+            if (m_pageOffsets[i] != 0)
+                offsets[i] = m_pageOffsets[i] - 1 + header.size();
         std::string out;
         for (std::size_t i = 0; i < m_named.size(); ++i) {
             const QPDFObjGen id = m_named[i];
@@ -253,21 +249,32 @@ void StreamedOutput::save(const std::string& path)
             const std::uint64_t offset = written;
             writeSharedObject(out, id);
             write(out.data(), out.size());
-            const auto number = static_cast<std::size_t>(m_numbers.at(id));
-            if (offsets.size() < m_pageOffsets.size())
-                offsets.resize(m_pageOffsets.size(), 0);
-            offsets[number] = offset;
+            offsets.resize(m_pageOffsets.size(), 0);
+            offsets[static_cast<std::size_t>(m_numbers.at(id))] = offset;
         }
-        offsets.resize(m_pageOffsets.size(), 0);
 
+        // A cross-reference stream: compact, and read back by qpdf far faster than a table.
+        const int xrefNumber = allocate();
+        offsets.resize(m_pageOffsets.size(), 0);
         const std::uint64_t xref = written;
-        out = "xref\n0 " + std::to_string(offsets.size()) + "\n0000000000 65535 f \n";
+        offsets[static_cast<std::size_t>(xrefNumber)] = xref;
+        int width = 1;
+        while (width < 8 && (xref >> (8 * width)) != 0)
+            ++width;
+        std::string entries;
+        entries.reserve(offsets.size() * static_cast<std::size_t>(width + 3));
+        const auto field = [&entries](std::uint64_t value, int bytes) {
+            for (int i = bytes - 1; i >= 0; --i)
+                entries += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        field(0, 1); // object 0 heads the free list
+        field(0, width);
+        field(65535, 2);
         for (std::size_t i = 1; i < offsets.size(); ++i) {
-            appendXrefEntry(out, offsets[i]);
-            if (out.size() > (1 << 20)) {
-                write(out.data(), out.size());
-                out.clear();
-            }
+            // A number taken by a failed earlier save is free.
+            field(offsets[i] != 0 ? 1 : 0, 1);
+            field(offsets[i], width);
+            field(0, 2);
         }
         // The identifier needs only to differ between files.
         const QByteArray id =
@@ -276,15 +283,18 @@ void StreamedOutput::save(const std::string& path)
                                          QByteArray::number(static_cast<qulonglong>(written)),
                                      QCryptographicHash::Md5)
                 .toHex();
-        out += "trailer\n<</Size " + std::to_string(offsets.size()) + " /Root ";
-        appendNumber(out, m_numbers.at(m_document->getRoot().getObjGen()));
+        std::string trailer = "/Type /XRef /Size " + std::to_string(offsets.size()) + " /W [1 " +
+                              std::to_string(width) + " 2] /Root ";
+        appendNumber(trailer, m_numbers.at(m_document->getRoot().getObjGen()));
         QPDFObjectHandle info = m_document->getTrailer().getKey("/Info");
         if (info.isIndirect()) {
-            out += " /Info ";
-            appendNumber(out, m_numbers.at(info.getObjGen()));
+            trailer += " /Info ";
+            appendNumber(trailer, m_numbers.at(info.getObjGen()));
         }
-        out += " /ID [<" + id.toStdString() + "> <" + id.toStdString() + ">]>>\nstartxref\n" +
-               std::to_string(xref) + "\n%%EOF\n";
+        trailer += " /ID [<" + id.toStdString() + "> <" + id.toStdString() + ">] ";
+        out = std::to_string(xrefNumber) + " 0 obj\n";
+        writeStream(out, QPDFObjectHandle::newNull(), trailer, entries.data(), entries.size(), true);
+        out += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
         write(out.data(), out.size());
     } catch (const std::exception& e) {
         TOOLBOX_LOG_ERROR << "Cannot save '" << path << "': " << e.what();

@@ -20,8 +20,8 @@ class Deflater;
 // unnamed temporary file, which the system removes when the output goes, whatever becomes of
 // the run. The objects that pages share (resources, forms, images, colour spaces, the catalog
 // with its optional content, the information dictionary) stay in the run's qpdf document and
-// are written after the pages by save(), followed by the page tree, the cross-reference table
-// and the trailer. Objects are numbered in the order they are first named; streams without a
+// are written after the pages by save(), followed by the page tree and a cross-reference
+// stream. Objects are numbered in the order they are first named; streams without a
 // filter are Flate-compressed, others written as they are. Used by the one thread that writes
 // the run.
 class StreamedOutput
@@ -52,15 +52,17 @@ private:
     int allocate();
     int numberOf(QPDFObjectHandle object);
     void writeValue(std::string& out, QPDFObjectHandle value, bool top, int depth);
-    void writeStream(std::string& out, QPDFObjectHandle dictionary, const char* data,
-                     std::size_t size, bool compress);
+    // A stream object's dictionary (`dictionary`'s entries but its length and, when
+    // compressing, its filter, then `entries` as text) and data; the caller wrote "n 0 obj".
+    void writeStream(std::string& out, QPDFObjectHandle dictionary, const std::string& entries,
+                     const char* data, std::size_t size, bool compress);
     void writeSharedObject(std::string& out, QPDFObjGen id);
 
     std::shared_ptr<QPDF> m_document;
     std::unique_ptr<Deflater> m_deflater;
     std::FILE* m_pagesFile = nullptr;
     std::uint64_t m_pagesSize = 0;
-    // By object number: where the object starts in the page part (0 for objects of the tail).
+    // By object number: where the object starts in the page part, plus 1; 0 for the others.
     std::vector<std::uint64_t> m_pageOffsets;
     std::map<QPDFObjGen, int> m_numbers;
     // Shared objects in the order they were named; all are written by save().
