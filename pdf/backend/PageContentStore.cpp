@@ -1,38 +1,31 @@
 #include "pdf/backend/PageContentStore.h"
 
 #include "pdf/backend/Deflater.h"
+#include "pdf/backend/TemporaryFile.h"
 #include "toolbox/error/Error.h"
 
 #include <qpdf/Pipeline.hh>
 
 #include <stdexcept>
 
-#include <unistd.h>
 
 namespace pdf::backend {
 
 PageContentStore::PageContentStore()
     : m_deflater(std::make_unique<Deflater>())
-    , m_file(std::tmpfile())
+    , m_file(std::make_unique<TemporaryFile>())
     , m_filter(QPDFObjectHandle::newName("/FlateDecode"))
 {
-    if (!m_file)
-        throw toolbox::error::exception("Cannot create a temporary file for the page content.");
 }
 
-PageContentStore::~PageContentStore()
-{
-    std::fclose(m_file);
-}
+PageContentStore::~PageContentStore() = default;
 
 PageContentStore::Extent PageContentStore::append(const std::string& content)
 {
     const std::vector<unsigned char>& data = m_deflater->compress(content.data(), content.size());
-    if (std::fwrite(data.data(), 1, data.size(), m_file) != data.size())
-        throw toolbox::error::exception("Cannot write the page content to a temporary file.");
+    m_file->write(m_end, data.data(), data.size());
     const Extent extent{m_end, static_cast<std::uint32_t>(data.size())};
     m_end += data.size();
-    m_unflushed = true;
     return extent;
 }
 
@@ -55,21 +48,9 @@ void PageContentStore::provideStreamData(QPDFObjGen const& id, Pipeline* pipelin
     const auto number = static_cast<std::size_t>(id.getObj());
     if (number >= m_extents.size() || m_extents[number].size == 0)
         throw std::runtime_error("no stored content for object " + id.unparse());
-    if (m_unflushed) {
-        if (std::fflush(m_file) != 0)
-            throw std::runtime_error("cannot write the temporary page content file");
-        m_unflushed = false;
-    }
     const Extent extent = m_extents[number];
     std::vector<unsigned char> data(extent.size);
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t got = ::pread(fileno(m_file), data.data() + done, data.size() - done,
-                                    static_cast<off_t>(extent.offset + done));
-        if (got <= 0)
-            throw std::runtime_error("cannot read the temporary page content file");
-        done += static_cast<std::size_t>(got);
-    }
+    m_file->read(extent.offset, data.data(), data.size());
     pipeline->write(data.data(), data.size());
     pipeline->finish();
 }

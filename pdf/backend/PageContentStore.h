@@ -4,7 +4,6 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 namespace pdf::backend {
 
 class Deflater;
+class TemporaryFile;
 
 // Content streams of finished output pages, kept out of memory until the document is written:
 // each is compressed (Flate) into one unnamed temporary file and read back through this
@@ -48,9 +48,8 @@ private:
     Extent append(const std::string& content);
 
     std::unique_ptr<Deflater> m_deflater;
-    std::FILE* m_file = nullptr;
+    std::unique_ptr<TemporaryFile> m_file;
     std::uint64_t m_end = 0;
-    bool m_unflushed = false;
     // By object number of the stream (numbers of an output grow with its pages).
     std::vector<Extent> m_extents;
     QPDFObjectHandle m_filter;

@@ -2,6 +2,7 @@
 
 #include "pdf/backend/Deflater.h"
 #include "pdf/backend/QtFileStream.h"
+#include "pdf/backend/TemporaryFile.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
 
@@ -12,8 +13,6 @@
 
 #include <algorithm>
 #include <cstring>
-
-#include <unistd.h>
 
 namespace pdf::backend {
 
@@ -33,10 +32,8 @@ void appendNumber(std::string& out, int number)
 StreamedOutput::StreamedOutput(std::shared_ptr<QPDF> document)
     : m_document(std::move(document))
     , m_deflater(std::make_unique<Deflater>())
-    , m_pagesFile(std::tmpfile())
+    , m_pagesFile(std::make_unique<TemporaryFile>())
 {
-    if (!m_pagesFile)
-        throw toolbox::error::exception("Cannot create a temporary file for the page content.");
     m_pageOffsets.push_back(0); // object 0 is the head of the free list
     QPDFObjectHandle root = m_document->getRoot();
     numberOf(root);
@@ -48,10 +45,7 @@ StreamedOutput::StreamedOutput(std::shared_ptr<QPDF> document)
         numberOf(info);
 }
 
-StreamedOutput::~StreamedOutput()
-{
-    std::fclose(m_pagesFile);
-}
+StreamedOutput::~StreamedOutput() = default;
 
 int StreamedOutput::allocate()
 {
@@ -141,18 +135,16 @@ void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
 void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::string* content)
 {
     m_buffer.clear();
-    const std::uint64_t start = m_pagesSize;
     int contentNumber = 0;
     if (content) {
         contentNumber = allocate();
-        m_pageOffsets[static_cast<std::size_t>(contentNumber)] = start + 1;
         m_buffer += std::to_string(contentNumber);
         m_buffer += " 0 obj\n";
         writeStream(m_buffer, QPDFObjectHandle::newNull(), std::string(), content->data(),
                     content->size(), true);
     }
+    const std::size_t pageStart = m_buffer.size();
     const int pageNumber = allocate();
-    m_pageOffsets[static_cast<std::size_t>(pageNumber)] = start + m_buffer.size() + 1;
     m_buffer += std::to_string(pageNumber);
     m_buffer += " 0 obj\n<</Parent ";
     appendNumber(m_buffer, m_numbers.at(m_pageTree));
@@ -169,13 +161,11 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::string* con
     }
     m_buffer += ">>\nendobj\n";
 
-    if (std::fwrite(m_buffer.data(), 1, m_buffer.size(), m_pagesFile) != m_buffer.size()) {
-        // The numbers stay taken; the file is cut back to where the page started.
-        std::fflush(m_pagesFile);
-        if (::ftruncate(fileno(m_pagesFile), static_cast<off_t>(start)) == 0)
-            std::fseek(m_pagesFile, static_cast<long>(start), SEEK_SET);
-        throw toolbox::error::exception("Cannot write the page content to a temporary file.");
-    }
+    // A page that fails leaves its numbers free and its place to the next.
+    m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
+    if (content)
+        m_pageOffsets[static_cast<std::size_t>(contentNumber)] = m_pagesSize + 1;
+    m_pageOffsets[static_cast<std::size_t>(pageNumber)] = m_pagesSize + pageStart + 1;
     m_pagesSize += m_buffer.size();
     m_pages.push_back(pageNumber);
 }
@@ -222,18 +212,13 @@ void StreamedOutput::save(const std::string& path)
         const std::string header = "%PDF-1.7\n%\xBF\xF7\xA2\xFE\n";
         write(header.data(), header.size());
 
-        if (std::fflush(m_pagesFile) != 0)
-            throw std::runtime_error("cannot read the temporary page file");
         std::vector<char> chunk(1 << 20);
         for (std::uint64_t done = 0; done < m_pagesSize;) {
-            const ssize_t got = ::pread(fileno(m_pagesFile), chunk.data(),
-                                        static_cast<std::size_t>(std::min<std::uint64_t>(
-                                            chunk.size(), m_pagesSize - done)),
-                                        static_cast<off_t>(done));
-            if (got <= 0)
-                throw std::runtime_error("cannot read the temporary page file");
-            write(chunk.data(), static_cast<std::size_t>(got));
-            done += static_cast<std::uint64_t>(got);
+            const auto size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), m_pagesSize - done));
+            m_pagesFile->read(done, chunk.data(), size);
+            write(chunk.data(), size);
+            done += size;
         }
 
         // The shared objects, each where the pages part ends plus what came before it; writing

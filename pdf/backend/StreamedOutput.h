@@ -5,7 +5,6 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 namespace pdf::backend {
 
 class Deflater;
+class TemporaryFile;
 
 // An output file written as its pages end, so that memory does not grow with the page count.
 // Each finished page's dictionary and content stream (Flate-compressed) go at once into an
@@ -38,7 +38,7 @@ public:
 
     // Writes one page: the entries of `dictionary` (a direct dictionary; its objects are the
     // document's), "Parent", and "Contents" with `content` unless it is null. Throws
-    // toolbox::error::exception when the temporary file cannot take it.
+    // toolbox::error::exception when the temporary file cannot take it (the page is left out).
     void addPage(QPDFObjectHandle dictionary, const std::string* content);
 
     std::size_t pageCount() const { return m_pages.size(); }
@@ -60,7 +60,7 @@ private:
 
     std::shared_ptr<QPDF> m_document;
     std::unique_ptr<Deflater> m_deflater;
-    std::FILE* m_pagesFile = nullptr;
+    std::unique_ptr<TemporaryFile> m_pagesFile;
     std::uint64_t m_pagesSize = 0;
     // By object number: where the object starts in the page part, plus 1; 0 for the others.
     std::vector<std::uint64_t> m_pageOffsets;
