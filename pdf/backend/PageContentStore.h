@@ -13,11 +13,12 @@ namespace pdf::backend {
 class Deflater;
 class TemporaryFile;
 
-// Content streams of finished output pages, kept out of memory until the document is written:
-// each is compressed (Flate) into one unnamed temporary file and read back through this
-// provider when qpdf writes or decodes the stream. The file has no name from the start, so the
-// system removes it when the store goes, also when a run fails, is abandoned or the process
-// dies. The streams hold the store; it is used on the thread that uses their document.
+// Content streams of an output document (its finished pages, the forms of placed pages), kept
+// out of memory: each is compressed (Flate) into one unnamed temporary file and read back
+// through this provider when qpdf writes or decodes the stream. The file has no name from the
+// start, so the system removes it when the store goes, also when a run fails, is abandoned or
+// the process dies. The streams hold the store; it is used on the thread that uses their
+// document.
 class PageContentStore : public QPDFObjectHandle::StreamDataProvider
 {
 public:
