@@ -2,6 +2,10 @@
 
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/Code93Generator.h"
+#include "barcodes/gs1/DataBarExpandedGenerators.h"
+#include "barcodes/gs1/DataBarGTINGenerators.h"
+#include "barcodes/gs1/GS1_128Generator.h"
+#include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
 #include <algorithm>
 
@@ -32,6 +36,15 @@ GeneratorsFactory::GeneratorsFactory()
     // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
     add<Code93Generator>();
+    add<GS1_128Generator>();
+    add<GS1_DataMatrixGenerator>();
+    add<DataBarOmniGenerator>();
+    add<DataBarOmniStackedGenerator>();
+    add<DataBarTruncatedGenerator>();
+    add<DataBarStackedGenerator>();
+    add<DataBarLimitedGenerator>();
+    add<DataBarExpandedGenerator>();
+    add<DataBarExpandedStackedGenerator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }
