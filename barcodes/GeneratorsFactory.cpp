@@ -2,6 +2,9 @@
 
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/Code93Generator.h"
+#include "barcodes/generators/DataMatrixGenerator.h"
+#include "barcodes/generators/PDF417Generator.h"
+#include "barcodes/generators/QRGenerator.h"
 #include "barcodes/gs1/DataBarExpandedGenerators.h"
 #include "barcodes/gs1/DataBarGTINGenerators.h"
 #include "barcodes/gs1/GS1_128Generator.h"
@@ -36,6 +39,9 @@ GeneratorsFactory::GeneratorsFactory()
     // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
     add<Code93Generator>();
+    add<QRGenerator>();
+    add<DataMatrixGenerator>();
+    add<PDF417Generator>();
     add<GS1_128Generator>();
     add<GS1_DataMatrixGenerator>();
     add<DataBarOmniGenerator>();

@@ -8,6 +8,7 @@
 #include "barcodes/IBarHeight.h"
 #include "barcodes/ICanvas.h"
 #include "barcodes/ICheckDigit.h"
+#include "barcodes/ICols.h"
 #include "barcodes/IErrorCorrection.h"
 #include "barcodes/IFix.h"
 #include "barcodes/IFullASCIICharSet.h"
@@ -18,6 +19,7 @@
 #include "barcodes/IHumanReadableTextFormat.h"
 #include "barcodes/ILightMarginIndicator.h"
 #include "barcodes/IMainText.h"
+#include "barcodes/IQRCodeSpecific.h"
 #include "barcodes/IRatio.h"
 #include "barcodes/ISimpleText.h"
 #include "barcodes/ISquareSymbol.h"
@@ -178,8 +180,22 @@ void setOptions(IGenerator* generator, FuzzedDataProvider& in)
     }
     if (auto* o = dynamic_cast<IGenerator2D*>(generator)) {
         o->setAutomaticSetup(in.ConsumeBool());
-        o->setSymbolWidth(in.ConsumeFloatingPointInRange<double>(0.1, 500));
+        // Widths that are not finite and positive are refused; the others stay within reason.
+        const double width = in.ConsumeBool() ? in.ConsumeFloatingPointInRange<double>(0.1, 500)
+                                              : std::min(anyDouble(in, -1, 1), 1.0);
+        o->setSymbolWidth(width);
+        const double v = o->symbolWidth();
+        if (!(std::isfinite(v) && v > 0))
+            fail("symbol width not finite and positive");
     }
+    if (auto* o = dynamic_cast<IQRCodeSpecific*>(generator)) {
+        o->setBitMaskIndex(anyIndex(in, o->bitMaskValues()));
+        o->setReserveEmptySpace(in.ConsumeBool());
+        o->setCenterEmptySpace(in.ConsumeBool());
+        o->setReduceEmptySpace(in.ConsumeIntegralInRange<int>(-2, 100));
+    }
+    if (auto* o = dynamic_cast<ICols*>(generator))
+        o->SetCols(anyIndex(in, o->GetColsValues()));
     if (auto* o = dynamic_cast<ILightMarginIndicator*>(generator))
         o->setLightMarginIndicator(in.ConsumeBool());
     // Plain values without a clamp: kept to what a caller could mean (sizes and gaps >= 0).

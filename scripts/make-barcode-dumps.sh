@@ -21,6 +21,30 @@ dump addon-12345            13 '12345'
 dump datamatrix-ABC         71 'ABC'
 dump qr-HELLO               58 'HELLO WORLD'
 
+# Two-dimensional generators, with their own zint options (--binary is their DATA_MODE).
+# QR: automatic setup asks for level L (--secure=1); fixed setups pass level, version and mask.
+dump qr-auto                58 'Sample Text' --binary --secure=1
+dump qr-L-v1                58 'HELLO' --binary --secure=1 --vers=1
+dump qr-M-v10-mask3         58 'Sample Text' --binary --secure=2 --vers=10 --mask=2
+dump qr-Q-v2-auto-mask      58 'Stubcraft' --binary --secure=3 --vers=2
+dump qr-H-v40-mask8         58 'Sample Text' --binary --secure=4 --vers=40 --mask=7
+for mask in 1 2 3 4 5 6 7 8; do
+    dump "qr-mask$mask"     58 'Stubcraft' --binary --secure=1 --vers=2 --mask=$((mask - 1))
+done
+# DataMatrix: square only by default; size index i is --vers=i+1.
+dump datamatrix-auto-square      71 'Sample Text' --binary --square
+dump datamatrix-auto-rectangular 71 'Sample Text' --binary
+dump datamatrix-index0           71 '123456' --binary --square --vers=1
+dump datamatrix-index24          71 '12345678' --binary --square --vers=25
+dump datamatrix-index29          71 'Sample Text' --binary --square --vers=30
+# PDF417: error-correction index N is --secure=N, column index i is --cols=i+1.
+long_text=$(for _ in $(seq 50); do printf 'Stubcraft-'; done)
+dump pdf417-auto            55 'Sample Text' --binary
+dump pdf417-ec0-cols1       55 'Sample Text' --binary --secure=0 --cols=1
+dump pdf417-ec4-cols6       55 'Sample Text' --binary --secure=4 --cols=6
+dump pdf417-ec8-cols20      55 'Sample Text' --binary --secure=8 --cols=20
+# One column cannot hold 500 bytes: the generator encodes again with automatic columns.
+dump pdf417-retry           55 "$long_text" --binary --secure=2
 # GS1 family
 dump gs1-128-01             16 '[01]98898765432106'
 dump gs1-128-three          16 '[01]98898765432106[10]AB(1)[21]x-7'
