@@ -15,7 +15,10 @@ Size BaseSimpleTextWithLightMargins::simpleTextExpandSize(const Size& bars, cons
         return s;
     const FontProperties left = measure("<", measurement);
     const FontProperties right = measure(">", measurement);
-    return {s.width + 2 * (left.width + right.width), s.height};
+    // Without a text line a mark taller than the bars reaches below them (see simpleTextDraw).
+    std::string text;
+    const double height = simpleTextShown(&text) ? s.height : std::max(s.height, left.height);
+    return {s.width + 2 * (left.width + right.width), height};
 }
 
 Point BaseSimpleTextWithLightMargins::simpleTextDraw(ICanvas* canvas, const Size& bars,
@@ -36,7 +39,8 @@ Point BaseSimpleTextWithLightMargins::simpleTextDraw(ICanvas* canvas, const Size
         markY = dy + m.height - left.height;
         box = std::max(bars.width, m.width);
     } else {
-        markY = bars.height - left.height;
+        // Standing on the bars' bottom, a mark taller than the bars would rise above the symbol.
+        markY = std::max(0.0, bars.height - left.height);
         box = bars.width;
     }
     const CanvasFont font = fontFor(left);

@@ -6,7 +6,6 @@
 
 #include <zint.h>
 
-#include <cmath>
 #include <limits>
 
 namespace BarcodesLib {
@@ -24,6 +23,7 @@ int libzintSize(int index)
 } // namespace
 
 GS1_DataMatrixGenerator::GS1_DataMatrixGenerator()
+    : Generator2D(10.0)
 {
     setGS1Items({{0, "01", "98898765432106"}});
 }
@@ -38,28 +38,6 @@ const char* GS1_DataMatrixGenerator::uniqueId()
 const char* GS1_DataMatrixGenerator::uniqueName()
 {
     return "GS1 DataMatrix";
-}
-
-double GS1_DataMatrixGenerator::symbolWidth() const
-{
-    return m_symbolWidth;
-}
-
-void GS1_DataMatrixGenerator::setSymbolWidth(double width)
-{
-    // Every module size derives from the width; anything but a positive finite one breaks them.
-    if (std::isfinite(width) && width > 0)
-        m_symbolWidth = width;
-}
-
-bool GS1_DataMatrixGenerator::automaticSetup() const
-{
-    return m_automaticSetup;
-}
-
-void GS1_DataMatrixGenerator::setAutomaticSetup(bool on)
-{
-    m_automaticSetup = on;
 }
 
 std::string GS1_DataMatrixGenerator::adjustSizeValues() const

@@ -22,7 +22,7 @@ namespace {
 // starts at and must be as high as that row; `rowTops` ends with the bottom of the last row.
 struct Grid
 {
-    std::vector<std::string> rows;
+    std::vector<std::vector<bool>> rows;
     std::string error;
 };
 
@@ -30,7 +30,7 @@ Grid gridFromRects(const RecordingCanvas& canvas, double x, double moduleWidth, 
                    const std::vector<double>& rowTops)
 {
     Grid grid;
-    grid.rows.assign(rowTops.size() - 1, std::string(static_cast<size_t>(width), '0'));
+    grid.rows.assign(rowTops.size() - 1, std::vector<bool>(static_cast<size_t>(width)));
     for (const auto& r : canvas.rects) {
         size_t row = 0;
         while (row + 1 < rowTops.size() && std::fabs(rowTops[row] - r.y) > 1e-9)
@@ -45,21 +45,10 @@ Grid gridFromRects(const RecordingCanvas& canvas, double x, double moduleWidth, 
             grid.error = "rectangle outside the symbol";
             return grid;
         }
-        grid.rows[row].replace(static_cast<size_t>(first), static_cast<size_t>(count), static_cast<size_t>(count), '1');
+        for (long j = first; j < first + count; ++j)
+            grid.rows[row][static_cast<size_t>(j)] = true;
     }
     return grid;
-}
-
-std::vector<std::string> rowsOf(const BarcodeData& data)
-{
-    std::vector<std::string> rows;
-    for (const auto& line : data.lines) {
-        std::string row;
-        for (bool dark : line)
-            row += dark ? '1' : '0';
-        rows.push_back(row);
-    }
-    return rows;
 }
 
 // Row tops from `top` down, one per height, then the bottom.
@@ -76,7 +65,7 @@ void expectRows(const RecordingCanvas& canvas, const BarcodeData& data, const Po
 {
     const Grid grid = gridFromRects(canvas, corner.x, module, data.width, tops(corner.y, heights));
     EXPECT_EQ(grid.error, "");
-    EXPECT_EQ(grid.rows, rowsOf(data));
+    EXPECT_EQ(grid.rows, data.lines);
 }
 
 } // namespace
@@ -294,4 +283,33 @@ TEST(GS1Geometry, DataBarExpandedWithoutUsableElementsDrawsNothing)
     stacked.draw(&refused, &m, {0, 0});
     EXPECT_TRUE(refused.rects.empty());
     EXPECT_TRUE(refused.texts.empty());
+}
+
+// Regression: without a text line, light-margin marks taller than the bars rose above the
+// symbol, outside the size it reported.
+TEST(GS1Geometry, LightMarginMarksStayInsideLowBarsWithoutText)
+{
+    GS1_128Generator g;
+    g.setLightMarginIndicator(true);
+    g.setAutoBarHeight(false);
+    g.setBarHeight(1);  // marks at 7 pt are 1.75 mm high
+    const FixedMeasurement m;
+    for (bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "text hidden" : "no elements");
+        if (hidden)
+            g.setShowHumanReadableText(false);
+        else
+            g.setGS1Items({});
+        const Size s = g.size(&m);
+        EXPECT_DOUBLE_EQ(s.height, 1.75);
+        RecordingCanvas canvas;
+        g.draw(&canvas, &m, {0, 0});
+        ASSERT_EQ(canvas.texts.size(), 2u);
+        for (const auto& mark : canvas.texts) {
+            EXPECT_DOUBLE_EQ(mark.position.y, 0);
+            EXPECT_LE(mark.position.x + mark.width, s.width + 1e-9);
+        }
+        for (const auto& r : canvas.rects)
+            EXPECT_LE(r.y + r.height, s.height);
+    }
 }

@@ -4,9 +4,7 @@
 #include "barcodes/gs1/GS1_128Generator.h"
 #include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
-#include "support/TestSupport.h"
-
-#include <QFile>
+#include "GoldenDump.h"
 
 #include <gtest/gtest.h>
 
@@ -17,44 +15,6 @@
 using namespace BarcodesLib;
 
 namespace {
-
-// The module rows of a zint --dump fixture as "0"/"1" strings: one hex digit per four modules,
-// leftmost module in the high bit, blanks between groups. The padding of the last digit is kept.
-std::vector<std::string> readDump(const std::string& name)
-{
-    QFile file(testsupport::dataPath(QString::fromStdString("barcodes/" + name + ".dump")));
-    std::vector<std::string> rows;
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
-    for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.trimmed().isEmpty())
-            continue;
-        std::string row;
-        for (char c : line) {
-            if (c == ' ')
-                continue;
-            const int nibble = QByteArray(1, c).toInt(nullptr, 16);
-            for (int bit = 3; bit >= 0; --bit)
-                row += ((nibble >> bit) & 1) ? '1' : '0';
-        }
-        rows.push_back(row);
-    }
-    return rows;
-}
-
-std::vector<std::string> rowsOf(const BarcodeData& data)
-{
-    std::vector<std::string> rows;
-    for (const auto& line : data.lines) {
-        std::string row;
-        for (bool dark : line)
-            row += dark ? '1' : '0';
-        // The dump fills the last hex digit with light modules.
-        row.append((4 - row.size() % 4) % 4, '0');
-        rows.push_back(row);
-    }
-    return rows;
-}
 
 template <class T>
 BarcodeData encode(const std::function<void(T&)>& setUp = {})
@@ -107,11 +67,11 @@ TEST(GS1GoldenDumps, RowsMatchTheReferenceEncoder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const std::vector<std::string> expected = readDump(c.fixture);
+        const std::string expected = barcodestest::readFixture(c.fixture);
         ASSERT_FALSE(expected.empty()) << "missing fixture";
         const BarcodeData data = c.encode();
         EXPECT_EQ(data.error, 0);
         EXPECT_EQ(data.rows, c.rows);
-        EXPECT_EQ(rowsOf(data), expected);
+        EXPECT_EQ(barcodestest::dumpOf(data), expected);
     }
 }
