@@ -15,10 +15,8 @@ Size BaseSimpleTextWithLightMargins::simpleTextExpandSize(const Size& bars, cons
         return s;
     const FontProperties left = measure("<", measurement);
     const FontProperties right = measure(">", measurement);
-    // Without a text line a mark taller than the bars reaches below them (see simpleTextDraw).
-    std::string text;
-    const double height = simpleTextShown(&text) ? s.height : std::max(s.height, left.height);
-    return {s.width + 2 * (left.width + right.width), height};
+    // A mark taller than what it stands on starts at the top, so the symbol grows to hold it.
+    return {s.width + 2 * (left.width + right.width), std::max(s.height, left.height)};
 }
 
 Point BaseSimpleTextWithLightMargins::simpleTextDraw(ICanvas* canvas, const Size& bars,
@@ -39,10 +37,10 @@ Point BaseSimpleTextWithLightMargins::simpleTextDraw(ICanvas* canvas, const Size
         markY = dy + m.height - left.height;
         box = std::max(bars.width, m.width);
     } else {
-        // Standing on the bars' bottom, a mark taller than the bars would rise above the symbol.
-        markY = std::max(0.0, bars.height - left.height);
+        markY = bars.height - left.height;
         box = bars.width;
     }
+    markY = std::max(0.0, markY);
     const CanvasFont font = fontFor(left);
     canvas->drawText("<", {position.x, position.y + markY}, font, 1, 0, markBox);
     canvas->drawText(">", {position.x + markBox + box, position.y + markY}, font, 1, 2, markBox);

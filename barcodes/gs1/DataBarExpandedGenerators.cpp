@@ -1,8 +1,7 @@
 #include "barcodes/gs1/DataBarExpandedGenerators.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
-#include "barcodes/ZintBridge.h"
+#include "barcodes/gs1/EncodeSymbol.h"
 
 #include <zint.h>
 
@@ -12,36 +11,15 @@ namespace BarcodesLib {
 
 namespace {
 
-struct Settings
-{
-    int symbology;
-    int whitespaceWidth;
-    int borderWidth;
-    int option2;
-};
-
 // An element string without a usable element never reaches libzint.
-BarcodeData encode(const std::string& printed, const std::string& encoded, const Settings& settings)
+BarcodeData encode(const std::string& printed, const std::string& encoded, const SymbolSettings& settings)
 {
-    MutexLocker lock(getGlobalMutex());
     if (printed.empty()) {
         BarcodeData nothing;
         nothing.error = ZINT_ERROR_INVALID_DATA;
         return nothing;
     }
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = settings.symbology;
-        symbol->input_mode = UNICODE_MODE;
-        symbol->whitespace_width = settings.whitespaceWidth;
-        symbol->border_width = settings.borderWidth;
-        symbol->output_options = BARCODE_BOX;
-        symbol->option_1 = 0;
-        symbol->option_2 = settings.option2;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, encoded, noRetry);
+    return encodeSymbol(settings, encoded);
 }
 
 } // namespace
@@ -72,7 +50,11 @@ std::string DataBarExpandedGenerator::simpleText() const
 
 BarcodeData DataBarExpandedGenerator::make() const
 {
-    return encode(simpleText(), encoderText(), {BARCODE_DBAR_EXP, 20, 8, 0});
+    SymbolSettings settings{BARCODE_DBAR_EXP, UNICODE_MODE};
+    settings.whitespaceWidth = 20;
+    settings.borderWidth = 8;
+    settings.outputOptions = BARCODE_BOX;
+    return encode(simpleText(), encoderText(), settings);
 }
 
 int DataBarExpandedGenerator::makeError() const
@@ -139,7 +121,10 @@ void DataBarExpandedStackedGenerator::setRowWidth(int index)
 
 BarcodeData DataBarExpandedStackedGenerator::make() const
 {
-    return encode(simpleText(), encoderText(), {BARCODE_DBAR_EXPSTK, 0, 0, rowWidth()});
+    SymbolSettings settings{BARCODE_DBAR_EXPSTK, UNICODE_MODE};
+    settings.outputOptions = BARCODE_BOX;
+    settings.option2 = rowWidth();
+    return encode(simpleText(), encoderText(), settings);
 }
 
 int DataBarExpandedStackedGenerator::makeError() const

@@ -2,8 +2,8 @@
 
 #include "barcodes/CheckDigits.h"
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
 #include "barcodes/ZintBridge.h"
+#include "barcodes/gs1/EncodeSymbol.h"
 
 #include <zint.h>
 
@@ -81,19 +81,9 @@ std::string DataBarGTINGenerator::simpleText() const
 
 BarcodeData DataBarGTINGenerator::make() const
 {
-    MutexLocker lock(getGlobalMutex());
-    const std::string text = simpleText().substr(0, kDataLength);
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = m_symbol.symbology;
-        symbol->input_mode = UNICODE_MODE;
-        symbol->output_options = BARCODE_BOX;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, text, noRetry);
+    SymbolSettings settings{m_symbol.symbology, UNICODE_MODE};
+    settings.outputOptions = BARCODE_BOX;
+    return encodeSymbol(settings, simpleText().substr(0, kDataLength));
 }
 
 Size DataBarGTINGenerator::barsSize(const BarcodeData& data) const

@@ -1,8 +1,7 @@
 #include "barcodes/gs1/GS1_128Generator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
-#include "barcodes/ZintBridge.h"
+#include "barcodes/gs1/EncodeSymbol.h"
 
 #include <zint.h>
 
@@ -34,20 +33,7 @@ std::string GS1_128Generator::simpleText() const
 
 BarcodeData GS1_128Generator::make() const
 {
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_GS1_128;
-        symbol->input_mode = UNICODE_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, encoderText(), noRetry);
+    return encodeSymbol({BARCODE_GS1_128, UNICODE_MODE}, encoderText());
 }
 
 int GS1_128Generator::makeError() const

@@ -1,8 +1,7 @@
 #include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
-#include "barcodes/ZintBridge.h"
+#include "barcodes/gs1/EncodeSymbol.h"
 
 #include <zint.h>
 
@@ -68,20 +67,11 @@ void GS1_DataMatrixGenerator::setSquareSymbol(bool on)
 
 BarcodeData GS1_DataMatrixGenerator::make() const
 {
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_DATAMATRIX;
-        symbol->input_mode = GS1_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 1;
-        symbol->option_2 = automaticSetup() ? 0 : libzintSize(adjustSize());
-        symbol->option_3 = squareSymbol() ? DM_SQUARE : 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, encoderText(), noRetry);
+    SymbolSettings settings{BARCODE_DATAMATRIX, GS1_MODE};
+    settings.option1 = 1;
+    settings.option2 = automaticSetup() ? 0 : libzintSize(adjustSize());
+    settings.option3 = squareSymbol() ? DM_SQUARE : 0;
+    return encodeSymbol(settings, encoderText());
 }
 
 int GS1_DataMatrixGenerator::makeError() const
