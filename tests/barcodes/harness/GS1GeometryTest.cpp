@@ -3,7 +3,9 @@
 #include "barcodes/gs1/GS1_128Generator.h"
 #include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
+#include "../common/FailedSymbol.h"
 #include "../common/FixedMeasurement.h"
+#include "../common/ModuleGrid.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -18,54 +20,27 @@ using barcodestest::RecordingCanvas;
 
 namespace {
 
-// The drawn rectangles read back into module rows: a rectangle belongs to the row whose top it
-// starts at and must be as high as that row; `rowTops` ends with the bottom of the last row.
-struct Grid
-{
-    std::vector<std::vector<bool>> rows;
-    std::string error;
-};
-
-Grid gridFromRects(const RecordingCanvas& canvas, double x, double moduleWidth, int width,
-                   const std::vector<double>& rowTops)
-{
-    Grid grid;
-    grid.rows.assign(rowTops.size() - 1, std::vector<bool>(static_cast<size_t>(width)));
-    for (const auto& r : canvas.rects) {
-        size_t row = 0;
-        while (row + 1 < rowTops.size() && std::fabs(rowTops[row] - r.y) > 1e-9)
-            ++row;
-        if (row + 1 >= rowTops.size() || std::fabs(rowTops[row + 1] - rowTops[row] - r.height) > 1e-9) {
-            grid.error = "rectangle off the rows at y " + std::to_string(r.y);
-            return grid;
-        }
-        const long first = std::lround((r.x - x) / moduleWidth);
-        const long count = std::lround(r.width / moduleWidth);
-        if (first < 0 || first + count > width) {
-            grid.error = "rectangle outside the symbol";
-            return grid;
-        }
-        for (long j = first; j < first + count; ++j)
-            grid.rows[row][static_cast<size_t>(j)] = true;
-    }
-    return grid;
-}
-
-// Row tops from `top` down, one per height, then the bottom.
-std::vector<double> tops(double top, const std::vector<double>& heights)
-{
-    std::vector<double> result{top};
-    for (double h : heights)
-        result.push_back(result.back() + h);
-    return result;
-}
-
+// Each row of `data` drawn `heights[i]` high below the one before, from `corner`: every
+// rectangle stands in one of the rows, and each row's rectangles read back as its modules.
 void expectRows(const RecordingCanvas& canvas, const BarcodeData& data, const Point& corner, double module,
                 const std::vector<double>& heights)
 {
-    const Grid grid = gridFromRects(canvas, corner.x, module, data.width, tops(corner.y, heights));
-    EXPECT_EQ(grid.error, "");
-    EXPECT_EQ(grid.rows, data.lines);
+    ASSERT_EQ(data.lines.size(), heights.size());
+    double top = corner.y;
+    size_t placed = 0;
+    for (size_t i = 0; i < heights.size(); ++i) {
+        SCOPED_TRACE("row " + std::to_string(i));
+        RecordingCanvas row;
+        for (const auto& r : canvas.rects) {
+            if (std::fabs(r.y - top) < 1e-9)
+                row.rects.push_back(r);
+        }
+        placed += row.rects.size();
+        EXPECT_EQ(barcodestest::moduleGrid(row, {corner.x, top}, module, heights[i], 1, data.width),
+                  std::vector<std::vector<bool>>{data.lines[i]});
+        top += heights[i];
+    }
+    EXPECT_EQ(placed, canvas.rects.size());
 }
 
 } // namespace
@@ -161,22 +136,14 @@ TEST(GS1Geometry, GS1DataMatrixScalesSquareModulesToItsWidth)
 
 TEST(GS1Geometry, GS1DataMatrixThatCannotEncodeDrawsNothing)
 {
-    const FixedMeasurement m;
     GS1_DataMatrixGenerator tooSmall;
     tooSmall.setAutomaticSetup(false);
     tooSmall.setAdjustSize(24);
     tooSmall.setSymbolWidth(24);
     GS1_DataMatrixGenerator empty;
     empty.setGS1Items({});
-    for (const GS1_DataMatrixGenerator* g : {&tooSmall, &empty}) {
-        const Size s = g->size(&m);
-        EXPECT_DOUBLE_EQ(s.width, 10);
-        EXPECT_DOUBLE_EQ(s.height, 10);
-        RecordingCanvas canvas;
-        g->draw(&canvas, &m, {0, 0});
-        EXPECT_TRUE(canvas.rects.empty());
-        EXPECT_TRUE(canvas.texts.empty());
-    }
+    for (const GS1_DataMatrixGenerator* g : {&tooSmall, &empty})
+        barcodestest::expectNothingDrawn(*g, g->make());
 }
 
 TEST(GS1Geometry, DataBarGTINRowsAndTextLine)
