@@ -1,6 +1,7 @@
 #include "barcodes/ZintBridge.h"
 
 #include "barcodes/Mutex.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ValidationResult.h"
 
 #include <zint.h>
@@ -178,20 +179,7 @@ BarcodeData makeAddonBarcodeData(const std::string& addon)
         result.error = ZINT_ERROR_INVALID_DATA;
         return result;
     }
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_EANX;
-        symbol->input_mode = DATA_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, addon, noRetry);
+    return encodePlainSymbol(BARCODE_EANX, DATA_MODE, addon);
 }
 
 } // namespace BarcodesLib

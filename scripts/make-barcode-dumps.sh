@@ -21,6 +21,31 @@ dump addon-12345            13 '12345'
 dump datamatrix-ABC         71 'ABC'
 dump qr-HELLO               58 'HELLO WORLD'
 
+# The linear document symbologies.
+dump ean13-123456789012     13 '123456789012'
+dump ean13-400638133393     13 '400638133393'
+dump code128-1234567890     20 '1234567890'
+dump code128-mixed          20 'Stubcraft-128 No. 0042'
+dump code128-controls       20 '\0\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0b\x0c\r\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1fAZ' --esc
+dump code128-pairs-00-49    20 "$(printf '%02d' $(seq 0 49))"
+dump code128-pairs-50-99    20 "$(printf '%02d' $(seq 50 99))"
+dump code128b-1234567890    60 '1234567890'
+dump code128b-bytes-32-79   60 "$(printf "$(printf '\\x%x' $(seq 32 79))")"
+dump code128b-bytes-80-127  60 "$(printf "$(printf '\\x%x' $(seq 80 127))")"
+dump code128b-check-100     60 '!Q'
+dump code128b-check-101     60 ' R'
+dump code128b-check-102     60 '!R'
+dump code39-BARCODE         8  'BARCODE'
+dump code39-CODE39W         8  'CODE39W'
+dump code39-symbols         8  'A-. $/+%9'
+dump code39ext-barcode      9  'barcode'
+dump code39ext-mixed        9  'Full ASCII {ok}!'
+dump codabar-D1234567890D   18 'D1234567890D'
+dump codabar-A1234567890B   18 'A1234567890B'
+dump codabar-symbols        18 'C-$:/.+0C'
+dump itf14-1234567890123    89 '1234567890123' --box
+dump itf14-0000000000000    89 '0000000000000' --box
+
 # Two-dimensional generators, with their own zint options (--binary is their DATA_MODE).
 # QR: automatic setup asks for level L (--secure=1); fixed setups pass level, version and mask.
 dump qr-auto                58 'Sample Text' --binary --secure=1

@@ -11,7 +11,7 @@
 
 using namespace BarcodesLib;
 using barcodestest::dumpOf;
-using barcodestest::readFixture;
+using barcodestest::readDumpFixture;
 
 namespace {
 
@@ -51,7 +51,7 @@ BarcodeData pdf417(const std::string& text, int level, int cols)
 void expectRowsMatch(const char* fixture, const BarcodeData& data)
 {
     SCOPED_TRACE(fixture);
-    const std::string expected = readFixture(fixture);
+    const std::string expected = readDumpFixture(fixture);
     ASSERT_FALSE(expected.empty()) << "missing fixture";
     EXPECT_EQ(data.error, 0);
     EXPECT_EQ(dumpOf(data), expected);

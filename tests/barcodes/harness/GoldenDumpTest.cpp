@@ -2,9 +2,7 @@
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/Code93Generator.h"
 
-#include "support/TestSupport.h"
-
-#include <QFile>
+#include "GoldenDump.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +11,9 @@
 #include <functional>
 #include <string>
 
-#include "GoldenDump.h"
-
 using namespace BarcodesLib;
 using barcodestest::dumpOf;
-using barcodestest::readFixture;
+using barcodestest::readDumpFixture;
 
 namespace {
 
@@ -53,19 +49,13 @@ TEST(GoldenDumps, RowsMatchTheReferenceEncoder)
         {"datamatrix-ABC", [] { return directEncode(BARCODE_DATAMATRIX, "ABC"); }},
         {"qr-HELLO", [] { return directEncode(BARCODE_QRCODE, "HELLO WORLD"); }},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.fixture);
-        const std::string expected = readFixture(c.fixture);
-        ASSERT_FALSE(expected.empty()) << "missing fixture";
-        const BarcodeData data = c.encode();
-        EXPECT_EQ(data.error, 0);
-        EXPECT_EQ(dumpOf(data), expected);
-    }
+    for (const auto& c : cases)
+        barcodestest::expectRowsMatchDump(c.fixture, c.encode());
 }
 
 TEST(GoldenDumps, DumpFormatPadsTheLastDigit)
 {
     BarcodeData data;
     data.lines = {{true, false, true, true, false, false, false, false, true, true}, {true}};
-    EXPECT_EQ(dumpOf(data), "B0 C\n8\n");
+    EXPECT_EQ(barcodestest::dumpOf(data), "B0 C\n8\n");
 }
