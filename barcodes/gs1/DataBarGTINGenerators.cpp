@@ -2,8 +2,8 @@
 
 #include "barcodes/CheckDigits.h"
 #include "barcodes/Drawer.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ZintBridge.h"
-#include "barcodes/gs1/EncodeSymbol.h"
 
 #include <zint.h>
 

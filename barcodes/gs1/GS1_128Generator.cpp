@@ -1,7 +1,7 @@
 #include "barcodes/gs1/GS1_128Generator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/gs1/EncodeSymbol.h"
+#include "barcodes/PlainSymbol.h"
 
 #include <zint.h>
 
@@ -33,7 +33,7 @@ std::string GS1_128Generator::simpleText() const
 
 BarcodeData GS1_128Generator::make() const
 {
-    return encodeSymbol({BARCODE_GS1_128, UNICODE_MODE}, encoderText());
+    return encodePlainSymbol(BARCODE_GS1_128, UNICODE_MODE, encoderText());
 }
 
 int GS1_128Generator::makeError() const

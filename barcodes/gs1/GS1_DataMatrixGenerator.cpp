@@ -1,7 +1,7 @@
 #include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/gs1/EncodeSymbol.h"
+#include "barcodes/PlainSymbol.h"
 
 #include <zint.h>
 

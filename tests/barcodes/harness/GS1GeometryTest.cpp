@@ -20,6 +20,17 @@ using barcodestest::RecordingCanvas;
 
 namespace {
 
+// The fixed measurer's extent of `text` at `size` points.
+double textWidth(const std::string& text, double size)
+{
+    return FixedMeasurement::textFactors(text).width * size / 10;
+}
+
+double textHeight(const std::string& text, double size)
+{
+    return FixedMeasurement::textFactors(text).height * size / 4;
+}
+
 // Each row of `data` drawn `heights[i]` high below the one before, from `corner`: every
 // rectangle stands in one of the rows, and each row's rectangles read back as its modules.
 void expectRows(const RecordingCanvas& canvas, const BarcodeData& data, const Point& corner, double module,
@@ -55,10 +66,10 @@ TEST(GS1Geometry, GS1_128DrawsOneRowUnderItsElementString)
     ASSERT_EQ(data.width, 134);
     const double bars = 134 * 0.254;
 
-    // 7 pt: each of the 18 characters 0.7 mm wide, the line 1.75 mm high.
+    // The text line at 7 pt is narrower than the bars.
     const Size s = g.size(&m);
     EXPECT_DOUBLE_EQ(s.width, bars);
-    EXPECT_DOUBLE_EQ(s.height, 8 + 1 + 1.75);
+    EXPECT_DOUBLE_EQ(s.height, 8 + 1 + textHeight("(01)98898765432106", 7));
     RecordingCanvas canvas;
     g.draw(&canvas, &m, {2, 3});
     ASSERT_EQ(canvas.texts.size(), 1u);
@@ -72,13 +83,14 @@ TEST(GS1Geometry, GS1_128DrawsOneRowUnderItsElementString)
 
     // Light-margin marks: "<" and ">" in boxes of two character widths beside the symbol.
     g.setLightMarginIndicator(true);
-    EXPECT_DOUBLE_EQ(g.size(&m).width, bars + 2 * (0.7 + 0.7));
+    const double mark = textWidth("<", 7);
+    EXPECT_DOUBLE_EQ(g.size(&m).width, bars + 4 * mark);
     RecordingCanvas marked;
     g.draw(&marked, &m, {0, 0});
     ASSERT_EQ(marked.texts.size(), 3u);
     EXPECT_EQ(marked.texts[0].text, "<");
     EXPECT_EQ(marked.texts[1].text, ">");
-    expectRows(marked, data, {1.4, 0}, 0.254, {8});
+    expectRows(marked, data, {2 * mark, 0}, 0.254, {8});
 }
 
 TEST(GS1Geometry, GS1_128WithoutElementsDrawsNothing)
@@ -96,7 +108,7 @@ TEST(GS1Geometry, GS1_128WithoutElementsDrawsNothing)
 
     // Refused data keeps its text line beside bars of no width.
     g.setGS1Items({{0, "3956", "123456"}});
-    EXPECT_DOUBLE_EQ(g.size(&m).width, 12 * 0.7);
+    EXPECT_DOUBLE_EQ(g.size(&m).width, textWidth("(3956)123456", 7));
     RecordingCanvas refused;
     g.draw(&refused, &m, {0, 0});
     EXPECT_TRUE(refused.rects.empty());
@@ -178,10 +190,10 @@ TEST(GS1Geometry, DataBarGTINRowsAndTextLine)
         for (double h : c.heights)
             barsHeight += h;
         const double barsWidth = data.width * 0.254;
-        const double textWidth = 14 * c.textSize / 10;
+        const double text = textWidth(c.text, c.textSize);
         const Size s = c.generator->size(&m);
-        EXPECT_NEAR(s.width, std::max(barsWidth, textWidth), 1e-9);
-        EXPECT_NEAR(s.height, barsHeight + 1 + c.textSize / 4, 1e-9);
+        EXPECT_NEAR(s.width, std::max(barsWidth, text), 1e-9);
+        EXPECT_NEAR(s.height, barsHeight + 1 + textHeight(c.text, c.textSize), 1e-9);
 
         RecordingCanvas canvas;
         c.generator->draw(&canvas, &m, {0, 0});
@@ -189,7 +201,7 @@ TEST(GS1Geometry, DataBarGTINRowsAndTextLine)
         EXPECT_EQ(canvas.texts[0].text, c.text);
         EXPECT_NEAR(canvas.texts[0].position.y, barsHeight + 1, 1e-9);
         EXPECT_EQ(m.lastSize, c.textSize);
-        const double x = std::max(0.0, (textWidth - barsWidth) / 2);
+        const double x = std::max(0.0, (text - barsWidth) / 2);
         expectRows(canvas, data, {x, 0}, 0.254, c.heights);
     }
 }
@@ -200,7 +212,7 @@ TEST(GS1Geometry, DataBarExpandedRows)
     DataBarExpandedGenerator single;
     const BarcodeData data = single.make();
     ASSERT_EQ(data.rows, 1);
-    EXPECT_DOUBLE_EQ(single.size(&m).height, 8.636 + 1 + 2);
+    EXPECT_DOUBLE_EQ(single.size(&m).height, 8.636 + 1 + textHeight("(01)12345678901231", 8));
     RecordingCanvas canvas;
     single.draw(&canvas, &m, {0, 0});
     ASSERT_EQ(canvas.texts.size(), 1u);
@@ -245,7 +257,7 @@ TEST(GS1Geometry, DataBarExpandedWithoutUsableElementsDrawsNothing)
 
     // Refused data: the stacked symbol measures its text line alone and still draws nothing.
     stacked.setGS1Items({{0, "3956", "123456"}});
-    EXPECT_DOUBLE_EQ(stacked.size(&m).width, 12 * 0.8);
+    EXPECT_DOUBLE_EQ(stacked.size(&m).width, textWidth("(3956)123456", 8));
     RecordingCanvas refused;
     stacked.draw(&refused, &m, {0, 0});
     EXPECT_TRUE(refused.rects.empty());
@@ -259,7 +271,7 @@ TEST(GS1Geometry, LightMarginMarksStayInsideLowBarsWithoutText)
     GS1_128Generator g;
     g.setLightMarginIndicator(true);
     g.setAutoBarHeight(false);
-    g.setBarHeight(1);  // marks at 7 pt are 1.75 mm high
+    g.setBarHeight(1);  // lower than the marks at 7 pt
     const FixedMeasurement m;
     for (bool hidden : {true, false}) {
         SCOPED_TRACE(hidden ? "text hidden" : "no elements");
@@ -268,7 +280,7 @@ TEST(GS1Geometry, LightMarginMarksStayInsideLowBarsWithoutText)
         else
             g.setGS1Items({});
         const Size s = g.size(&m);
-        EXPECT_DOUBLE_EQ(s.height, 1.75);
+        EXPECT_DOUBLE_EQ(s.height, textHeight("<", 7));
         RecordingCanvas canvas;
         g.draw(&canvas, &m, {0, 0});
         ASSERT_EQ(canvas.texts.size(), 2u);

@@ -67,11 +67,8 @@ TEST(GS1GoldenDumps, RowsMatchTheReferenceEncoder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
-        const std::string expected = barcodestest::readFixture(c.fixture);
-        ASSERT_FALSE(expected.empty()) << "missing fixture";
         const BarcodeData data = c.encode();
-        EXPECT_EQ(data.error, 0);
         EXPECT_EQ(data.rows, c.rows);
-        EXPECT_EQ(barcodestest::dumpOf(data), expected);
+        barcodestest::expectRowsMatchDump(c.fixture, data);
     }
 }
