@@ -1,9 +1,7 @@
 #pragma once
 
 #include "barcodes/BarcodeData.h"
-#include "barcodes/Generator2D.h"
-#include "barcodes/IAdjustSize.h"
-#include "barcodes/ISquareSymbol.h"
+#include "barcodes/BaseDataMatrix.h"
 #include "barcodes/gs1/BaseGS1Data.h"
 
 #include <string>
@@ -16,7 +14,7 @@ namespace BarcodesLib {
 // adjustSizeValues(), and data that does not fit it fails to encode. A failed encode measures
 // 10 x 10 mm and draws nothing. A NaN, infinite or non-positive symbol width keeps the current
 // one. Lengths in mm.
-class GS1_DataMatrixGenerator : public BaseGS1Data, public Generator2D, public IAdjustSize, public ISquareSymbol
+class GS1_DataMatrixGenerator : public BaseGS1Data, public BaseDataMatrix
 {
 public:
     GS1_DataMatrixGenerator();
@@ -26,22 +24,11 @@ public:
     void draw(ICanvas* canvas, const ITextMeasurement* measurement, const Point& position) const override;
     int makeError() const override;
 
-    // "10x10" to "144x144", then the rectangular "8x18" to "16x48" (rows x columns).
-    std::string adjustSizeValues() const override;
-    int adjustSize() const override;
-    void setAdjustSize(int index) override;  // stored unchecked; libzint ignores a size it lacks
-    bool squareSymbol() const override;
-    void setSquareSymbol(bool on) override;
-
     static const char* uniqueId();
     static const char* uniqueName();
 
     // Encodes the encoder form of the element string under the encoding lock.
     BarcodeData make() const;
-
-private:
-    bool m_squareSymbol = true;
-    int m_adjustSize = 0;
 };
 
 } // namespace BarcodesLib
