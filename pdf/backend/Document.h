@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdf/PDFDocumentBase.h"
+#include "pdf/backend/PageCopyCache.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -58,6 +59,8 @@ public:
     std::shared_ptr<DocumentColorManager> colorManager() const { return m_colorManager; }
     // The page dictionary at `index`; a null object when there is none.
     QPDFObjectHandle pageDictionary(std::size_t index) const;
+    // The one-page copies the rasteriser draws pages from; released with the document.
+    PageCopyCache& pageCopies() const { return m_pageCopies; }
 
 protected:
     void readXMPPacket(std::vector<std::uint8_t>& out) const override;
@@ -75,6 +78,8 @@ private:
     std::string m_filename;
     // Sources of imported pages: their stream data is read when this document is written.
     std::vector<std::shared_ptr<QPDF>> m_importSources;
+    // Last, so it goes first: the copies do not depend on the rest.
+    mutable PageCopyCache m_pageCopies;
 };
 
 } // namespace pdf::backend

@@ -83,6 +83,17 @@ QPDFObjGen SourcePageForms::formForPage(const IPDFPage& page)
     return form.getObjGen();
 }
 
+QPDFObjectHandle SourcePageForms::pageGroup(const IPDFPage& page)
+{
+    auto& document = dynamic_cast<Document&>(const_cast<IPDFDocument&>(*page.document()));
+    DocumentInput& input = inputFor(document);
+    std::lock_guard<std::recursive_mutex> lock(document.backendMutex());
+    QPDFObjectHandle dictionary = document.pageDictionary(page.pageIndex());
+    QPDFObjectHandle group =
+        dictionary.isDictionary() ? dictionary.getKey("/Group") : QPDFObjectHandle::newNull();
+    return group.isDictionary() ? copyValue(input, group, 0) : QPDFObjectHandle::newNull();
+}
+
 DocumentInput& SourcePageForms::inputFor(Document& document)
 {
     const std::string id = document.documentId();

@@ -52,6 +52,9 @@ public:
     // The form of `page` in the output, made on first request. Throws toolbox::error::exception
     // for a page of a document of another backend and for page content that cannot be read.
     QPDFObjGen formForPage(const IPDFPage& page);
+    // The transparency group ("Group") of a page that formForPage took, copied into the output;
+    // null when it has none.
+    QPDFObjectHandle pageGroup(const IPDFPage& page);
 
     // Replaces the catalog's "OCProperties" with the optional-content groups that placed pages
     // use: every copied group in "OCGs" and "Order", and in "ON" or "OFF" as the source's
