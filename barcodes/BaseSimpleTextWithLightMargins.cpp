@@ -15,7 +15,8 @@ Size BaseSimpleTextWithLightMargins::simpleTextExpandSize(const Size& bars, cons
         return s;
     const FontProperties left = measure("<", measurement);
     const FontProperties right = measure(">", measurement);
-    return {s.width + 2 * (left.width + right.width), s.height};
+    // A mark taller than what it stands on starts at the top, so the symbol grows to hold it.
+    return {s.width + 2 * (left.width + right.width), std::max(s.height, left.height)};
 }
 
 Point BaseSimpleTextWithLightMargins::simpleTextDraw(ICanvas* canvas, const Size& bars,
@@ -39,6 +40,7 @@ Point BaseSimpleTextWithLightMargins::simpleTextDraw(ICanvas* canvas, const Size
         markY = bars.height - left.height;
         box = bars.width;
     }
+    markY = std::max(0.0, markY);
     const CanvasFont font = fontFor(left);
     canvas->drawText("<", {position.x, position.y + markY}, font, 1, 0, markBox);
     canvas->drawText(">", {position.x + markBox + box, position.y + markY}, font, 1, 2, markBox);

@@ -6,7 +6,8 @@ namespace BarcodesLib {
 
 // The text line of BaseSimpleText plus "<" and ">" light-margin marks beside the symbol, each
 // in a box twice as wide as "<", standing on the bottom of the text line (or of the bars when no
-// line is shown). The generator passes its lightMarginIndicator() as `lightMargins`.
+// line is shown); a mark taller than that starts at the symbol's top, and the size grows to hold
+// it. The generator passes its lightMarginIndicator() as `lightMargins`.
 class BaseSimpleTextWithLightMargins : public BaseSimpleText
 {
 public:

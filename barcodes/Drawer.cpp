@@ -2,7 +2,20 @@
 
 #include "barcodes/ICanvas.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace BarcodesLib {
+
+namespace {
+
+// Callers pass end indexes from the symbology's layout; an encode that failed has fewer modules.
+int rowLength(const std::vector<bool>& row)
+{
+    return static_cast<int>(std::min<size_t>(row.size(), std::numeric_limits<int>::max()));
+}
+
+} // namespace
 
 Drawer::Drawer(ICanvas* canvas, double moduleWidth)
     : m_canvas(canvas)
@@ -68,7 +81,8 @@ double Drawer::drawBarcodeData(const std::vector<std::vector<bool>>& rows, doubl
 double Drawer::drawLines(const std::vector<bool>& row, int from, int to, double x, double y, double height,
                          double widthAdjustment) const
 {
-    if (to <= from || m_widths.empty())
+    to = std::min(to, rowLength(row));
+    if (from < 0 || to <= from || m_widths.empty())
         return x;
     return drawRun(row, from, to, x, y, height, widthAdjustment);
 }
@@ -76,7 +90,8 @@ double Drawer::drawLines(const std::vector<bool>& row, int from, int to, double 
 void Drawer::drawWideNarrowLines(const std::vector<bool>& row, int from, int to, int wideExtra, double x,
                                  double y, double height, double widthAdjustment) const
 {
-    if (to <= from)
+    to = std::min(to, rowLength(row));
+    if (from < 0 || to <= from)
         return;
     const auto dark = [&row](int j) { return static_cast<bool>(row[static_cast<size_t>(j)]); };
     const int last = to - 1;

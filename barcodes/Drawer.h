@@ -29,13 +29,13 @@ public:
 
     // Draws modules from .. to-1 of one row, module `from` at x, all `height` high. Module widths
     // are indexed by the position in the whole row. Returns x plus the widths of those modules;
-    // nothing is drawn when to <= from.
+    // nothing is drawn when to <= from or from < 0. An end past the row stops at the row's end.
     double drawLines(const std::vector<bool>& row, int from, int to, double x, double y, double height,
                      double widthAdjustment) const;
 
     // Draws the elements of a two-width pattern row[from] .. row[to-1], each `narrow` or `wide`
     // mm wide; a wide element spans wideExtra + 1 modules of the pattern, a narrow one a single
-    // module. Draws nothing when to <= from.
+    // module. Draws nothing when to <= from or from < 0; an end past the row stops at its end.
     void drawWideNarrowLines(const std::vector<bool>& row, int from, int to, int wideExtra, double x,
                              double y, double height, double widthAdjustment) const;
 

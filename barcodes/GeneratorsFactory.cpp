@@ -1,7 +1,19 @@
 #include "barcodes/GeneratorsFactory.h"
 
 #include "barcodes/IGenerator.h"
+#include "barcodes/generators/CodabarGenerator.h"
+#include "barcodes/generators/Code128Generator.h"
+#include "barcodes/generators/Code39Generator.h"
 #include "barcodes/generators/Code93Generator.h"
+#include "barcodes/generators/DataMatrixGenerator.h"
+#include "barcodes/generators/EAN13Generator.h"
+#include "barcodes/generators/ITF14Generator.h"
+#include "barcodes/generators/PDF417Generator.h"
+#include "barcodes/generators/QRGenerator.h"
+#include "barcodes/gs1/DataBarExpandedGenerators.h"
+#include "barcodes/gs1/DataBarGTINGenerators.h"
+#include "barcodes/gs1/GS1_128Generator.h"
+#include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
 #include <algorithm>
 
@@ -31,7 +43,24 @@ GeneratorsFactory::GeneratorsFactory()
     // DataMatrix, PDF417, Pharmacode, ITF-14, Codabar, Interleaved 2 of 5, the DataBar family
     // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
+    add<EAN13Generator>();
+    add<Code39Generator>();
     add<Code93Generator>();
+    add<Code128Generator>();
+    add<QRGenerator>();
+    add<DataMatrixGenerator>();
+    add<PDF417Generator>();
+    add<ITF14Generator>();
+    add<CodabarGenerator>();
+    add<GS1_128Generator>();
+    add<GS1_DataMatrixGenerator>();
+    add<DataBarOmniGenerator>();
+    add<DataBarOmniStackedGenerator>();
+    add<DataBarTruncatedGenerator>();
+    add<DataBarStackedGenerator>();
+    add<DataBarLimitedGenerator>();
+    add<DataBarExpandedGenerator>();
+    add<DataBarExpandedStackedGenerator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }

@@ -1,11 +1,13 @@
 #include "barcodes/ZintBridge.h"
 
 #include "barcodes/Mutex.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ValidationResult.h"
 
 #include <zint.h>
 
 #include <memory>
+#include <utility>
 
 namespace BarcodesLib {
 
@@ -16,6 +18,44 @@ struct SymbolDeleter
     void operator()(zint_symbol* symbol) const { ZBarcode_Delete(symbol); }
 };
 using SymbolPtr = std::unique_ptr<zint_symbol, SymbolDeleter>;
+
+// What a caller sets before the first encode. libzint writes to some of them while it encodes
+// (PDF417 resets an unknown level, every symbology stores the height it used), so a retry starts
+// again from the caller's settings.
+struct Settings
+{
+    int symbology, whitespaceWidth, whitespaceHeight, borderWidth, outputOptions;
+    int option1, option2, option3, showHrt, inputMode, eci, warnLevel;
+    float height, scale, dotSize, guardDescent;
+
+    explicit Settings(const zint_symbol& s)
+        : symbology(s.symbology), whitespaceWidth(s.whitespace_width), whitespaceHeight(s.whitespace_height),
+          borderWidth(s.border_width), outputOptions(s.output_options), option1(s.option_1), option2(s.option_2),
+          option3(s.option_3), showHrt(s.show_hrt), inputMode(s.input_mode), eci(s.eci), warnLevel(s.warn_level),
+          height(s.height), scale(s.scale), dotSize(s.dot_size), guardDescent(s.guard_descent)
+    {
+    }
+
+    void restore(zint_symbol& s) const
+    {
+        s.symbology = symbology;
+        s.whitespace_width = whitespaceWidth;
+        s.whitespace_height = whitespaceHeight;
+        s.border_width = borderWidth;
+        s.output_options = outputOptions;
+        s.option_1 = option1;
+        s.option_2 = option2;
+        s.option_3 = option3;
+        s.show_hrt = showHrt;
+        s.input_mode = inputMode;
+        s.eci = eci;
+        s.warn_level = warnLevel;
+        s.height = height;
+        s.scale = scale;
+        s.dot_size = dotSize;
+        s.guard_descent = guardDescent;
+    }
+};
 
 int encode(zint_symbol* symbol, const std::string& text)
 {
@@ -38,12 +78,17 @@ BarcodeData processSymbol(zint_symbol* rawSymbol, const std::string& text, Retry
         return result;
     }
 
+    const Settings settings(*symbol);
     int error = encode(symbol.get(), text);
     if (error == ZINT_WARN_USES_ECI || error == ZINT_WARN_NONCOMPLIANT)
         error = 0;
     result.error = error;
 
     if (result.error != 0) {
+        // libzint adds to the modules already in a symbol: without the clear the second encode
+        // mixes in the first one's rows.
+        ZBarcode_Clear(symbol.get());
+        settings.restore(*symbol);
         if (!retry(symbol.get(), result.error))
             return result;
         // The second result is kept as libzint gives it: a warning now means no rows.
@@ -71,6 +116,29 @@ BarcodeData processSymbol(zint_symbol* rawSymbol, const std::string& text, Retry
         result.lines.push_back(std::move(line));
     }
     return result;
+}
+
+BarcodeData encodeMatrixSymbol(const MatrixOptions& options, const std::string& text, RetryCallback retry)
+{
+    if (text.empty()) {
+        BarcodeData empty;
+        empty.error = ZINT_ERROR_INVALID_DATA;
+        return empty;
+    }
+    MutexLocker lock(getGlobalMutex());
+    zint_symbol* symbol = ZBarcode_Create();
+    if (symbol) {
+        symbol->symbology = options.symbology;
+        symbol->input_mode = DATA_MODE;
+        symbol->whitespace_width = 0;
+        symbol->border_width = 0;
+        symbol->output_options = 0;
+        symbol->option_1 = options.option1;
+        symbol->option_2 = options.option2;
+        symbol->option_3 = options.option3;
+        symbol->show_hrt = 0;
+    }
+    return processSymbol(symbol, text, std::move(retry));
 }
 
 bool noRetry(zint_symbol*, int)
@@ -111,20 +179,7 @@ BarcodeData makeAddonBarcodeData(const std::string& addon)
         result.error = ZINT_ERROR_INVALID_DATA;
         return result;
     }
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_EANX;
-        symbol->input_mode = DATA_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, addon, noRetry);
+    return encodePlainSymbol(BARCODE_EANX, DATA_MODE, addon);
 }
 
 } // namespace BarcodesLib

@@ -11,7 +11,8 @@ struct zint_symbol;
 namespace BarcodesLib {
 
 // Decides after a failed first encode whether to encode once more; it may change the symbol's
-// options. Runs under the encoding lock: it must not encode or lock again.
+// options. It sees the symbol as the caller set it: the first encode's modules are cleared and
+// the settings libzint changed while encoding are put back. Runs under the encoding lock: it must not encode or lock again.
 using RetryCallback = std::function<bool(zint_symbol*, int)>;
 
 // Encodes `text` with the settings already in `symbol` and deletes `symbol` before it returns,
@@ -19,6 +20,20 @@ using RetryCallback = std::function<bool(zint_symbol*, int)>;
 // empty callback when the first encode fails). The caller holds getGlobalMutex(). libzint's
 // warnings 3 and 4 count as success on the first encode. A null symbol yields error 11.
 BarcodeData processSymbol(zint_symbol* symbol, const std::string& text, RetryCallback retry);
+
+// The libzint settings of a two-dimensional symbol; the rest is fixed: the text's bytes as they
+// stand (DATA_MODE), no whitespace, border, output options or human-readable text.
+struct MatrixOptions
+{
+    int symbology;
+    int option1;
+    int option2;
+    int option3;
+};
+
+// Encodes `text` as such a symbol under the encoding lock, which it takes itself. An empty text
+// gives error 6 and no rows without entering libzint.
+BarcodeData encodeMatrixSymbol(const MatrixOptions& options, const std::string& text, RetryCallback retry);
 
 // The retry callback of every generator without a retry rule: a failed first encode is final.
 bool noRetry(zint_symbol* symbol, int code);

@@ -20,3 +20,65 @@ dump addon-12               13 '12'
 dump addon-12345            13 '12345'
 dump datamatrix-ABC         71 'ABC'
 dump qr-HELLO               58 'HELLO WORLD'
+
+# The linear document symbologies.
+dump ean13-123456789012     13 '123456789012'
+dump ean13-400638133393     13 '400638133393'
+dump code128-1234567890     20 '1234567890'
+dump code128-mixed          20 'Stubcraft-128 No. 0042'
+dump code128-controls       20 '\0\x01\x02\x03\x04\x05\x06\x07\x08\t\n\x0b\x0c\r\x0e\x0f\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1a\x1b\x1c\x1d\x1e\x1fAZ' --esc
+dump code128-pairs-00-49    20 "$(printf '%02d' $(seq 0 49))"
+dump code128-pairs-50-99    20 "$(printf '%02d' $(seq 50 99))"
+dump code128b-1234567890    60 '1234567890'
+dump code128b-bytes-32-79   60 "$(printf "$(printf '\\x%x' $(seq 32 79))")"
+dump code128b-bytes-80-127  60 "$(printf "$(printf '\\x%x' $(seq 80 127))")"
+dump code128b-check-100     60 '!Q'
+dump code128b-check-101     60 ' R'
+dump code128b-check-102     60 '!R'
+dump code39-BARCODE         8  'BARCODE'
+dump code39-CODE39W         8  'CODE39W'
+dump code39-symbols         8  'A-. $/+%9'
+dump code39ext-barcode      9  'barcode'
+dump code39ext-mixed        9  'Full ASCII {ok}!'
+dump codabar-D1234567890D   18 'D1234567890D'
+dump codabar-A1234567890B   18 'A1234567890B'
+dump codabar-symbols        18 'C-$:/.+0C'
+dump itf14-1234567890123    89 '1234567890123' --box
+dump itf14-0000000000000    89 '0000000000000' --box
+
+# Two-dimensional generators, with their own zint options (--binary is their DATA_MODE).
+# QR: automatic setup asks for level L (--secure=1); fixed setups pass level, version and mask.
+dump qr-auto                58 'Sample Text' --binary --secure=1
+dump qr-L-v1                58 'HELLO' --binary --secure=1 --vers=1
+dump qr-M-v10-mask3         58 'Sample Text' --binary --secure=2 --vers=10 --mask=2
+dump qr-Q-v2-auto-mask      58 'Stubcraft' --binary --secure=3 --vers=2
+dump qr-H-v40-mask8         58 'Sample Text' --binary --secure=4 --vers=40 --mask=7
+for mask in 1 2 3 4 5 6 7 8; do
+    dump "qr-mask$mask"     58 'Stubcraft' --binary --secure=1 --vers=2 --mask=$((mask - 1))
+done
+# DataMatrix: square only by default; size index i is --vers=i+1.
+dump datamatrix-auto-square      71 'Sample Text' --binary --square
+dump datamatrix-auto-rectangular 71 'Sample Text' --binary
+dump datamatrix-index0           71 '123456' --binary --square --vers=1
+dump datamatrix-index24          71 '12345678' --binary --square --vers=25
+dump datamatrix-index29          71 'Sample Text' --binary --square --vers=30
+# PDF417: error-correction index N is --secure=N, column index i is --cols=i+1.
+long_text=$(for _ in $(seq 50); do printf 'Stubcraft-'; done)
+dump pdf417-auto            55 'Sample Text' --binary
+dump pdf417-ec0-cols1       55 'Sample Text' --binary --secure=0 --cols=1
+dump pdf417-ec4-cols6       55 'Sample Text' --binary --secure=4 --cols=6
+dump pdf417-ec8-cols20      55 'Sample Text' --binary --secure=8 --cols=20
+# One column cannot hold 500 bytes: the generator encodes again with automatic columns.
+dump pdf417-retry           55 "$long_text" --binary --secure=2
+# GS1 family
+dump gs1-128-01             16 '[01]98898765432106'
+dump gs1-128-three          16 '[01]98898765432106[10]AB(1)[21]x-7'
+dump gs1-datamatrix-01      71 '[01]98898765432106' --gs1 --square
+dump gs1-datamatrix-8x18    71 '[10]1' --gs1 --vers=25
+dump databar-omni           29 '1234567890123'
+dump databar-stacked        79 '1234567890123'
+dump databar-omni-stacked   80 '1234567890123'
+dump databar-limited        30 '0123456789012'
+dump databar-expanded       31 '[01]12345678901231'
+dump databar-expanded-stacked-auto 81 '[01]90614141000015[17]140704[10]AB-123'
+dump databar-expanded-stacked-3    81 '[01]90614141000015[17]140704[10]AB-123' --cols=3

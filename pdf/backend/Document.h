@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdf/PDFDocumentBase.h"
+#include "pdf/backend/PageCopyCache.h"
 
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -25,8 +26,11 @@ class Document : public pdf::PDFDocumentBase
 public:
     // A new empty PDF: no pages, empty file name.
     Document();
-    // Wraps a document that already exists (the writer's finished output).
+    // Wraps a document that already exists (the writer's finished output, which no other
+    // thread sees yet): its pages are made, and its spot colours listed, when first asked for.
     explicit Document(std::shared_ptr<QPDF> pdf);
+    // The same when the page count is known (a written file whose pages qpdf has not read).
+    Document(std::shared_ptr<QPDF> pdf, std::size_t pageCount);
     // Opens the file at `path` (UTF-8). Throws std::runtime_error "Can't open file <path>" when
     // it cannot be opened and toolbox::error::exception "Loading file '<path>' failed,
     // CPDFP_Document::LoadDoc() returned error #<code>" when it cannot be loaded (1 file,
@@ -58,6 +62,8 @@ public:
     std::shared_ptr<DocumentColorManager> colorManager() const { return m_colorManager; }
     // The page dictionary at `index`; a null object when there is none.
     QPDFObjectHandle pageDictionary(std::size_t index) const;
+    // The one-page copies the rasteriser draws pages from; released with the document.
+    PageCopyCache& pageCopies() const { return m_pageCopies; }
 
 protected:
     void readXMPPacket(std::vector<std::uint8_t>& out) const override;
@@ -75,6 +81,8 @@ private:
     std::string m_filename;
     // Sources of imported pages: their stream data is read when this document is written.
     std::vector<std::shared_ptr<QPDF>> m_importSources;
+    // Last, so it goes first: the copies do not depend on the rest.
+    mutable PageCopyCache m_pageCopies;
 };
 
 } // namespace pdf::backend

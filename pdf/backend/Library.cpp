@@ -2,9 +2,8 @@
 
 #include "pdf/PDFBitmapQt.h"
 #include "pdf/backend/Document.h"
+#include "pdf/backend/DrawingContext.h"
 #include "pdf/backend/OStream.h"
-
-#include <stdexcept>
 
 namespace pdf::backend {
 
@@ -26,11 +25,10 @@ std::shared_ptr<IPDFOStream> Library::createOStream(const std::string& name) con
     return std::make_shared<OStream>(name);
 }
 
-std::shared_ptr<IPDFDrawingContext> Library::createDrawingContext(const SizeTemplate<int>&,
-                                                                  bool) const
+std::shared_ptr<IPDFDrawingContext> Library::createDrawingContext(const SizeTemplate<int>& size,
+                                                                  bool alpha) const
 {
-    // The rasteriser lands with its own change.
-    throw std::runtime_error("The page rasteriser is not available in this build.");
+    return std::make_shared<DrawingContext>(size, alpha);
 }
 
 std::shared_ptr<IPDFBitmap> Library::createBitmap(const QImage& image) const

@@ -1,6 +1,7 @@
 #include "barcodes/generators/Code93Generator.h"
 
 #include "../common/FixedMeasurement.h"
+#include "../common/ModuleReading.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -14,28 +15,14 @@ using barcodestest::RecordingCanvas;
 
 namespace {
 
-// Reads the drawn rectangles back into a module pattern of `width` modules.
 std::string modulesFromRects(const RecordingCanvas& canvas, double originX, double moduleWidth, int width)
 {
-    std::string modules(static_cast<size_t>(width), '0');
-    for (const auto& r : canvas.rects) {
-        const long first = std::lround((r.x - originX) / moduleWidth);
-        const long count = std::lround(r.width / moduleWidth);
-        for (long j = first; j < first + count; ++j) {
-            if (j < 0 || j >= width)
-                return "rectangle outside the symbol";
-            modules[static_cast<size_t>(j)] = '1';
-        }
-    }
-    return modules;
+    return barcodestest::modulesFromRects(canvas.rects, originX, moduleWidth, width);
 }
 
 std::string modulesOf(const BarcodeData& data)
 {
-    std::string modules;
-    for (bool dark : data.lines.at(0))
-        modules += dark ? '1' : '0';
-    return modules;
+    return barcodestest::modulesOf(data.lines.at(0));
 }
 
 } // namespace

@@ -10,13 +10,16 @@
 
 namespace barcodestest {
 
-std::optional<std::string> decodeWithZXing(const QImage& image, const std::string& format)
+std::optional<std::string> decodeWithZXing(const QImage& image, const std::string& format, const ZXingHints& extra)
 {
     const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 static_cast<int>(grey.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setTryHarder(true);
+    if (extra.readEanAddOn)
+        hints.setEanAddOnSymbol(ZXing::EanAddOnSymbol::Read);
+    hints.setTryCode39ExtendedMode(extra.code39FullASCII);
     if (!format.empty()) {
         const ZXing::BarcodeFormat wanted = ZXing::BarcodeFormatFromString(format);
         if (wanted == ZXing::BarcodeFormat::None)
@@ -41,8 +44,11 @@ std::optional<std::string> decodeWithZbar(const QImage& image, bool* available, 
         return std::nullopt;
     QProcess zbar;
     QStringList arguments{QStringLiteral("--raw"), QStringLiteral("-q")};
-    if (!symbology.empty())
-        arguments << QStringLiteral("-Sdisable") << QStringLiteral("-S%1.enable").arg(QString::fromStdString(symbology));
+    if (!symbology.empty()) {
+        arguments << QStringLiteral("-Sdisable");
+        for (const QString& name : QString::fromStdString(symbology).split(QLatin1Char(',')))
+            arguments << QStringLiteral("-S%1.enable").arg(name);
+    }
     arguments << path;
     zbar.start(program, arguments);
     if (!zbar.waitForFinished(30000) || zbar.exitStatus() != QProcess::NormalExit || zbar.exitCode() != 0)

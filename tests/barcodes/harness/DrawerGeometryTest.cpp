@@ -121,3 +121,29 @@ TEST(DrawerGeometry, WideAndNarrowElements)
     Drawer(&canvas, 1.0, 3.0).drawWideNarrowLines(bits("1011"), 2, 2, 1, 10, 0, 2, 0);
     EXPECT_TRUE(canvas.rects.empty());
 }
+
+// A layout's end index can pass a row that a failed encode left short or empty: the drawer stops
+// at the row's end and never reads past it.
+TEST(DrawerGeometry, EndIndexesPastTheRowStopAtItsEnd)
+{
+    const std::vector<bool> empty;
+    const auto row = bits("0110");
+    {
+        RecordingCanvas canvas;
+        const Drawer drawer(&canvas, 1.0);
+        EXPECT_DOUBLE_EQ(drawer.drawLines(empty, 0, 3, 10, 0, 4, 0.25), 10);
+        EXPECT_DOUBLE_EQ(drawer.drawLines(empty, 92, 95, 10, 0, 4, 0.25), 10);
+        EXPECT_DOUBLE_EQ(drawer.drawLines(row, 1, 95, 10, 0, 4, 0.25), 13);
+        EXPECT_DOUBLE_EQ(drawer.drawLines(row, -1, 2, 10, 0, 4, 0.25), 10);
+        expectRects(canvas, {{10, 0, 2, 4}});
+    }
+    {
+        RecordingCanvas canvas;
+        const Drawer drawer(&canvas, 1.0, 3.0);
+        drawer.drawWideNarrowLines(empty, 0, 122, 1, 10, 0, 2, 0.25);
+        drawer.drawWideNarrowLines(row, -2, 4, 1, 10, 0, 2, 0.25);
+        EXPECT_TRUE(canvas.rects.empty());
+        drawer.drawWideNarrowLines(bits("1011"), 0, 40, 1, 10, 0, 2, 0.25);
+        expectRects(canvas, {{10, 0, 1, 2}, {12, 0, 3, 2}});
+    }
+}

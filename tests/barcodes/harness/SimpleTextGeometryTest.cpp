@@ -124,7 +124,8 @@ TEST(SimpleTextGeometry, HiddenOrEmptyLineLeavesTheBarsAlone)
 
 TEST(SimpleTextGeometry, LightMarginMarksStandOnTheLineOrTheBars)
 {
-    // "<" and ">" measure 0.8 by 2 mm, so each mark's box is 1.6 mm wide.
+    // "<" and ">" measure 0.48 by 1.4 mm (the line 2 mm high), so each mark's box is 0.96 mm wide
+    // and a mark's top is 0.6 mm below the top of the line it stands on.
     const struct {
         const char* name;
         bool shown;
@@ -133,9 +134,9 @@ TEST(SimpleTextGeometry, LightMarginMarksStandOnTheLineOrTheBars)
         double markY;
         double box;
     } cases[] = {
-        {"line below", true, true, {33.2, 13}, 4 + 11 + 2 - 2, 30},
-        {"line above", true, false, {33.2, 13}, 4 + 0 + 2 - 2, 30},
-        {"no line", false, true, {33.2, 10}, 4 + 10 - 2, 30},
+        {"line below", true, true, {31.92, 13}, 4 + 11 + 2 - 1.4, 30},
+        {"line above", true, false, {31.92, 13}, 4 + 0 + 2 - 1.4, 30},
+        {"no line", false, true, {31.92, 10}, 4 + 10 - 1.4, 30},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,12 +152,12 @@ TEST(SimpleTextGeometry, LightMarginMarksStandOnTheLineOrTheBars)
         RecordingCanvas canvas;
         const Point corner = line.simpleTextDraw(&canvas, {30, 10}, &m, {3, 4}, true);
         ASSERT_EQ(canvas.texts.size(), c.shown ? 3u : 2u);
-        expectText(canvas.texts[0], "<", 3, c.markY, 0, 1.6);
-        expectText(canvas.texts[1], ">", 3 + 1.6 + c.box, c.markY, 2, 1.6);
+        expectText(canvas.texts[0], "<", 3, c.markY, 0, 0.96);
+        expectText(canvas.texts[1], ">", 3 + 0.96 + c.box, c.markY, 2, 0.96);
         EXPECT_DOUBLE_EQ(canvas.texts[0].font.size, 4);
         if (c.shown)
-            expectText(canvas.texts[2], line.text, 3 + 1.6, c.below ? 4 + 11 : 4, 1, 30);
-        EXPECT_DOUBLE_EQ(corner.x, 3 + 1.6);
+            expectText(canvas.texts[2], line.text, 3 + 0.96, c.below ? 4 + 11 : 4, 1, 30);
+        EXPECT_DOUBLE_EQ(corner.x, 3 + 0.96);
         EXPECT_DOUBLE_EQ(corner.y, c.below || !c.shown ? 4 : 4 + 3);
     }
 }
@@ -175,4 +176,40 @@ TEST(SimpleTextGeometry, WithoutLightMarginsTheLineIsPlain)
     EXPECT_EQ(canvas.texts[0].text, "ABC");
     EXPECT_DOUBLE_EQ(corner.x, 3);
     EXPECT_DOUBLE_EQ(corner.y, 4);
+}
+
+// Marks taller than the bars of a hidden line (or than bars and line) stay inside the symbol.
+TEST(SimpleTextGeometry, TallMarksStartAtTheTopAndGrowTheSize)
+{
+    const struct {
+        const char* name;
+        bool shown;
+        bool below;
+        double barsHeight;
+        double height;  // the size's height
+    } cases[] = {
+        // At 40 pt "<" is 7 mm high and a line of "X" 10 mm.
+        {"hidden line, 2 mm bars", false, true, 2, 7},
+        {"line above, no distance", true, false, 0.5, 10.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextLine line;
+        line.text = c.shown ? "XX" : "";
+        line.setShowHumanReadableText(c.shown);
+        line.setSimpleTextBelow(c.below);
+        line.setSimpleTextDistance(0);
+        line.setAutoHumanReadableTextSize(false);
+        line.setHumanReadableTextSize(40);
+        const FixedMeasurement m;
+        const Size s = line.simpleTextExpandSize({30, c.barsHeight}, &m, true);
+        EXPECT_DOUBLE_EQ(s.height, c.height);
+        RecordingCanvas canvas;
+        line.simpleTextDraw(&canvas, {30, c.barsHeight}, &m, {3, 4}, true);
+        ASSERT_GE(canvas.texts.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_GE(canvas.texts[i].position.y, 4);
+            EXPECT_LE(canvas.texts[i].position.y + 7, 4 + s.height + 1e-9);
+        }
+    }
 }

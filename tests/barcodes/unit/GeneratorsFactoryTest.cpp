@@ -4,59 +4,80 @@
 
 #include <gtest/gtest.h>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
-#include <utility>
+#include <typeinfo>
 #include <vector>
 
 using namespace BarcodesLib;
 
 namespace {
 
-// The complete registry in display order. Generators join the library over time; every
-// registered one must be listed here under its name and in this order.
-const std::vector<std::pair<std::string, std::string>>& expectedRegistry()
+struct Row
 {
-    static const std::vector<std::pair<std::string, std::string>> registry{
-        {"australian-post", "Australian Post"},
-        {"aztec-code", "Aztec code"},
-        {"bc412", "BC412"},
-        {"codabar", "Codabar"},
-        {"code-128", "Code-128"},
-        {"code-39", "Code-39"},
-        {"code-93", "Code-93"},
-        {"datamatrix", "Data Matrix"},
-        {"databar-expanded", "DataBar Expanded"},
-        {"databar-expanded-stacked", "DataBar Expanded Stacked"},
-        {"databar-limited", "DataBar Limited"},
-        {"databar-omnidirectional", "DataBar Omnidirectional"},
-        {"databar-stacked", "DataBar Stacked"},
-        {"databar-stacked-omnidirectional", "DataBar Stacked Omnidirectional"},
-        {"databar-truncated", "DataBar Truncated"},
-        {"ean-13", "EAN-13"},
-        {"ean-8", "EAN-8"},
-        {"qr-epc-code", "EPC QR Code"},
-        {"gs1-datamatrix", "GS1 DataMatrix"},
-        {"gs1-128", "GS1-128"},
-        {"isbn-13", "ISBN-13"},
-        {"itf-14", "ITF-14"},
-        {"i25", "Interleaved 2 of 5"},
-        {"kix", "KIX Code"},
-        {"ndc", "National Drug Code"},
-        {"pdf-417", "PDF-417"},
-        {"pharmacode", "Pharmacode"},
-        {"qr-code", "QR Code"},
-        {"qr-vcard-code", "QR Code with vCard"},
-        {"royalmail", "Royal Mail (RM4SCC)"},
-        {"upc-a", "UPC-A"},
-        {"upc-e", "UPC-E"},
-        {"onecode", "USPS OneCode"},
-        {"planet", "USPS Planet"},
-        {"postnet", "USPS Postnet"},
-        {"qr-wifi-code", "Wi-Fi QR Code"},
+    std::string id;
+    std::string name;
+    std::string className;
+};
+
+// The complete registry in display order. Generators join the library over time; every
+// registered one must be listed here under its name and class and in this order.
+const std::vector<Row>& expectedRegistry()
+{
+    static const std::vector<Row> registry{
+        {"australian-post", "Australian Post", "BarcodesLib::AustralianPostGenerator"},
+        {"aztec-code", "Aztec code", "BarcodesLib::AztecCodeGenerator"},
+        {"bc412", "BC412", "BarcodesLib::BC412Generator"},
+        {"codabar", "Codabar", "BarcodesLib::CodabarGenerator"},
+        {"code-128", "Code-128", "BarcodesLib::Code128Generator"},
+        {"code-39", "Code-39", "BarcodesLib::Code39Generator"},
+        {"code-93", "Code-93", "BarcodesLib::Code93Generator"},
+        {"datamatrix", "Data Matrix", "BarcodesLib::DataMatrixGenerator"},
+        {"databar-expanded", "DataBar Expanded", "BarcodesLib::DataBarExpandedGenerator"},
+        {"databar-expanded-stacked", "DataBar Expanded Stacked", "BarcodesLib::DataBarExpandedStackedGenerator"},
+        {"databar-limited", "DataBar Limited", "BarcodesLib::DataBarLimitedGenerator"},
+        {"databar-omnidirectional", "DataBar Omnidirectional", "BarcodesLib::DataBarOmniGenerator"},
+        {"databar-stacked", "DataBar Stacked", "BarcodesLib::DataBarStackedGenerator"},
+        {"databar-stacked-omnidirectional", "DataBar Stacked Omnidirectional", "BarcodesLib::DataBarOmniStackedGenerator"},
+        {"databar-truncated", "DataBar Truncated", "BarcodesLib::DataBarTruncatedGenerator"},
+        {"ean-13", "EAN-13", "BarcodesLib::EAN13Generator"},
+        {"ean-8", "EAN-8", "BarcodesLib::EAN8Generator"},
+        {"qr-epc-code", "EPC QR Code", "BarcodesLib::QREPCGenerator"},
+        {"gs1-datamatrix", "GS1 DataMatrix", "BarcodesLib::GS1_DataMatrixGenerator"},
+        {"gs1-128", "GS1-128", "BarcodesLib::GS1_128Generator"},
+        {"isbn-13", "ISBN-13", "BarcodesLib::ISBN13Generator"},
+        {"itf-14", "ITF-14", "BarcodesLib::ITF14Generator"},
+        {"i25", "Interleaved 2 of 5", "BarcodesLib::Interleaved2Of5Generator"},
+        {"kix", "KIX Code", "BarcodesLib::RM4SCCKlantIndexGenerator"},
+        {"ndc", "National Drug Code", "BarcodesLib::UPCANDCGenerator"},
+        {"pdf-417", "PDF-417", "BarcodesLib::PDF417Generator"},
+        {"pharmacode", "Pharmacode", "BarcodesLib::PharmacodeGenerator"},
+        {"qr-code", "QR Code", "BarcodesLib::QRGenerator"},
+        {"qr-vcard-code", "QR Code with vCard", "BarcodesLib::QRVCardGenerator"},
+        {"royalmail", "Royal Mail (RM4SCC)", "BarcodesLib::RM4SCCRoyalMailGenerator"},
+        {"upc-a", "UPC-A", "BarcodesLib::UPCAGenerator"},
+        {"upc-e", "UPC-E", "BarcodesLib::UPCEGenerator"},
+        {"onecode", "USPS OneCode", "BarcodesLib::USPSOneCodeGenerator"},
+        {"planet", "USPS Planet", "BarcodesLib::USPSPlanetGenerator"},
+        {"postnet", "USPS Postnet", "BarcodesLib::USPSPostnetGenerator"},
+        {"qr-wifi-code", "Wi-Fi QR Code", "BarcodesLib::QRWiFiGenerator"},
     };
     return registry;
+}
+
+// The dynamic class of a generator, as written in code ("BarcodesLib::Code93Generator").
+std::string className(const IGenerator& generator)
+{
+    const char* mangled = typeid(generator).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                      std::free);
+    return status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
 }
 
 } // namespace
@@ -96,9 +117,9 @@ TEST(GeneratorsFactory, RegistryFollowsTheCompleteListInDisplayOrder)
         EXPECT_TRUE(ids.insert(all[i].id).second) << "duplicate id";
         const auto& expected = expectedRegistry();
         const auto it = std::find_if(expected.begin(), expected.end(),
-                                     [&](const auto& row) { return row.first == all[i].id; });
+                                     [&](const auto& row) { return row.id == all[i].id; });
         ASSERT_NE(it, expected.end()) << "unknown id";
-        EXPECT_EQ(all[i].name, it->second);
+        EXPECT_EQ(all[i].name, it->name);
         const size_t position = static_cast<size_t>(it - expected.begin());
         if (i > 0) {
             EXPECT_GT(position, previous) << "out of display order";
@@ -108,7 +129,7 @@ TEST(GeneratorsFactory, RegistryFollowsTheCompleteListInDisplayOrder)
     }
 }
 
-TEST(GeneratorsFactory, CreatesANewGeneratorPerCall)
+TEST(GeneratorsFactory, CreatesANewGeneratorOfTheNamedClassPerCall)
 {
     const GeneratorsFactory factory;
     for (const Generator& record : factory.all()) {
@@ -118,6 +139,11 @@ TEST(GeneratorsFactory, CreatesANewGeneratorPerCall)
         ASSERT_TRUE(first);
         ASSERT_TRUE(second);
         EXPECT_NE(first.get(), second.get());
+        const auto& expected = expectedRegistry();
+        const auto row = std::find_if(expected.begin(), expected.end(),
+                                      [&](const Row& r) { return r.id == record.id; });
+        ASSERT_NE(row, expected.end());
+        EXPECT_EQ(className(*first), row->className);
         EXPECT_EQ(factory.id2name(record.id), record.name);
     }
 }

@@ -1,14 +1,19 @@
 #include "barcodes/Mutex.h"
 
+#include "barcodes/GeneratorsFactory.h"
+#include "barcodes/IGenerator.h"
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/Code93Generator.h"
 
+#include "../common/FixedMeasurement.h"
+#include "../common/RecordingCanvas.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -63,25 +68,40 @@ TEST(Mutex, ConcurrentEncodesGiveTheSameRows)
 }
 
 // Every encode enters libzint only under the process-wide lock: while this thread holds it, no
-// encode on another thread can finish.
+// encode on another thread can finish. Each generator of the factory is drawn with its initial
+// settings, which all encode through libzint.
 TEST(Mutex, EncodesWaitForTheProcessWideLock)
 {
-    const struct { const char* name; std::function<BarcodeData()> encode; } cases[] = {
-        {"Code 93", [] { return Code93Generator().make(); }},
+    struct Case
+    {
+        std::string name;
+        std::function<bool()> encode;  // true when it produced something
+    };
+    std::vector<Case> cases{
         {"Code 93 placeholder row", [] {
              Code93Generator g;
              g.setMainText("");
-             return g.make();
+             return !g.make().lines.empty();
          }},
-        {"add-on", [] { return makeAddonBarcodeData("12"); }},
+        {"add-on", [] { return !makeAddonBarcodeData("12").lines.empty(); }},
     };
+    static const GeneratorsFactory factory;
+    for (const Generator& record : factory.all()) {
+        cases.push_back({record.id, [id = record.id] {
+                             const auto generator = factory.create(id);
+                             const barcodestest::FixedMeasurement measurement;
+                             barcodestest::RecordingCanvas canvas;
+                             generator->draw(&canvas, &measurement, {0, 0});
+                             return !canvas.rects.empty();
+                         }});
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::atomic<bool> done{false};
-        BarcodeData data;
+        bool produced = false;
         getGlobalMutex()->Lock();
         std::thread worker([&] {
-            data = c.encode();
+            produced = c.encode();
             done = true;
         });
         // An encode that bypassed the lock would finish well within this wait.
@@ -90,6 +110,6 @@ TEST(Mutex, EncodesWaitForTheProcessWideLock)
         worker.join();
         EXPECT_FALSE(finishedWhileLocked);
         EXPECT_TRUE(done.load());
-        EXPECT_FALSE(data.lines.empty());
+        EXPECT_TRUE(produced);
     }
 }

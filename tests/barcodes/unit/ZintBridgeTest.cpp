@@ -196,3 +196,85 @@ TEST(MakeAddonBarcodeData, EncodesTwoAndFiveDigitAddons)
         EXPECT_TRUE(rowsMatchHeader(data));
     }
 }
+
+// Regression: the second encode went into the uncleared symbol, and libzint kept the first
+// encode's modules, so a PDF417 column retry gave wrong rows that still counted as valid.
+TEST(ProcessSymbol, RetryEncodesIntoAClearedSymbol)
+{
+    std::string text;
+    for (int i = 0; i < 50; ++i)
+        text += "Stubcraft-";
+    zint_symbol* symbol = newSymbol(BARCODE_PDF417, DATA_MODE);
+    symbol->option_1 = 2;
+    symbol->option_2 = 1;  // one column cannot hold 500 bytes: libzint widens it and warns
+    int calls = 0;
+    const BarcodeData retried = processSymbol(symbol, text, [&](zint_symbol* s, int code) {
+        ++calls;
+        EXPECT_EQ(code, ZINT_WARN_INVALID_OPTION);
+        s->option_2 = 0;
+        return true;
+    });
+    zint_symbol* fresh = newSymbol(BARCODE_PDF417, DATA_MODE);
+    fresh->option_1 = 2;
+    const BarcodeData expected = processSymbol(fresh, text, noRetry);
+    EXPECT_EQ(calls, 1);
+    ASSERT_EQ(expected.error, 0);
+    EXPECT_EQ(retried.error, 0);
+    EXPECT_EQ(retried.rows, expected.rows);
+    EXPECT_EQ(retried.width, expected.width);
+    EXPECT_EQ(retried.lines, expected.lines);
+}
+
+// libzint changes settings while it encodes (PDF417 resets an unknown level to automatic, and the
+// height it used stays behind, so a second encode with more rows warned that its height was not
+// compliant). The retry sees the caller's settings.
+TEST(ProcessSymbol, RetryStartsFromTheCallersSettings)
+{
+    zint_symbol* symbol = newSymbol(BARCODE_PDF417, DATA_MODE);
+    symbol->option_1 = 9;
+    symbol->option_2 = 4;
+    const BarcodeData kept = processSymbol(symbol, "Sample Text", [&](zint_symbol* s, int code) {
+        EXPECT_EQ(code, ZINT_WARN_INVALID_OPTION);
+        EXPECT_EQ(s->option_1, 9);
+        EXPECT_EQ(s->height, 0.0f);
+        EXPECT_EQ(s->rows, 0);
+        s->option_2 = 0;
+        return true;
+    });
+    EXPECT_EQ(kept.error, ZINT_WARN_INVALID_OPTION);  // the level is still unknown
+    EXPECT_TRUE(kept.lines.empty());
+
+    symbol = newSymbol(BARCODE_PDF417, DATA_MODE);
+    symbol->option_1 = 9;
+    symbol->option_2 = 4;
+    const BarcodeData repaired = processSymbol(symbol, "Sample Text", [&](zint_symbol* s, int) {
+        s->option_1 = 2;
+        s->option_2 = 0;
+        return true;
+    });
+    zint_symbol* fresh = newSymbol(BARCODE_PDF417, DATA_MODE);
+    fresh->option_1 = 2;
+    const BarcodeData expected = processSymbol(fresh, "Sample Text", noRetry);
+    EXPECT_EQ(repaired.error, 0);
+    EXPECT_EQ(repaired.lines, expected.lines);
+}
+
+TEST(EncodeMatrixSymbol, EncodesBytesAndRefusesEmptyTextWithoutLibzint)
+{
+    const BarcodeData empty = encodeMatrixSymbol({BARCODE_QRCODE, 1, 0, 0}, "", [](zint_symbol*, int) {
+        ADD_FAILURE() << "libzint was called";
+        return false;
+    });
+    EXPECT_EQ(empty.error, ZINT_ERROR_INVALID_DATA);
+    EXPECT_TRUE(empty.lines.empty());
+
+    // Bytes reach libzint unchanged (DATA_MODE): the same rows as a raw binary encode.
+    const std::string bytes("\xC3\xA9\x00\xFF", 4);
+    zint_symbol* symbol = newSymbol(BARCODE_DATAMATRIX, DATA_MODE);
+    symbol->option_1 = 1;
+    symbol->option_3 = DM_SQUARE;
+    const BarcodeData expected = processSymbol(symbol, bytes, noRetry);
+    const BarcodeData data = encodeMatrixSymbol({BARCODE_DATAMATRIX, 1, 0, DM_SQUARE}, bytes, noRetry);
+    EXPECT_EQ(data.error, 0);
+    EXPECT_EQ(data.lines, expected.lines);
+}
