@@ -10,6 +10,10 @@
 #include "barcodes/generators/ITF14Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
+#include "barcodes/gs1/DataBarExpandedGenerators.h"
+#include "barcodes/gs1/DataBarGTINGenerators.h"
+#include "barcodes/gs1/GS1_128Generator.h"
+#include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
 #include <algorithm>
 
@@ -48,6 +52,15 @@ GeneratorsFactory::GeneratorsFactory()
     add<PDF417Generator>();
     add<ITF14Generator>();
     add<CodabarGenerator>();
+    add<GS1_128Generator>();
+    add<GS1_DataMatrixGenerator>();
+    add<DataBarOmniGenerator>();
+    add<DataBarOmniStackedGenerator>();
+    add<DataBarTruncatedGenerator>();
+    add<DataBarStackedGenerator>();
+    add<DataBarLimitedGenerator>();
+    add<DataBarExpandedGenerator>();
+    add<DataBarExpandedStackedGenerator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }

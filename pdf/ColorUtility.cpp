@@ -56,6 +56,29 @@ char sampleByte(float component)
     return char(static_cast<unsigned char>(std::lround(component * 255.0f)));
 }
 
+// The alternate of a Separation space must be a space a reader can paint with directly; a
+// missing one or a special family writes an invalid colour space.
+void requireAlternate(const ColorSpacePtr& alternate)
+{
+    if (!alternate || !alternate->data().isValid())
+        throw std::runtime_error("A spot colour needs an alternate colour.");
+    QVariant family = Reference::dereference(alternate->data());
+    if (family.userType() == QMetaType::QVariantList)
+        family = Reference::dereference(family.toList().value(0));
+    const QString text = Name::isName(family) ? Name::qString(family) : QString();
+    for (const char* special : {"Separation", "DeviceN", "Indexed", "Pattern"})
+        if (text == QLatin1String(special))
+            throw std::runtime_error("The alternate colour space of a spot colour cannot be " +
+                                     text.toStdString() + ".");
+}
+
+void requireTarget(const ColorPtr& target)
+{
+    if (!target)
+        throw std::runtime_error("A spot colour needs an alternate colour.");
+    requireAlternate(target->colorSpace());
+}
+
 } // namespace
 
 ColorSpacePtr ColorUtility::csDeviceGray()
@@ -165,6 +188,7 @@ ColorPtr ColorUtility::fromICCBased(std::vector<float>& components, const std::s
 
 QVariant ColorUtility::createTintFunction(const ColorPtr& target)
 {
+    requireTarget(target);
     const auto info = target->colorSpace()->info();
     const int n = info->componentCount();
 
@@ -189,12 +213,14 @@ QVariant ColorUtility::createTintFunction(const ColorPtr& target)
 ColorSpacePtr ColorUtility::csSeparation(const std::string& colorant, const ColorSpacePtr& alternate,
                                          const QVariant& tintFunction)
 {
+    requireAlternate(alternate);
     return std::make_shared<ColorSpace>(QVariantList{name("Separation"), Name::variant(Name(colorant)),
                                                      Reference::variant(alternate->data()), tintFunction});
 }
 
 ColorSpacePtr ColorUtility::csSeparationWithTargetColor(const std::string& colorant, ColorPtr target)
 {
+    requireTarget(target);
     return csSeparation(colorant, target->colorSpace(), createTintFunction(target));
 }
 

@@ -94,7 +94,10 @@ public:
     static ColorPtr fromICCBased(std::vector<float>& components, const std::shared_ptr<Stream>& profile);
 
     // Separation (spot) spaces: [name "Separation", colorant name, reference to the alternate
-    // space's value, tint function].
+    // space's value, tint function]. A null alternate (or target) colour, one without a valid
+    // colour space, and one of the families Separation, DeviceN, Indexed or Pattern throw
+    // std::runtime_error ("A spot colour needs an alternate colour.", "The alternate colour space
+    // of a spot colour cannot be <family>.").
     /// A sampled function (type 0, two 8-bit samples) from no ink at tint 0 to the target colour
     /// at tint 1, as a QVariant holding a `pdf::StreamPtr`. Components are clamped to 0..1 before
     /// they become bytes. Throws the parsing errors of the target's colour space.

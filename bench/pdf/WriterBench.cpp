@@ -1,16 +1,19 @@
-// Writes 10,000 output pages, each placing the same artwork page as a form plus 20 filled
-// outlines, to a file and to memory. Run by hand on a Release build:
-//   build-release/bench/pdf_writer_bench
-// peak_rss_MiB is the process's peak so far; run one case at a time (--benchmark_filter) to see
-// each case's own peak.
-#include "pdf/ColorSpace.h"
+// Writes output pages, each placing the same artwork page as a form plus 20 filled outlines, to
+// a file and to memory, with the outlines in a CMYK colour or in two spot colours, for 10,000
+// and 100,000 pages. Run by hand on a Release build, one case per process so that
+// peak_rss_MiB is that case's own peak:
+//   build/release/bench/pdf_writer_bench --benchmark_filter='WriteToFile/spot:1/pages:100000'
+// bytes_per_page is the size of the written file divided by the page count.
 #include "pdf/Color.h"
+#include "pdf/ColorSpace.h"
+#include "pdf/ColorUtility.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFOStream.h"
 #include "pdf/Name.h"
 #include "pdf/backend/Document.h"
 #include "pdf/backend/Library.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
@@ -19,6 +22,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <memory>
+#include <vector>
 
 #include <sys/resource.h>
 
@@ -31,10 +35,6 @@ double peakResidentMiB()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
 }
 
-// STUBCRAFT_BENCH_PAGES changes the page count, to see how memory grows with it.
-const int pageCount = qEnvironmentVariableIsSet("STUBCRAFT_BENCH_PAGES")
-                          ? qEnvironmentVariableIntValue("STUBCRAFT_BENCH_PAGES")
-                          : 10000;
 constexpr int pathsPerPage = 20;
 
 QByteArray artwork()
@@ -57,8 +57,20 @@ QByteArray artwork()
                       static_cast<int>(buffer->getSize()));
 }
 
+// The colours of the outlines: one CMYK colour, or two spot colours over CMYK alternates, made
+// once as the model's colours are.
+std::vector<std::shared_ptr<pdf::Color>> outlineColors(bool spot)
+{
+    if (!spot) {
+        auto cmyk = std::make_shared<pdf::ColorSpace>(pdf::Name::variant("DeviceCMYK"));
+        return {std::make_shared<pdf::Color>(cmyk, std::vector<float>{0.1f, 0.9f, 0.2f, 0})};
+    }
+    return {pdf::ColorUtility::fromSeparationColor("Gold", pdf::ColorUtility::fromCMYK(0, 0.2f, 0.8f, 0), 1),
+            pdf::ColorUtility::fromSeparationColor("Silver", pdf::ColorUtility::fromCMYK(0, 0, 0, 0.3f), 0.7f)};
+}
+
 void writePages(pdf::IPDFOStream& writer, const std::shared_ptr<pdf::IPDFPage>& page,
-                const std::shared_ptr<pdf::Color>& color)
+                const std::vector<std::shared_ptr<pdf::Color>>& colors, int pageCount)
 {
     const pdf::RectTemplate<double> media{0, 0, 283.46, 425.2};
     pdf::OStreamPageParams placement;
@@ -67,12 +79,12 @@ void writePages(pdf::IPDFOStream& writer, const std::shared_ptr<pdf::IPDFPage>& 
     placement.sourceRect = media;
     pdf::OStreamPathParams path;
     path.fillRule = 1;
-    path.color = color;
     for (int page = 0; page < pageCount; ++page) {
         writer.beginPage(media, pdf::eRotation::Rotate0);
         writer.addPage(placement);
         for (int i = 0; i < pathsPerPage; ++i) {
             const double x = 10 + i * 12;
+            path.color = colors[static_cast<std::size_t>(i) % colors.size()];
             path.elements = {{0, x, 20}, {1, x + 10, 20}, {2, x + 10, 30},
                              {3, x + 5, 35}, {3, x, 30}};
             writer.addPath(path);
@@ -83,16 +95,18 @@ void writePages(pdf::IPDFOStream& writer, const std::shared_ptr<pdf::IPDFPage>& 
 
 void writeDocument(benchmark::State& state, bool toFile)
 {
+    const bool spot = state.range(0) != 0;
+    const int pageCount = static_cast<int>(state.range(1));
     auto library = std::make_shared<pdf::backend::Library>();
     auto source = library->loadDocument(artwork(), "artwork.pdf");
-    auto cmyk = std::make_shared<pdf::ColorSpace>(pdf::Name::variant("DeviceCMYK"));
-    auto color = std::make_shared<pdf::Color>(cmyk, std::vector<float>{0.1f, 0.9f, 0.2f, 0});
+    const auto colors = outlineColors(spot);
     QTemporaryDir dir;
-    const std::string target = toFile ? dir.filePath("out.pdf").toStdString() : "MEMORY";
+    const QString file = dir.filePath("out.pdf");
+    const std::string target = toFile ? file.toStdString() : "MEMORY";
 
     for (auto _ : state) {
         auto writer = library->createOStream(target);
-        writePages(*writer, source->page(0), color);
+        writePages(*writer, source->page(0), colors, pageCount);
         auto result = writer->finalizeAndReturnDocument();
         benchmark::DoNotOptimize(result->pageCount());
     }
@@ -100,17 +114,21 @@ void writeDocument(benchmark::State& state, bool toFile)
         benchmark::Counter(static_cast<double>(pageCount) * state.iterations(),
                            benchmark::Counter::kIsRate);
     state.counters["peak_rss_MiB"] = peakResidentMiB();
+    if (toFile)
+        state.counters["bytes_per_page"] =
+            static_cast<double>(QFileInfo(file).size()) / pageCount;
 }
 
 void pagesOnly(benchmark::State& state)
 {
+    const bool spot = state.range(0) != 0;
+    const int pageCount = static_cast<int>(state.range(1));
     auto library = std::make_shared<pdf::backend::Library>();
     auto source = library->loadDocument(artwork(), "artwork.pdf");
-    auto cmyk = std::make_shared<pdf::ColorSpace>(pdf::Name::variant("DeviceCMYK"));
-    auto color = std::make_shared<pdf::Color>(cmyk, std::vector<float>{0.1f, 0.9f, 0.2f, 0});
+    const auto colors = outlineColors(spot);
     for (auto _ : state) {
         auto writer = library->createOStream("MEMORY");
-        writePages(*writer, source->page(0), color);
+        writePages(*writer, source->page(0), colors, pageCount);
         state.PauseTiming();
         writer.reset();
         state.ResumeTiming();
@@ -131,11 +149,20 @@ void WriteToMemory(benchmark::State& state)
     writeDocument(state, false);
 }
 
+void cases(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"spot", "pages"})
+        ->ArgsProduct({{0, 1}, {10000, 100000}})
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1)
+        ->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(pagesOnly)->Name("PagesWithoutSave")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(WriteToFile)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(WriteToMemory)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(pagesOnly)->Name("PagesWithoutSave")->Apply(cases);
+BENCHMARK(WriteToFile)->Apply(cases);
+BENCHMARK(WriteToMemory)->Apply(cases);
 
 int main(int argc, char** argv)
 {

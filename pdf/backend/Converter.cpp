@@ -4,6 +4,7 @@
 #include "pdf/Name.h"
 #include "pdf/Reference.h"
 #include "pdf/Stream.h"
+#include "pdf/VariantUtils.h"
 
 #include <qpdf/Buffer.hh>
 
@@ -22,6 +23,9 @@ constexpr int maxWriteDepth = 256;
 // Objects read for one value; a small shared graph of references can stand for an enormous
 // tree, which is refused instead of being expanded.
 constexpr std::size_t maxReadObjects = 100000;
+// Values read are kept in records whose reader refuses deeper nesting; the same bound keeps
+// this reader's recursion short.
+constexpr int maxReadDepth = VariantUtils::kMaxReadDepth;
 
 std::string upToZero(const std::string& text)
 {
@@ -176,6 +180,8 @@ void dispatch(Operator& op, QVariant value)
 
 // --- reading -------------------------------------------------------------------------------
 
+// Counts levels as the record reader does (VariantUtils::readValue): every value is one, a
+// reference wrapper one more, and a stream one, its dictionary's values the next.
 class Reader
 {
 public:
@@ -185,6 +191,7 @@ public:
             return readDirect(object);
         if (object.isNull())
             return QVariant();
+        const Level level(*this);
         return Reference::variant(readDirect(object));
     }
 
@@ -192,6 +199,7 @@ public:
     {
         if (++m_count > maxReadObjects)
             throw std::runtime_error("PDF object is too large to read");
+        const Level level(*this);
         const bool indirect = object.isIndirect();
         const QPDFObjGen id = object.getObjGen();
         if (indirect && !m_path.insert(id).second)
@@ -209,10 +217,31 @@ public:
             throw std::runtime_error("PDF object is too large to read");
         const QByteArray data(reinterpret_cast<const char*>(buffer->getBuffer()),
                               static_cast<int>(buffer->getSize()));
-        return std::make_shared<Stream>(data, readDirect(stream.getDict()).toMap());
+        return std::make_shared<Stream>(data, readEntries(stream.getDict()));
     }
 
 private:
+    struct Level
+    {
+        explicit Level(Reader& reader) : depth(reader.m_depth)
+        {
+            if (++depth > maxReadDepth)
+                throw std::runtime_error("PDF object is nested more than " +
+                                         std::to_string(maxReadDepth) + " levels deep");
+        }
+        ~Level() { --depth; }
+        int& depth;
+    };
+
+    QVariantMap readEntries(QPDFObjectHandle dictionary)
+    {
+        QVariantMap map;
+        for (auto& item : dictionary.ditems())
+            map.insert(QString::fromStdString(upToZero(item.first.substr(1))),
+                       readDirect(item.second));
+        return map;
+    }
+
     QVariant readValue(QPDFObjectHandle object)
     {
         if (object.isBool())
@@ -231,13 +260,8 @@ private:
                 list.append(readDirect(item));
             return list;
         }
-        if (object.isDictionary()) {
-            QVariantMap map;
-            for (auto& item : object.ditems())
-                map.insert(QString::fromStdString(upToZero(item.first.substr(1))),
-                           readDirect(item.second));
-            return map;
-        }
+        if (object.isDictionary())
+            return readEntries(object);
         if (object.isStream())
             return Stream::variant(readStream(object));
         if (object.isNull())
@@ -247,6 +271,7 @@ private:
 
     std::set<QPDFObjGen> m_path;
     std::size_t m_count = 0;
+    int m_depth = 0;
 };
 
 } // namespace

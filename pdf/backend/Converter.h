@@ -22,7 +22,9 @@ class Stream;
 // Writing throws std::runtime_error "Unsupported QVariant type" for a value of another Qt type
 // (nothing already written is taken back). Reading throws std::runtime_error "Unsupported
 // CPDF_Object type" for an object that is not a PDF value, and refuses an object that contains
-// itself through references.
+// itself through references and one nested deeper than the record reader accepts
+// (VariantUtils::kMaxReadDepth levels, counted as it counts them), so every value read here can
+// be stored and read back.
 namespace pdf::backend::converter {
 
 // Writes every entry of `map` into `dictionary` (keys without the slash), in key order.

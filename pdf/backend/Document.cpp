@@ -2,6 +2,7 @@
 
 #include "pdf/backend/Api.h"
 #include "pdf/backend/DocumentColorManager.h"
+#include "pdf/backend/GraphDepth.h"
 #include "pdf/backend/Page.h"
 #include "pdf/backend/QtFileStream.h"
 #include "pdf/backend/QtMemoryStream.h"
@@ -64,6 +65,8 @@ struct PageValueCopier
                 return value;
             if (value.isPageObject())
                 return QPDFObjectHandle::newNull();
+            // qpdf's copy recurses; a graph too deep for it is refused first.
+            (void)graph::reachedByCopy(value, {});
             return target.copyForeignObject(value);
         }
         if (value.isArray()) {
@@ -115,9 +118,15 @@ Document::Document() : m_pdf(QPDF::create())
     finishConstruction();
 }
 
-Document::Document(std::shared_ptr<QPDF> pdf) : m_pdf(std::move(pdf))
+Document::Document(std::shared_ptr<QPDF> pdf) : Document(pdf, pdf->getAllPages().size()) {}
+
+Document::Document(std::shared_ptr<QPDF> pdf, std::size_t pageCount) : m_pdf(std::move(pdf))
 {
-    finishConstruction();
+    // The writer's well-formed output, not yet shared: pages are made when first asked for,
+    // and spot colours listed then, which a run of many pages would otherwise pay for at once.
+    PDFDocumentBase::resetPagePlaceholders(pageCount);
+    m_colorManager =
+        std::make_shared<DocumentColorManager>(this, DocumentColorManager::eScan::WhenAsked);
 }
 
 Document::Document(const std::string& path) : m_filename(path)
@@ -143,6 +152,11 @@ void Document::load(std::shared_ptr<InputSource> source)
     try {
         // No password is ever given: a file that needs one fails.
         m_pdf->processInputSource(source, "");
+        // qpdf lists the pages recursively.
+        const int depth = graph::pageTreeDepth(*m_pdf);
+        if (depth > graph::maxPageTreeDepth)
+            throw std::runtime_error("the page tree is nested " + std::to_string(depth) +
+                                     " levels deep");
         (void)m_pdf->getAllPages();
     } catch (const QPDFExc& e) {
         TOOLBOX_LOG_WARNING << "Cannot load '" << m_filename << "': " << e.what();

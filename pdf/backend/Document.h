@@ -26,8 +26,11 @@ class Document : public pdf::PDFDocumentBase
 public:
     // A new empty PDF: no pages, empty file name.
     Document();
-    // Wraps a document that already exists (the writer's finished output).
+    // Wraps a document that already exists (the writer's finished output, which no other
+    // thread sees yet): its pages are made, and its spot colours listed, when first asked for.
     explicit Document(std::shared_ptr<QPDF> pdf);
+    // The same when the page count is known (a written file whose pages qpdf has not read).
+    Document(std::shared_ptr<QPDF> pdf, std::size_t pageCount);
     // Opens the file at `path` (UTF-8). Throws std::runtime_error "Can't open file <path>" when
     // it cannot be opened and toolbox::error::exception "Loading file '<path>' failed,
     // CPDFP_Document::LoadDoc() returned error #<code>" when it cannot be loaded (1 file,

@@ -36,9 +36,11 @@ void collectSeparation(QPDFObjectHandle colorSpace, std::map<std::string, QPDFOb
 
 } // namespace
 
-DocumentColorManager::DocumentColorManager(Document* document) : m_document(document)
+DocumentColorManager::DocumentColorManager(Document* document, eScan scan)
+    : m_document(document)
 {
-    scanForSeparationColorspaces();
+    if (scan == eScan::Now)
+        scanForSeparationColorspaces();
 }
 
 DocumentColorManager::~DocumentColorManager() = default;
@@ -49,6 +51,12 @@ void DocumentColorManager::scanForSeparationColorspaces()
         NamedLock::acquire(m_document->mutex(), "DocumentColorManager::scanForSeparationColorspaces()");
     std::lock_guard<std::recursive_mutex> lock(m_document->backendMutex());
 
+    scanPages();
+}
+
+void DocumentColorManager::scanPages() const
+{
+    m_scanned = true;
     const auto collector = [this](QPDFObjectHandle entry) {
         // A resource dictionary of colour spaces, or one colour space.
         if (entry.isDictionary()) {
@@ -72,9 +80,18 @@ void DocumentColorManager::scanForSeparationColorspaces()
 std::list<std::shared_ptr<pdf::ColorSpace>> DocumentColorManager::separationColors() const
 {
     std::lock_guard<std::recursive_mutex> lock(m_document->backendMutex());
+    if (!m_scanned)
+        scanPages();
     std::list<std::shared_ptr<pdf::ColorSpace>> result;
-    for (const auto& entry : m_separations)
-        result.push_back(converter::convertColorSpace(entry.second));
+    for (const auto& entry : m_separations) {
+        try {
+            result.push_back(converter::convertColorSpace(entry.second));
+        } catch (const std::exception& e) {
+            // One damaged colour does not hide the others.
+            TOOLBOX_LOG_WARNING << "The spot colour '" << entry.first << "' of '"
+                                << m_document->getFilename() << "' cannot be read: " << e.what();
+        }
+    }
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "pdf/backend/Image.h"
 
 #include "pdf/backend/JpegInfo.h"
+#include "pdf/backend/OutputObjects.h"
 #include "toolbox/logger/Logger.h"
 
 #include <qpdf/Pipeline.hh>
@@ -37,28 +38,19 @@ const char* deviceSpace(int components)
     }
 }
 
-QPDFObjectHandle colorSpaceFor(QPDF& document, const JpegInfo& info, const QByteArray& profile,
-                               const std::string& name)
+QPDFObjectHandle colorSpaceFor(OutputObjects& shared, const JpegInfo& info,
+                               const QByteArray& profile, const std::string& name)
 {
     const char* device = deviceSpace(info.components);
     if (!profile.isEmpty()) {
-        if (Image::iccComponentCount(profile) == info.components) {
-            QPDFObjectHandle stream = QPDFObjectHandle::newStream(
-                &document, std::string(profile.constData(), static_cast<size_t>(profile.size())));
-            QPDFObjectHandle dictionary = stream.getDict();
-            dictionary.replaceKey("/N", QPDFObjectHandle::newInteger(info.components));
-            dictionary.replaceKey("/Alternate", QPDFObjectHandle::newName(device));
-            QPDFObjectHandle array = QPDFObjectHandle::newArray();
-            array.appendItem(QPDFObjectHandle::newName("/ICCBased"));
-            array.appendItem(stream);
-            return document.makeIndirectObject(array);
-        }
+        if (Image::iccComponentCount(profile) == info.components)
+            return shared.iccColorSpace(profile, info.components, device);
         TOOLBOX_LOG_WARNING << "The ICC profile of the JPEG image '" << name
                             << "' does not describe its " << info.components
                             << " colour components; the image is embedded in "
                             << (device + 1) << " without the profile.";
     }
-    return document.makeIndirectObject(QPDFObjectHandle::newName(device));
+    return shared.deviceColorSpace(device);
 }
 
 } // namespace
@@ -78,8 +70,9 @@ int Image::iccComponentCount(const QByteArray& profile)
     return 0;
 }
 
-QPDFObjectHandle Image::createJpegXObject(QPDF& document, const QByteArray& jpeg,
-                                          const QByteArray& iccProfile, const std::string& name)
+QPDFObjectHandle Image::createJpegXObject(QPDF& document, OutputObjects& shared,
+                                          const QByteArray& jpeg, const QByteArray& iccProfile,
+                                          const std::string& name)
 {
     const JpegInfo info = JpegInfo::read(jpeg, name);
 
@@ -88,10 +81,11 @@ QPDFObjectHandle Image::createJpegXObject(QPDF& document, const QByteArray& jpeg
     dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Image"));
     dictionary.replaceKey("/Width", QPDFObjectHandle::newInteger(info.width));
     dictionary.replaceKey("/Height", QPDFObjectHandle::newInteger(info.height));
-    dictionary.replaceKey("/ColorSpace", colorSpaceFor(document, info, iccProfile, name));
+    dictionary.replaceKey("/ColorSpace", colorSpaceFor(shared, info, iccProfile, name));
     dictionary.replaceKey("/BitsPerComponent", QPDFObjectHandle::newInteger(info.bitsPerComponent));
-    if (info.components == 4) {
-        // Four-component JPEGs are stored inverted (the Adobe convention).
+    if (info.components == 4 && info.adobeMarker) {
+        // Adobe's programs store four-component data inverted and mark the file as theirs;
+        // other writers store the inks as they are.
         QPDFObjectHandle decode = QPDFObjectHandle::newArray();
         for (int i = 0; i < 4; ++i) {
             decode.appendItem(QPDFObjectHandle::newInteger(1));

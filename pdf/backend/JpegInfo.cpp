@@ -62,6 +62,7 @@ JpegInfo JpegInfo::read(const QByteArray& bytes, const std::string& name)
         info.bitsPerComponent = decoder->data_precision;
         info.colorTransform =
             decoder->jpeg_color_space == JCS_YCbCr || decoder->jpeg_color_space == JCS_YCCK;
+        info.adobeMarker = decoder->saw_Adobe_marker != FALSE;
         jpeg_destroy_decompress(decoder.get());
     } else {
         jpeg_destroy_decompress(decoder.get());

@@ -14,6 +14,8 @@ struct JpegInfo
     int components = 0;       // 1 grey, 3 RGB or YCbCr, 4 CMYK or YCCK
     int bitsPerComponent = 0; // the sample precision
     bool colorTransform = false; // YCbCr or YCCK in the file
+    // The file carries Adobe's APP14 marker, whose four-component data is stored inverted.
+    bool adobeMarker = false;
 
     // Reads the header of `bytes`. Throws toolbox::error::exception (fatal false)
     // "Cannot read the JPEG image '<name>': <reason>" for bytes that are not a JPEG, for a

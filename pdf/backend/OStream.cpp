@@ -9,9 +9,12 @@
 #include "pdf/backend/Document.h"
 #include "pdf/backend/DocumentColorManager.h"
 #include "pdf/backend/Image.h"
+#include "pdf/backend/OutputObjects.h"
 #include "pdf/backend/PageContentGenerator.h"
+#include "pdf/backend/PageContentStore.h"
 #include "pdf/backend/PlacedForm.h"
 #include "pdf/backend/SourcePageForms.h"
+#include "pdf/backend/StreamedOutput.h"
 #include "toolbox/error/Error.h"
 
 #include <QBuffer>
@@ -68,7 +71,17 @@ struct OStream::Private
     std::shared_ptr<DocumentColorManager> colors;
     std::optional<OpenPage> page;
     std::unique_ptr<SourcePageForms> forms;
+    std::unique_ptr<OutputObjects> objects;
+    // Pages of a file run go to the file as they end; pages of a run in memory stay in the
+    // document with their content in the store, which also holds placed pages' content.
+    std::unique_ptr<StreamedOutput> streamed;
+    std::shared_ptr<PageContentStore> contents;
     OutputColor black;
+    // Direct values many page dictionaries hold; never changed once shared.
+    QPDFObjectHandle pageType;
+    QPDFObjectHandle rotations[4];
+    RectTemplate<double> lastMediaBox;
+    QPDFObjectHandle lastMediaBoxArray;
 
     void requireDocument() const
     {
@@ -110,7 +123,8 @@ struct OStream::Private
         case eColorSpaceType::DeviceCMYK:
             return OutputColor(QPDFObjectHandle::newName("/DeviceCMYK"), color->components());
         default:
-            return colors->colorFromPDFColor(color);
+            // Written once per value and reused by every later colour of that space.
+            return OutputColor(objects->colorSpace(space), color->components());
         }
     }
 
@@ -129,7 +143,14 @@ OStream::OStream(const std::string& name) : d(std::make_unique<Private>())
     d->output = std::make_shared<Document>();
     d->pdf = d->output->getDocument();
     d->colors = d->output->colorManager();
-    d->forms = std::make_unique<SourcePageForms>(*d->pdf);
+    d->contents = std::make_shared<PageContentStore>();
+    d->forms = std::make_unique<SourcePageForms>(*d->pdf, d->contents);
+    d->objects = std::make_unique<OutputObjects>(d->pdf);
+    if (name != memoryTarget)
+        d->streamed = std::make_unique<StreamedOutput>(d->pdf);
+    d->pageType = QPDFObjectHandle::newName("/Page");
+    for (int i = 0; i < 4; ++i)
+        d->rotations[i] = QPDFObjectHandle::newInteger(i * 90);
     d->black = OutputColor(QPDFObjectHandle::newName("/DeviceGray"), {0.0f});
 }
 
@@ -143,14 +164,23 @@ void OStream::beginPage(const RectTemplate<double>& mediaBox, eRotation rotation
                                         "page with endPage() call.");
     requireFinite({mediaBox.left, mediaBox.bottom, mediaBox.right, mediaBox.top}, "A media box");
 
+    const int rotate = static_cast<int>(rotation);
+    if (!d->lastMediaBoxArray.isInitialized() || !(d->lastMediaBox == mediaBox)) {
+        d->lastMediaBox = mediaBox;
+        d->lastMediaBoxArray = ContentStreamWriter::boxArray(mediaBox);
+    }
     QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
-    dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/Page"));
-    dictionary.replaceKey("/MediaBox", ContentStreamWriter::boxArray(mediaBox));
-    dictionary.replaceKey("/Rotate", QPDFObjectHandle::newInteger(static_cast<int>(rotation)));
+    dictionary.replaceKey("/Type", d->pageType);
+    dictionary.replaceKey("/MediaBox", d->lastMediaBoxArray);
+    dictionary.replaceKey("/Rotate", rotate % 90 == 0 && rotate >= 0 && rotate < 360
+                                         ? d->rotations[rotate / 90]
+                                         : QPDFObjectHandle::newInteger(rotate));
     dictionary.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
     try {
-        dictionary = d->pdf->makeIndirectObject(dictionary);
-        d->pdf->addPage(dictionary, false);
+        if (!d->streamed) {
+            dictionary = d->pdf->makeIndirectObject(dictionary);
+            d->pdf->addPage(dictionary, false);
+        }
     } catch (const std::exception&) {
         throw toolbox::error::exception("Failed to create new page with "
                                         "CPDF_Document::CreateNewPage().");
@@ -322,7 +352,8 @@ void OStream::addJPEG(const OStreamBitmapStreamParams& p)
     Private::OpenPage& page = d->requirePage("addJPEG");
     requireFinite(p.transform, "The transform of an image");
     auto image = std::make_unique<ImageObject>();
-    image->stream = Image::createJpegXObject(*d->pdf, p.jpegData, p.iccProfile, p.name);
+    image->stream =
+        Image::createJpegXObject(*d->pdf, *d->objects, p.jpegData, p.iccProfile, p.name);
     image->matrix = p.transform;
     page.objects.push_back(std::move(image));
 }
@@ -334,11 +365,19 @@ void OStream::endPage()
         throw toolbox::error::exception(
             "Calling OStream::endPage() without starting page with beginPage() first.");
     Private::OpenPage& page = *d->page;
+    QPDFObjectHandle resources = page.dictionary.getKey("/Resources");
+    std::string content;
     if (!page.objects.empty()) {
-        PageContentGenerator generator(*d->pdf, page.dictionary.getKey("/Resources"));
-        std::string content = generator.generate(page.objects);
-        QPDFObjectHandle stream = QPDFObjectHandle::newStream(d->pdf.get(), std::move(content));
-        page.dictionary.replaceKey("/Contents", stream);
+        PageContentGenerator generator(*d->pdf, resources, d->objects.get());
+        content = generator.generate(page.objects);
+    }
+    // Pages that name the same resources share one dictionary.
+    page.dictionary.replaceKey("/Resources", d->objects->sharedResources(resources));
+    if (d->streamed) {
+        d->streamed->addPage(page.dictionary, page.objects.empty() ? nullptr : &content);
+    } else if (!page.objects.empty()) {
+        page.dictionary.replaceKey("/Contents",
+                                   PageContentStore::newStream(d->contents, *d->pdf, content));
     }
     d->page.reset();
 }
@@ -352,15 +391,27 @@ std::shared_ptr<IPDFDocument> OStream::finalizeAndReturnDocument()
     d->forms->writeOptionalContent();
 
     std::shared_ptr<IPDFDocument> result;
-    if (d->name == memoryTarget) {
-        // Reopened from its bytes, so the result shares nothing with the writer or the sources.
-        const QByteArray bytes = d->output->saveToBytes();
-        result = std::make_shared<Document>(bytes, std::string());
+    if (d->streamed) {
+        d->streamed->save(d->name);
+        // The written file, read as far as its page count says; its pages are read when first
+        // asked for.
+        auto written = QPDF::create();
+        written->setSuppressWarnings(true);
+        try {
+            written->processFile(d->name.c_str());
+        } catch (const std::exception& e) {
+            throw toolbox::error::exception("Failed to save file '" + d->name + "': " + e.what());
+        }
+        result = std::make_shared<Document>(written, d->streamed->pageCount());
     } else {
-        d->output->saveToFile(d->name);
+        // A result in memory is the written document itself: it holds copies of everything it
+        // took from the sources, and its page content stays in the store's temporary file.
         result = std::make_shared<Document>(d->pdf);
     }
     d->forms.reset();
+    d->objects.reset();
+    d->contents.reset();
+    d->streamed.reset();
     d->colors.reset();
     d->output.reset();
     d->pdf.reset();

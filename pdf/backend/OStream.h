@@ -12,10 +12,20 @@ class Document;
 class DocumentColorManager;
 
 // The PDF writer over qpdf. One output page is open at a time; its objects are kept until
-// endPage writes them as the page's one content stream. The output is PDF 1.7, written by
-// finalizeAndReturnDocument to the target file through a temporary file in the same folder
-// (a failed save leaves the previous file as it was), or kept in memory when the target is
-// exactly "MEMORY". The returned document does not depend on the source documents.
+// endPage writes them as the page's one content stream, compressed into an unnamed temporary
+// file, so that memory does not grow with the pages. The output is PDF 1.7. For a file target
+// each finished page goes to that temporary file whole (StreamedOutput) and
+// finalizeAndReturnDocument writes the file through a temporary file in the target's folder (a
+// failed save leaves the previous file as it was) and returns it opened, its pages read when
+// first asked for. When the target is exactly "MEMORY" the pages stay in the output document
+// with their content in the temporary file (PageContentStore), nothing is written, and the
+// returned document is the written document itself. Neither result depends on the source
+// documents; an abandoned writer removes its temporary files.
+//
+// Objects that pages share are written once per output and reused for equal values: colour
+// spaces (Separation with its tint function, ICC-based with its profile, CIE-based), image
+// colour spaces, graphics-state dictionaries, and the resource dictionaries of pages that name
+// the same resources.
 //
 // Errors are toolbox::error::exception (fatal false); the writer's state does not change when
 // an operation throws, except that objects created in the output before the error stay there
@@ -50,7 +60,8 @@ public:
     // be embedded (not a JPEG, 12-bit samples, two components...), naming `params.name`.
     void addJPEG(const OStreamBitmapStreamParams& params);
 
-    // The output document; null after finalizeAndReturnDocument.
+    // The output document; null after finalizeAndReturnDocument. In a run written to a file
+    // it holds the objects pages share but not the pages, which are in the file already.
     std::shared_ptr<Document> outputDocument() const;
     // The output document's colour manager; null after finalizeAndReturnDocument.
     std::shared_ptr<DocumentColorManager> colorManager() const;

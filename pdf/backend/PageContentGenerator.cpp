@@ -1,6 +1,7 @@
 #include "pdf/backend/PageContentGenerator.h"
 
 #include "pdf/backend/ContentStreamWriter.h"
+#include "pdf/backend/OutputObjects.h"
 #include "pdf/backend/PlacedForm.h"
 #include "toolbox/error/Error.h"
 
@@ -83,8 +84,9 @@ void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
     }
 }
 
-PageContentGenerator::PageContentGenerator(QPDF& document, QPDFObjectHandle resources)
-    : m_document(document), m_resources(std::move(resources))
+PageContentGenerator::PageContentGenerator(QPDF& document, QPDFObjectHandle resources,
+                                           OutputObjects* shared)
+    : m_document(document), m_resources(std::move(resources)), m_shared(shared)
 {
 }
 
@@ -195,7 +197,8 @@ void PageContentGenerator::writeGraphics(ContentStreamWriter& out, const Graphic
         auto found = m_extGStateNames.find(state.general);
         if (found == m_extGStateNames.end()) {
             QPDFObjectHandle dictionary =
-                m_document.makeIndirectObject(state.general.makeDictionary());
+                m_shared ? m_shared->extGState(state.general)
+                         : m_document.makeIndirectObject(state.general.makeDictionary());
             found = m_extGStateNames
                         .emplace(state.general, realizeResource(dictionary, "ExtGState"))
                         .first;

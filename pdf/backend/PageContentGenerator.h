@@ -15,6 +15,7 @@
 namespace pdf::backend {
 
 class ContentStreamWriter;
+class OutputObjects;
 
 // Writes the objects of one output page as its one content stream and names what they use in
 // the page's resources ("XObject", "ExtGState", "ColorSpace"), with names "FX" + the category's
@@ -24,7 +25,10 @@ class PageContentGenerator
 {
 public:
     // `resources` is the page's resources dictionary (held directly in the page dictionary).
-    PageContentGenerator(QPDF& document, QPDFObjectHandle resources);
+    // With `shared`, graphics-state dictionaries are the document's shared ones instead of new
+    // objects of this page.
+    PageContentGenerator(QPDF& document, QPDFObjectHandle resources,
+                         OutputObjects* shared = nullptr);
 
     // The content stream text: "q\n", each object in order, "Q\n". Throws
     // toolbox::error::exception "Specified color space is not supported." for a colour of a
@@ -46,6 +50,7 @@ private:
 
     QPDF& m_document;
     QPDFObjectHandle m_resources;
+    OutputObjects* m_shared;
     std::map<QPDFObjGen, std::string> m_colorSpaceNames;
     std::unordered_map<GraphicsDataEx, std::string, GraphicsDataExHash> m_extGStateNames;
     std::map<std::string, int> m_nextNumber;

@@ -1,47 +1,66 @@
 #include "pdf/backend/SeparationScan.h"
 
 #include "pdf/backend/Api.h"
+#include "toolbox/logger/Logger.h"
 
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace pdf::backend {
 
 namespace {
 
-void scanDictionary(QPDFObjectHandle dictionary, QPDFObjectHandle resources,
-                    const ColorSpaceVisitor& visit, std::set<QPDFObjGen>& visited);
+// Forms nested deeper than this are not entered (a well-formed file needs a handful).
+constexpr int maxFormDepth = 64;
 
-void scanResources(QPDFObjectHandle resources, const ColorSpaceVisitor& visit,
-                   std::set<QPDFObjGen>& visited)
+// Iterative, so that crafted chains of forms cannot exhaust the stack. The order is that of a
+// recursive walk (depth first, XObjects in key order, each marked when reached), which decides
+// which array wins when two share a name.
+void scan(QPDFObjectHandle root, QPDFObjectHandle rootResources, const ColorSpaceVisitor& visit,
+          std::set<QPDFObjGen> visited)
 {
-    if (!resources.isDictionary())
-        return;
-    if (resources.hasKey("/ColorSpace"))
-        visit(resources.getKey("/ColorSpace"));
-    QPDFObjectHandle xobjects = resources.getKey("/XObject");
-    if (!xobjects.isDictionary())
-        return;
-    for (const std::string& key : xobjects.getKeys()) {
-        QPDFObjectHandle xobject = xobjects.getKey(key);
+    std::vector<std::pair<QPDFObjectHandle, int>> pending; // XObject as stored, its depth
+    bool tooDeep = false;
+
+    const auto enter = [&](QPDFObjectHandle dictionary, QPDFObjectHandle resources, int depth) {
+        if (!dictionary.isDictionary())
+            return;
+        if (dictionary.hasKey("/ColorSpace")) {
+            visit(dictionary.getKey("/ColorSpace"));
+            return;
+        }
+        if (!resources.isDictionary())
+            return;
+        if (resources.hasKey("/ColorSpace"))
+            visit(resources.getKey("/ColorSpace"));
+        QPDFObjectHandle xobjects = resources.getKey("/XObject");
+        if (!xobjects.isDictionary())
+            return;
+        if (depth >= maxFormDepth) {
+            tooDeep = true;
+            return;
+        }
+        const std::set<std::string> keys = xobjects.getKeys();
+        for (auto key = keys.rbegin(); key != keys.rend(); ++key)
+            pending.emplace_back(xobjects.getKey(*key), depth + 1);
+    };
+
+    enter(root, rootResources, 0);
+    while (!pending.empty()) {
+        auto [xobject, depth] = pending.back();
+        pending.pop_back();
         if (xobject.isIndirect() && !visited.insert(xobject.getObjGen()).second)
             continue;
         QPDFObjectHandle dictionary = xobject.isStream() ? xobject.getDict() : xobject;
-        scanDictionary(dictionary, dictionary.isDictionary() ? dictionary.getKey("/Resources")
-                                                             : QPDFObjectHandle::newNull(),
-                       visit, visited);
+        enter(dictionary,
+              dictionary.isDictionary() ? dictionary.getKey("/Resources")
+                                        : QPDFObjectHandle::newNull(),
+              depth);
     }
-}
-
-void scanDictionary(QPDFObjectHandle dictionary, QPDFObjectHandle resources,
-                    const ColorSpaceVisitor& visit, std::set<QPDFObjGen>& visited)
-{
-    if (!dictionary.isDictionary())
-        return;
-    if (dictionary.hasKey("/ColorSpace")) {
-        visit(dictionary.getKey("/ColorSpace"));
-        return;
-    }
-    scanResources(resources, visit, visited);
+    if (tooDeep)
+        TOOLBOX_LOG_WARNING << "Forms nested more than " << maxFormDepth
+                            << " deep are not searched for spot colours.";
 }
 
 } // namespace
@@ -54,15 +73,14 @@ void scanObjectForColorSpaces(QPDFObjectHandle object, const ColorSpaceVisitor& 
     QPDFObjectHandle dictionary = object.isStream() ? object.getDict() : object;
     if (!dictionary.isDictionary())
         return;
-    scanDictionary(dictionary, dictionary.getKey("/Resources"), visit, visited);
+    scan(dictionary, dictionary.getKey("/Resources"), visit, std::move(visited));
 }
 
 void scanPageForColorSpaces(QPDFObjectHandle page, const ColorSpaceVisitor& visit)
 {
-    std::set<QPDFObjGen> visited;
     if (!page.isDictionary())
         return;
-    scanDictionary(page, api::getInheritedPageAttr(page, "Resources"), visit, visited);
+    scan(page, api::getInheritedPageAttr(page, "Resources"), visit, {});
 }
 
 } // namespace pdf::backend

@@ -4,6 +4,8 @@
 #include "pdf/backend/Api.h"
 #include "pdf/backend/Document.h"
 #include "pdf/backend/ContentStreamWriter.h"
+#include "pdf/backend/GraphDepth.h"
+#include "pdf/backend/PageContentStore.h"
 #include "toolbox/error/Error.h"
 
 #include <qpdf/QPDFExc.hh>
@@ -58,7 +60,10 @@ void readGroupStates(DocumentInput& input)
 
 } // namespace
 
-SourcePageForms::SourcePageForms(QPDF& output) : m_output(output) {}
+SourcePageForms::SourcePageForms(QPDF& output, std::shared_ptr<PageContentStore> contents)
+    : m_output(output), m_contents(std::move(contents))
+{
+}
 
 QPDFObjGen SourcePageForms::formForPage(const IPDFPage& page)
 {
@@ -128,15 +133,15 @@ QPDFObjectHandle SourcePageForms::makeForm(DocumentInput& input, QPDFObjectHandl
         }
     }
 
-    QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+    QPDFObjectHandle form = m_contents ? PageContentStore::newStream(m_contents, m_output, content)
+                                       : QPDFObjectHandle::newStream(&m_output, content);
+    // Added to the stream's own dictionary, which names the store's filter.
+    QPDFObjectHandle dictionary = form.getDict();
     dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
     dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
     dictionary.replaceKey("/FormType", QPDFObjectHandle::newInteger(1));
     dictionary.replaceKey("/BBox", ContentStreamWriter::boxArray(info.getBox(ePageBoxType::MediaBox)));
     dictionary.replaceKey("/Resources", copiedResources);
-
-    QPDFObjectHandle form = QPDFObjectHandle::newStream(&m_output, content);
-    form.replaceDict(dictionary);
     return form;
 }
 
@@ -214,28 +219,18 @@ QPDFObjectHandle SourcePageForms::copyValue(DocumentInput& input, QPDFObjectHand
 std::vector<QPDFObjGen> SourcePageForms::recordReachable(DocumentInput& input,
                                                          QPDFObjectHandle root)
 {
+    std::vector<QPDFObjGen> reached;
+    try {
+        reached = graph::reachedByCopy(root, input.copied);
+    } catch (const std::runtime_error& e) {
+        throw toolbox::error::exception(
+            std::string("The resources of a placed page are nested too deeply: ") + e.what());
+    }
     std::vector<QPDFObjGen> groups;
-    // The same walk qpdf's copy makes: references are followed, page-tree nodes are not copied.
-    // Iterative, and indirect objects are visited once, so any graph ends.
-    std::vector<QPDFObjectHandle> pending{root};
-    while (!pending.empty()) {
-        QPDFObjectHandle object = pending.back();
-        pending.pop_back();
-        if (object.isIndirect()) {
-            if (isPageTreeNode(object) || !input.copied.insert(object.getObjGen()).second)
-                continue;
-            if (isOptionalContentGroup(object))
-                groups.push_back(object.getObjGen());
-        }
-        if (object.isStream()) {
-            pending.push_back(object.getDict());
-        } else if (object.isDictionary()) {
-            for (const auto& item : object.ditems())
-                pending.push_back(item.second);
-        } else if (object.isArray()) {
-            for (QPDFObjectHandle item : object.aitems())
-                pending.push_back(item);
-        }
+    for (const QPDFObjGen& id : reached) {
+        input.copied.insert(id);
+        if (isOptionalContentGroup(input.source->getObject(id)))
+            groups.push_back(id);
     }
     return groups;
 }

@@ -17,6 +17,7 @@ class IPDFPage;
 namespace pdf::backend {
 
 class Document;
+class PageContentStore;
 
 // The writer's record of one source document.
 struct DocumentInput
@@ -47,7 +48,9 @@ struct DocumentInput
 class SourcePageForms
 {
 public:
-    explicit SourcePageForms(QPDF& output);
+    // With `contents`, the forms' content is kept in that store's temporary file instead of in
+    // memory.
+    explicit SourcePageForms(QPDF& output, std::shared_ptr<PageContentStore> contents = nullptr);
 
     // The form of `page` in the output, made on first request. Throws toolbox::error::exception
     // for a page of a document of another backend and for page content that cannot be read.
@@ -69,10 +72,12 @@ private:
     // copied by qpdf, page and page-tree nodes replaced by null.
     QPDFObjectHandle copyValue(DocumentInput& input, QPDFObjectHandle value, int depth);
     // Records the source objects a copy of `root` takes along; returns the groups among them
-    // that were not copied before.
+    // that were not copied before. Throws toolbox::error::exception for a graph nested too
+    // deeply for qpdf's recursive copy, recording nothing.
     std::vector<QPDFObjGen> recordReachable(DocumentInput& input, QPDFObjectHandle root);
 
     QPDF& m_output;
+    std::shared_ptr<PageContentStore> m_contents;
     std::map<std::string, DocumentInput> m_inputs;
 };
 

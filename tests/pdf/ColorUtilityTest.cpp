@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 using namespace pdf;
@@ -307,4 +308,48 @@ TEST_F(ColorFactory, BuiltInSRgbProfileIsTheIccPublication)
     QByteArray changed = ColorUtility::Profiles::sRGB2014();
     changed[0] = 'x';
     EXPECT_EQ(ColorUtility::Profiles::sRGB2014(), profile);
+}
+
+TEST_F(ColorFactory, SpotColoursRefuseMissingAndSpecialAlternates)
+{
+    const QVariant tint = ColorUtility::createTintFunction(ColorUtility::fromCMYK(0, 0, 1, 0));
+    const ColorSpacePtr spot = ColorUtility::csSeparation("Gold", ColorUtility::csDeviceCMYK(), tint);
+    const auto space = [](const QVariant& data) { return std::make_shared<ColorSpace>(data); };
+    const struct
+    {
+        const char* label;
+        ColorSpacePtr alternate;
+        const char* message;
+    } cases[] = {
+        {"null", nullptr, "A spot colour needs an alternate colour."},
+        {"invalid", space(QVariant()), "A spot colour needs an alternate colour."},
+        {"Separation", spot, "The alternate colour space of a spot colour cannot be Separation."},
+        {"DeviceN", space(QVariantList{name("DeviceN"), QVariantList{name("A")}, name("DeviceCMYK"), tint}),
+         "The alternate colour space of a spot colour cannot be DeviceN."},
+        {"Indexed behind a reference",
+         space(Reference::variant(QVariantList{name("Indexed"), name("DeviceRGB"), 1, QString("ab")})),
+         "The alternate colour space of a spot colour cannot be Indexed."},
+        {"Pattern", space(name("Pattern")), "The alternate colour space of a spot colour cannot be Pattern."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        const ColorPtr alternate = c.alternate ? std::make_shared<Color>(c.alternate, std::vector<float>{1})
+                                               : nullptr;
+        const std::function<void()> calls[] = {
+            [&] { ColorUtility::csSeparation("Gold", c.alternate, tint); },
+            [&] { ColorUtility::csSeparationWithTargetColor("Gold", alternate); },
+            [&] { ColorUtility::fromSeparationColor("Gold", alternate, 1); },
+            [&] { ColorUtility::createTintFunction(alternate); },
+        };
+        for (const auto& call : calls) {
+            try {
+                call();
+                ADD_FAILURE() << "no exception";
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), c.message);
+            }
+        }
+    }
+    // The device and CIE families stay good alternates.
+    EXPECT_NO_THROW(ColorUtility::fromSeparationColor("Gold", ColorUtility::fromCalGray(0.5f, {0.95f, 1, 1.09f}, {0, 0, 0}, 1), 1));
 }

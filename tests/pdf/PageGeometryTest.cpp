@@ -2,6 +2,7 @@
 
 #include "pdf/IPDFPage.h"
 #include "pdf/NamedLock.h"
+#include "pdf/PageSide.h"
 
 #include <gtest/gtest.h>
 
@@ -141,4 +142,13 @@ TEST(NamedLock, SerialisesOneMutexButNotTwo)
     auto held = pdf::NamedLock::acquire(shared, "held");
     std::thread c([&] { auto owner = pdf::NamedLock::acquire(other, "other document"); });
     c.join(); // would never end if locks on different mutexes waited for each other
+}
+
+TEST(PageSide, ValuesAreTheStoredNumbers)
+{
+    // Mark runs keep their side as a number; the four values are fixed.
+    EXPECT_EQ(static_cast<int>(pdf::ePageSide::Left), 0);
+    EXPECT_EQ(static_cast<int>(pdf::ePageSide::Top), 1);
+    EXPECT_EQ(static_cast<int>(pdf::ePageSide::Right), 2);
+    EXPECT_EQ(static_cast<int>(pdf::ePageSide::Bottom), 3);
 }

@@ -9,6 +9,8 @@
 #include "pdf/backend/Document.h"
 #include "pdf/backend/Library.h"
 
+#include <QThread>
+
 #include <gtest/gtest.h>
 
 #include "../support/PdfBuilder.h"
@@ -232,4 +234,58 @@ TEST_F(ColorManager, ScanRunsAtLoadUnderTheDocumentLock)
     std::lock_guard<std::mutex> lock(document->mutex());
     EXPECT_EQ(listed(*document), std::vector<std::string>{"Gold:DeviceCMYK"});
     EXPECT_EQ(document->getColorManager().get(), document->getColorManager().get());
+}
+
+namespace {
+
+// A Separation whose tint function's C1 entry is an array nested `depth` deep through
+// references.
+QByteArray deepSeparation(int depth)
+{
+    PdfBuilder builder;
+    QPDFObjectHandle nested = builder.object("[ 1 ]");
+    for (int i = 1; i < depth; ++i)
+        nested = builder.object("[ " + PdfBuilder::ref(nested) + " ]");
+    builder.addPage("<< /MediaBox [0 0 10 10] /Resources << /ColorSpace << /S [ /Separation /Deep /DeviceCMYK "
+                    "<< /FunctionType 2 /Domain [0 1] /C0 [0 0 0 0] /C1 " +
+                    PdfBuilder::ref(nested) + " /N 1 >> ] >> >> >>");
+    return builder.bytes();
+}
+
+} // namespace
+
+TEST_F(ColorManager, EverySpotColourThatLoadsRoundTripsThroughItsRecord)
+{
+    int listedCount = 0;
+    int refusedCount = 0;
+    for (int depth = 55; depth <= 70; ++depth) {
+        SCOPED_TRACE(depth);
+        auto document = pdf::backend::Library().loadDocument(deepSeparation(depth), "deep.pdf");
+        const auto spaces = document->getColorManager()->separationColors();
+        if (spaces.empty()) {
+            ++refusedCount;
+            continue;
+        }
+        ++listedCount;
+        EXPECT_EQ(refusedCount, 0) << "a deeper colour loaded after a shallower one was refused";
+        auto color = std::make_shared<pdf::Color>(spaces.front(), std::vector<float>{1});
+        const auto back = pdf::Color::fromQString(pdf::Color::asQString(color));
+        ASSERT_TRUE(back->isValid());
+        EXPECT_TRUE(*back == *color);
+    }
+    EXPECT_GT(listedCount, 0);
+    EXPECT_GT(refusedCount, 0);
+}
+
+TEST_F(ColorManager, ADeeplyNestedSpotColourIsLeftOutOnASmallStack)
+{
+    const QByteArray bytes = deepSeparation(2750);
+    std::list<std::shared_ptr<pdf::ColorSpace>> spaces{nullptr};
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        spaces = pdf::backend::Library().loadDocument(bytes, "deep.pdf")->getColorManager()->separationColors();
+    }));
+    thread->setStackSize(512 * 1024);
+    thread->start();
+    thread->wait();
+    EXPECT_TRUE(spaces.empty());
 }

@@ -77,6 +77,7 @@ TEST(JpegImage, ImageDictionariesFollowTheFile)
         {"RGB as YCbCr", 3, JCS_YCbCr, nullptr, "/DeviceRGB", false, false},
         {"RGB as RGB", 3, JCS_RGB, nullptr, "/DeviceRGB", false, true},
         {"CMYK", 4, JCS_CMYK, nullptr, "/DeviceCMYK", true, true},
+        {"CMYK without Adobe marker", 4, -1, nullptr, "/DeviceCMYK", false, true},
         {"YCCK", 4, JCS_YCCK, nullptr, "/DeviceCMYK", true, false},
         {"grey with grey profile", 1, JCS_GRAYSCALE, "GRAY", "ICCBased", false, true},
         {"CMYK with CMYK profile", 4, JCS_CMYK, "CMYK", "ICCBased", true, true},
@@ -85,7 +86,8 @@ TEST(JpegImage, ImageDictionariesFollowTheFile)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray jpeg = makeJpeg(24, 16, c.components, c.fileSpace);
+        const QByteArray jpeg = c.fileSpace < 0 ? makeCmykJpeg(24, 16, {40, 90, 140, 190}, false)
+                                                : makeJpeg(24, 16, c.components, c.fileSpace);
         QByteArray profile;
         if (c.profile)
             profile = *c.profile ? fakeIccProfile(c.profile) : QByteArray("short");
@@ -219,4 +221,16 @@ TEST(JpegImage, ImagesAndBitmapsRenderTheirColours)
     const QImage rendered = render(bytes, 0);
     EXPECT_TRUE(near(rendered.pixel(50, 150), qRgb(30, 60, 220), 12));
     EXPECT_TRUE(near(rendered.pixel(150, 50), qRgb(255, 255, 255), 2));
+}
+
+TEST(JpegImage, CmykImagesPrintTheirInksWithAndWithoutAdobeMarker)
+{
+    // Full cyan prints without red and with much blue; inverted it would be red.
+    for (const bool adobe : {true, false}) {
+        SCOPED_TRACE(adobe ? "Adobe marker" : "no marker");
+        const QImage page = render(pageWithJpeg(makeCmykJpeg(16, 16, {255, 0, 0, 0}, adobe)), 0);
+        ASSERT_EQ(page.size(), QSize(200, 200));
+        const QRgb pixel = page.pixel(100, 100);
+        EXPECT_TRUE(qRed(pixel) < 40 && qBlue(pixel) > 200) << std::hex << pixel;
+    }
 }

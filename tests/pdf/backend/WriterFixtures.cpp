@@ -122,7 +122,10 @@ std::shared_ptr<pdf::Color> deviceColor(const std::string& family, std::vector<f
     return std::make_shared<pdf::Color>(space, values);
 }
 
-QByteArray makeJpeg(int width, int height, int components, int fileColorSpace)
+namespace {
+
+QByteArray encodeJpeg(int width, int height, int components, int fileColorSpace, bool adobeMarker,
+                      const std::vector<unsigned char>& pixel)
 {
     jpeg_compress_struct info;
     jpeg_error_mgr errors;
@@ -137,11 +140,12 @@ QByteArray makeJpeg(int width, int height, int components, int fileColorSpace)
     info.in_color_space = components == 1 ? JCS_GRAYSCALE : components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&info);
     jpeg_set_colorspace(&info, static_cast<J_COLOR_SPACE>(fileColorSpace));
+    info.write_Adobe_marker = adobeMarker ? TRUE : FALSE;
     jpeg_set_quality(&info, 90, TRUE);
     jpeg_start_compress(&info, TRUE);
     std::vector<unsigned char> row(static_cast<size_t>(width * components));
-    for (int i = 0; i < width * components; ++i)
-        row[static_cast<size_t>(i)] = static_cast<unsigned char>(40 + 50 * (i % components));
+    for (std::size_t i = 0; i < row.size(); ++i)
+        row[i] = pixel[i % pixel.size()];
     while (info.next_scanline < info.image_height) {
         JSAMPROW pointer = row.data();
         jpeg_write_scanlines(&info, &pointer, 1);
@@ -151,6 +155,27 @@ QByteArray makeJpeg(int width, int height, int components, int fileColorSpace)
     jpeg_destroy_compress(&info);
     free(out);
     return bytes;
+}
+
+} // namespace
+
+QByteArray makeJpeg(int width, int height, int components, int fileColorSpace)
+{
+    std::vector<unsigned char> pixel;
+    for (int i = 0; i < components; ++i)
+        pixel.push_back(static_cast<unsigned char>(40 + 50 * i));
+    // libjpeg marks CMYK and YCCK files as Adobe's.
+    return encodeJpeg(width, height, components, fileColorSpace, components == 4, pixel);
+}
+
+QByteArray makeCmykJpeg(int width, int height, std::array<unsigned char, 4> cmyk, bool adobeMarker)
+{
+    // Adobe's files hold the inks inverted, others as they are.
+    std::vector<unsigned char> pixel(cmyk.begin(), cmyk.end());
+    if (adobeMarker)
+        for (unsigned char& ink : pixel)
+            ink = static_cast<unsigned char>(255 - ink);
+    return encodeJpeg(width, height, 4, JCS_CMYK, adobeMarker, pixel);
 }
 
 QByteArray fakeIccProfile(const char* signature)

@@ -9,6 +9,7 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,9 @@ std::shared_ptr<pdf::Color> deviceColor(const std::string& family, std::vector<f
 // A JPEG made by libjpeg: `components` 1, 3 or 4; `colorSpace` as libjpeg's J_COLOR_SPACE for
 // the file (e.g. YCCK or CMYK for 4 components). Uniform colour.
 QByteArray makeJpeg(int width, int height, int components, int fileColorSpace);
+// A uniform CMYK JPEG of the inks (0 no ink, 255 full). With Adobe's APP14 marker the file holds
+// them inverted, as Adobe's programs write them; without it, as they are.
+QByteArray makeCmykJpeg(int width, int height, std::array<unsigned char, 4> cmyk, bool adobeMarker);
 // A minimal ICC header (128 bytes, then padding) naming a data colour space ("GRAY", "RGB ",
 // "CMYK").
 QByteArray fakeIccProfile(const char* signature);

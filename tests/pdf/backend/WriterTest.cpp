@@ -1,21 +1,31 @@
 #include "pdf/backend/OStream.h"
 
 #include "WriterFixtures.h"
+#include "../support/PdfBuilder.h"
 #include "pdf/ColorSpace.h"
+#include "pdf/ColorUtility.h"
 #include "pdf/IPDFDocument.h"
+#include "pdf/IPDFDocumentColorManager.h"
 #include "pdf/IPDFPage.h"
 #include "pdf/Name.h"
 #include "pdf/Stream.h"
 #include "pdf/backend/Library.h"
+#include "pdf/backend/OStreamBitmapStreamParams.h"
 #include "toolbox/error/Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include <jpeglib.h>
 
 using namespace writerfixtures;
 
@@ -312,19 +322,19 @@ TEST(Writer, ColourOperatorsAndResourcesPerFamily)
         {"DeviceCMYK", pdf::Name::variant("DeviceCMYK"), {0, 0, 0, 1}, "0 0 0 1 k\n \n",
          "0 0 0 1 K\n \n"},
         {"CalGray", array({pdf::Name::variant("CalGray"), QVariantMap{{"WhitePoint", whitePoint}}}),
-         {0.25f}, "/FXC1 cs\n0.25 sc\n \n", "/FXC2 CS\n0.25 SC\n \n"},
+         {0.25f}, "/FXC1 cs\n0.25 sc\n \n", "/FXC1 CS\n0.25 SC\n \n"},
         {"CalRGB", array({pdf::Name::variant("CalRGB"), QVariantMap{{"WhitePoint", whitePoint}}}),
-         {1, 0, 0}, "/FXC1 cs\n1 0 0 sc\n \n", "/FXC2 CS\n1 0 0 SC\n \n"},
+         {1, 0, 0}, "/FXC1 cs\n1 0 0 sc\n \n", "/FXC1 CS\n1 0 0 SC\n \n"},
         {"Lab",
          array({pdf::Name::variant("Lab"),
                 QVariantMap{{"WhitePoint", whitePoint}, {"Range", numbers({-100, 100, -100, 100})}}}),
-         {50, 10, -20}, "/FXC1 cs\n50 10 -20 sc\n \n", "/FXC2 CS\n50 10 -20 SC\n \n"},
+         {50, 10, -20}, "/FXC1 cs\n50 10 -20 sc\n \n", "/FXC1 CS\n50 10 -20 SC\n \n"},
         {"ICCBased", array({pdf::Name::variant("ICCBased"), pdf::Stream::variant(profile)}),
-         {0.1f, 0.2f, 0.3f}, "/FXC1 cs\n0.1 0.2 0.3 scn\n \n", "/FXC2 CS\n0.1 0.2 0.3 SCN\n \n"},
+         {0.1f, 0.2f, 0.3f}, "/FXC1 cs\n0.1 0.2 0.3 scn\n \n", "/FXC1 CS\n0.1 0.2 0.3 SCN\n \n"},
         {"Separation",
          array({pdf::Name::variant("Separation"), pdf::Name::variant("Gold"),
                 pdf::Name::variant("DeviceCMYK"), tint}),
-         {0.7f}, "/FXC1 cs\n0.7 scn\n \n", "/FXC2 CS\n0.7 SCN\n \n"},
+         {0.7f}, "/FXC1 cs\n0.7 scn\n \n", "/FXC1 CS\n0.7 SCN\n \n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.family);
@@ -344,13 +354,12 @@ TEST(Writer, ColourOperatorsAndResourcesPerFamily)
         const bool named = c.fill.front() == '/';
         EXPECT_EQ(spaces.isDictionary(), named);
         if (named) {
-            // Each conversion writes its own colour-space object.
-            ASSERT_EQ(spaces.getKeys().size(), 2u);
+            // Fill and stroke share the one object of their colour space.
+            ASSERT_EQ(spaces.getKeys().size(), 1u);
             QPDFObjectHandle first = spaces.getKey("/FXC1");
             EXPECT_TRUE(first.isIndirect());
             ASSERT_TRUE(first.isArray());
             EXPECT_EQ(first.getArrayItem(0).getName(), std::string("/") + c.family);
-            EXPECT_NE(first.getObjGen(), spaces.getKey("/FXC2").getObjGen());
         }
     }
 }
@@ -369,4 +378,259 @@ TEST(Writer, ColourSpacesWithoutOperatorsAreRefused)
                                                                          std::vector<float>{1, 0}))));
     writer->endPage();
     EXPECT_EQ(writer->finalizeAndReturnDocument()->pageCount(), 1u);
+}
+
+TEST(Writer, ColourSpacesAndResourcesAreWrittenOncePerOutput)
+{
+    // Colours made anew for every page, as equal values.
+    auto spot = [](const char* name, float tint) {
+        return pdf::ColorUtility::fromSeparationColor(name, pdf::ColorUtility::fromCMYK(0, 0.2f, 0.8f, 0), tint);
+    };
+    const QByteArray profile = fakeIccProfile("RGB ");
+    const int pages = 5;
+    auto writer = newWriter();
+    auto* backend = dynamic_cast<pdf::backend::OStream*>(writer.get());
+    ASSERT_NE(backend, nullptr);
+    for (int i = 0; i < pages; ++i) {
+        writer->beginPage(a6, pdf::eRotation::Rotate0);
+        auto gold = square(spot("Gold", 1));
+        gold.overprint = 2;
+        writer->addPath(gold);
+        writer->addPath(square(spot("Silver", 0.5f)));
+        writer->addPath(square(spot("Gold", 0.25f)));
+        pdf::backend::OStreamBitmapStreamParams image;
+        image.jpegData = makeJpeg(4, 4, 3, JCS_YCbCr);
+        image.iccProfile = profile;
+        image.transform = {10, 0, 0, 10, 0, 0};
+        image.name = "photo.jpg";
+        backend->addJPEG(image);
+        writer->endPage();
+    }
+    const QByteArray bytes = bytesOf(writer->finalizeAndReturnDocument());
+    EXPECT_EQ(qpdfCheck(bytes), 0);
+    auto pdf = parseStrict(bytes);
+
+    std::map<std::string, int> separations;
+    int profiles = 0;
+    int states = 0;
+    for (QPDFObjectHandle object : pdf->getAllObjects()) {
+        if (object.isArray() && object.getArrayNItems() > 1 &&
+            object.getArrayItem(0).isNameAndEquals("/Separation"))
+            ++separations[object.getArrayItem(1).getName()];
+        if (object.isStream() && object.getDict().hasKey("/Alternate"))
+            ++profiles;
+        if (object.isDictionary() && object.getKey("/Type").isNameAndEquals("/ExtGState"))
+            ++states;
+    }
+    EXPECT_EQ(separations, (std::map<std::string, int>{{"/Gold", 1}, {"/Silver", 1}}));
+    EXPECT_EQ(profiles, 1);
+    EXPECT_EQ(states, 1);
+    // Every page draws the same content under the same names.
+    for (int i = 0; i < pages; ++i) {
+        SCOPED_TRACE(i);
+        QPDFObjectHandle resources = pageAt(*pdf, i).getKey("/Resources");
+        EXPECT_EQ(resources.getKey("/ColorSpace").getKeys(), (std::set<std::string>{"/FXC1", "/FXC2"}));
+        EXPECT_EQ(pageContent(*pdf, i), pageContent(*pdf, 0));
+    }
+}
+
+TEST(Writer, PagesWithTheSameResourcesShareTheirDictionary)
+{
+    auto writer = newWriter();
+    for (int i = 0; i < 3; ++i) {
+        writer->beginPage(a6, pdf::eRotation::Rotate0);
+        writer->addPath(square(pdf::ColorUtility::fromSeparationColor("Gold", pdf::ColorUtility::fromCMYK(0, 0, 1, 0), 1)));
+        writer->endPage();
+    }
+    writer->beginPage(a6, pdf::eRotation::Rotate0);
+    writer->endPage();
+    auto pdf = parseStrict(bytesOf(writer->finalizeAndReturnDocument()));
+    const QPDFObjGen shared = pageAt(*pdf, 0).getKey("/Resources").getObjGen();
+    EXPECT_EQ(pageAt(*pdf, 1).getKey("/Resources").getObjGen(), shared);
+    EXPECT_EQ(pageAt(*pdf, 2).getKey("/Resources").getObjGen(), shared);
+    EXPECT_NE(pageAt(*pdf, 3).getKey("/Resources").getObjGen(), shared);
+    EXPECT_EQ(pageAt(*pdf, 3).getKey("/Resources").getKeys().size(), 0u);
+}
+
+namespace {
+
+// Open files of this process that have no name any more: the writers' page content files.
+int unnamedOpenFiles()
+{
+    int count = 0;
+    for (const QFileInfo& entry : QDir("/proc/self/fd").entryInfoList(QDir::System | QDir::Files)) {
+        if (entry.symLinkTarget().endsWith(" (deleted)"))
+            ++count;
+    }
+    return count;
+}
+
+void writeSquares(pdf::IPDFOStream& writer, int pages)
+{
+    for (int i = 0; i < pages; ++i) {
+        writer.beginPage(a6, pdf::eRotation::Rotate0);
+        writer.addPath(square(deviceColor("DeviceCMYK", {0, 0, 0, 1})));
+        writer.endPage();
+    }
+}
+
+} // namespace
+
+TEST(Writer, PageContentFilesGoWithTheirRun)
+{
+    const int before = unnamedOpenFiles();
+    QTemporaryDir dir;
+    {
+        // Abandoned with a page open.
+        auto writer = newWriter();
+        writeSquares(*writer, 3);
+        writer->beginPage(a6, pdf::eRotation::Rotate0);
+        EXPECT_EQ(unnamedOpenFiles(), before + 1);
+    }
+    EXPECT_EQ(unnamedOpenFiles(), before);
+    {
+        // A save that fails: the target is a folder.
+        auto writer = newWriter(dir.path().toStdString());
+        writeSquares(*writer, 3);
+        EXPECT_ANY_THROW(writer->finalizeAndReturnDocument());
+    }
+    EXPECT_EQ(unnamedOpenFiles(), before);
+    for (const bool inMemory : {true, false}) {
+        SCOPED_TRACE(inMemory ? "memory" : "file");
+        // A document in memory keeps its content file while it lives; a written file needs none.
+        auto writer = newWriter(inMemory ? "MEMORY" : dir.filePath("out.pdf").toStdString());
+        writeSquares(*writer, 3);
+        auto document = writer->finalizeAndReturnDocument();
+        writer.reset();
+        EXPECT_EQ(unnamedOpenFiles(), before + (inMemory ? 1 : 0));
+        EXPECT_EQ(pageContent(*parseStrict(bytesOf(document)), 2),
+                  "q\nq 0 0 0 1 k\n \n0 G\n \n10 10 m 50 10 l 50 50 l 10 50 l f* Q\nQ\n");
+        document.reset();
+        EXPECT_EQ(unnamedOpenFiles(), before);
+    }
+    EXPECT_EQ(unnamedOpenFiles(), before);
+}
+
+TEST(Writer, AResultInMemoryIsTheWrittenDocumentAndOutlivesItsSources)
+{
+    auto source = loadDocument(makePdf({{100, 50, 0, "1 0 0 rg 0 0 100 50 re f"}}));
+    auto gold = pdf::ColorUtility::fromSeparationColor("Gold", pdf::ColorUtility::fromCMYK(0, 0, 1, 0), 1);
+    auto writer = newWriter();
+    for (int i = 0; i < 2; ++i) {
+        writer->beginPage({0, 0, 100, 50}, pdf::eRotation::Rotate90);
+        pdf::OStreamPageParamsEx placed;
+        placed.page = source->page(0);
+        placed.clipPolygon = {{0, 0}, {100, 0}, {100, 50}, {0, 50}};
+        writer->addPageFreeform(placed);
+        writer->addPath(square(gold));
+        writer->endPage();
+    }
+    auto result = writer->finalizeAndReturnDocument();
+    writer.reset();
+    source.reset();
+
+    ASSERT_EQ(result->pageCount(), 2u);
+    EXPECT_EQ(result->page(1)->getRotation(), 90);
+    EXPECT_EQ(result->page(1)->getBox(pdf::ePageBoxType::MediaBox), (pdf::RectTemplate<double>{0, 0, 100, 50}));
+    {
+        // Its spot colours are listed when first asked for, also by a holder of its lock.
+        std::lock_guard<std::mutex> lock(result->mutex());
+        const auto spots = result->getColorManager()->separationColors();
+        ASSERT_EQ(spots.size(), 1u);
+        EXPECT_EQ(spots.front()->info()->separationName(), "Gold");
+    }
+    // It serves as the source of the next run.
+    auto next = newWriter();
+    next->beginPage({0, 0, 100, 100}, pdf::eRotation::Rotate0);
+    pdf::OStreamPageParamsEx placed;
+    placed.page = result->page(1);
+    placed.clipPolygon = {{0, 0}, {100, 0}, {100, 100}};
+    next->addPageFreeform(placed);
+    next->endPage();
+    auto sheet = next->finalizeAndReturnDocument();
+    result.reset();
+    const QByteArray bytes = bytesOf(sheet);
+    EXPECT_EQ(qpdfCheck(bytes), 0);
+    auto pdf = parseStrict(bytes);
+    QPDFObjectHandle form = pageAt(*pdf, 0).getKey("/Resources").getKey("/XObject").getKey("/FXX1");
+    auto data = form.getStreamData(qpdf_dl_all);
+    const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    EXPECT_NE(content.find("/FXX1 Do"), std::string::npos) << content;
+    EXPECT_NE(content.find("/FXC1 cs"), std::string::npos) << content;
+}
+
+TEST(Writer, AFileRunWritesWhatARunInMemoryHolds)
+{
+    // Every kind of object, on pages of two sizes, some left empty.
+    pdftest::PdfBuilder builder;
+    QPDFObjectHandle group = builder.addOptionalContentGroup("Layer (1)", false);
+    QPDFObjectHandle sourcePage =
+        builder.addPage("<< /MediaBox [0 0 100 50] /Resources << /Properties << /L " + pdftest::PdfBuilder::ref(group) + " >> >> >>");
+    builder.setContents(sourcePage, "0 0 1 rg 0 0 50 50 re f /OC /L BDC 1 0 0 rg 50 0 50 50 re f EMC");
+    auto source = loadDocument(builder.bytes());
+    auto gold = pdf::ColorUtility::fromSeparationColor("Gold", pdf::ColorUtility::fromCMYK(0, 0.2f, 0.8f, 0), 1);
+    const auto run = [&](pdf::IPDFOStream& writer) {
+        for (int i = 0; i < 4; ++i) {
+            writer.beginPage(i % 2 ? pdf::RectTemplate<double>{0, 0, 200, 100} : a6,
+                             i == 3 ? pdf::eRotation::Rotate90 : pdf::eRotation::Rotate0);
+            writer.setPageBox(pdf::ePageBoxType::TrimBox, {5, 5, 95, 45});
+            if (i == 2) {
+                writer.endPage();
+                continue;
+            }
+            pdf::OStreamPageParams placed;
+            placed.page = source->page(0);
+            placed.targetRect = {0, 0, 100, 50};
+            placed.sourceRect = {0, 0, 100, 50};
+            writer.addPage(placed);
+            auto path = square(gold, 1);
+            path.overprint = 3;
+            writer.addPath(path);
+            pdf::OStreamLineParams line;
+            line.to = {90, 90};
+            line.color = deviceColor("DeviceRGB", {0, 0.5f, 1});
+            line.dashArray = {2, 1};
+            writer.addLine(line);
+            pdf::backend::OStreamBitmapStreamParams image;
+            image.jpegData = makeJpeg(8, 8, 1, JCS_GRAYSCALE);
+            image.iccProfile = fakeIccProfile("GRAY");
+            image.transform = {20, 0, 0, 20, 60, 60};
+            image.name = "grey (1).jpg";
+            dynamic_cast<pdf::backend::OStream&>(writer).addJPEG(image);
+            writer.endPage();
+        }
+    };
+    auto memoryWriter = newWriter();
+    run(*memoryWriter);
+    const QByteArray expected = bytesOf(memoryWriter->finalizeAndReturnDocument());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("run (1).pdf");
+    auto fileWriter = newWriter(path.toStdString());
+    run(*fileWriter);
+    auto written = fileWriter->finalizeAndReturnDocument();
+    EXPECT_EQ(written->pageCount(), 4u);
+    EXPECT_EQ(written->page(3)->getRotation(), 90);
+    EXPECT_EQ(written->page(1)->getBox(pdf::ePageBoxType::TrimBox), (pdf::RectTemplate<double>{5, 5, 95, 45}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QString report;
+    EXPECT_EQ(qpdfCheck(bytes, &report), 0) << report.toStdString();
+
+    auto mine = parseStrict(bytes);
+    auto theirs = parseStrict(expected);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(pageContent(*mine, i), pageContent(*theirs, i));
+        for (const char* key : {"/MediaBox", "/TrimBox", "/Rotate"})
+            EXPECT_EQ(pageAt(*mine, i).getKey(key).unparse(), pageAt(*theirs, i).getKey(key).unparse()) << key;
+        EXPECT_EQ(pageAt(*mine, i).getKey("/Resources").unparseResolved().size(),
+                  pageAt(*theirs, i).getKey("/Resources").unparseResolved().size());
+        EXPECT_EQ(render(bytes, i, 36), render(expected, i, 36));
+    }
+    EXPECT_EQ(mine->getRoot().getKey("/OCProperties").getKey("/D").getKey("/OFF").getArrayItem(0).getKey("/Name").getStringValue(),
+              "Layer (1)");
+    // The file's own document lists its spot colour.
+    EXPECT_EQ(written->getColorManager()->separationColors().size(), 1u);
 }

@@ -69,7 +69,7 @@ TEST(MarkProcessors, DashPatterns)
 
 TEST(MarkProcessors, PerforationPositionsRunFromTheSide)
 {
-    const PageProcessor_AddPerforationMarks marks(pdf::ePageSide::Top, {10, 10, 10}, 3, 5, 1, false,
+    const PageProcessor_AddPerforationMarks marks(pdf::ePageSide::Left, {10, 10, 10}, 3, 5, 1, false,
                                                   true, false, pdf::eColor::SeparationAll);
     Sheet sheet(pdf::SizeTemplate<double>{200, 200});
     marks.Process(sheet, LayoutPageDescriptor(0), {50, 50, 150, 150}, {});

@@ -10,6 +10,14 @@
 
 namespace toolbox::qt::ui {
 
+namespace {
+
+// Long operations load, place and write documents whose libraries walk object graphs
+// recursively; a pool thread's default stack may be far smaller than the main thread's.
+constexpr int kWorkerStackSize = 8 * 1024 * 1024;
+
+} // namespace
+
 LongOperation::LongOperation(Worker worker, const QString& title, bool continuous)
     : m_title(title)
     , m_continuous(continuous)
@@ -30,6 +38,10 @@ void LongOperation::start()
 {
     if (m_started.exchange(true))
         return;
+    // Applies to the pool's threads started from now on.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (pool->stackSize() < kWorkerStackSize)
+        pool->setStackSize(kWorkerStackSize);
     QFuture<void> future = QtConcurrent::run(QThreadPool::globalInstance(), [this] { run(); });
     std::lock_guard<std::mutex> lock(m_mutex);
     m_future = future;

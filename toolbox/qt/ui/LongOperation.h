@@ -15,7 +15,8 @@
 namespace toolbox::qt::ui {
 
 // Work run once on Qt's global thread pool, with a title, a progress value, an indeterminate
-// switch, a cancel flag the worker polls and a result.
+// switch, a cancel flag the worker polls and a result. start() gives the pool's threads a stack
+// of at least 8 MiB (documents are loaded and written on them).
 //
 // The object lives on the GUI thread. The worker calls setTitle/setContinuous/setProgress from
 // the pool thread; their signals, resultChanged and finished are emitted there (QML receivers

@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <memory>
@@ -175,6 +176,7 @@ TEST(LongOperation, RunsOnGlobalPoolWithProgressAndFinishes)
     ASSERT_TRUE(testsupport::waitUntil([&] { return counts.finished.load() == 1; }));
     op->cancel(true);
     EXPECT_TRUE(onPoolThread.load());
+    EXPECT_GE(QThreadPool::globalInstance()->stackSize(), 8 * 1024 * 1024);
     EXPECT_TRUE(op->isFinished());
     EXPECT_FALSE(op->isRunning());
     ASSERT_NE(op->result(), nullptr);

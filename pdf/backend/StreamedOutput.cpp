@@ -1,0 +1,292 @@
+#include "pdf/backend/StreamedOutput.h"
+
+#include "pdf/backend/Deflater.h"
+#include "pdf/backend/QtFileStream.h"
+#include "pdf/backend/TemporaryFile.h"
+#include "toolbox/error/Error.h"
+#include "toolbox/logger/Logger.h"
+
+#include <qpdf/Buffer.hh>
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+#include <algorithm>
+#include <cstring>
+
+namespace pdf::backend {
+
+namespace {
+
+// Direct objects form trees; the parser bounds their depth well below this.
+constexpr int maxValueDepth = 1000;
+
+void appendNumber(std::string& out, int number)
+{
+    out += std::to_string(number);
+    out += " 0 R";
+}
+
+} // namespace
+
+StreamedOutput::StreamedOutput(std::shared_ptr<QPDF> document)
+    : m_document(std::move(document))
+    , m_deflater(std::make_unique<Deflater>())
+    , m_pagesFile(std::make_unique<TemporaryFile>())
+{
+    m_pageOffsets.push_back(0); // object 0 is the head of the free list
+    QPDFObjectHandle root = m_document->getRoot();
+    numberOf(root);
+    QPDFObjectHandle pages = root.getKey("/Pages");
+    m_pageTree = pages.getObjGen();
+    numberOf(pages);
+    QPDFObjectHandle info = m_document->getTrailer().getKey("/Info");
+    if (info.isIndirect())
+        numberOf(info);
+}
+
+StreamedOutput::~StreamedOutput() = default;
+
+int StreamedOutput::allocate()
+{
+    m_pageOffsets.push_back(0);
+    return static_cast<int>(m_pageOffsets.size() - 1);
+}
+
+int StreamedOutput::numberOf(QPDFObjectHandle object)
+{
+    const QPDFObjGen id = object.getObjGen();
+    const auto found = m_numbers.find(id);
+    if (found != m_numbers.end())
+        return found->second;
+    const int number = allocate();
+    m_numbers.emplace(id, number);
+    m_named.push_back(id);
+    return number;
+}
+
+void StreamedOutput::writeValue(std::string& out, QPDFObjectHandle value, bool top, int depth)
+{
+    if (depth > maxValueDepth)
+        throw std::runtime_error("a value of the output is nested too deeply");
+    if (!top && value.isIndirect()) {
+        if (value.isNull())
+            out += "null";
+        else
+            appendNumber(out, numberOf(value));
+        return;
+    }
+    if (value.isArray()) {
+        out += '[';
+        bool first = true;
+        for (auto& item : value.aitems()) {
+            if (!first)
+                out += ' ';
+            first = false;
+            writeValue(out, item, false, depth + 1);
+        }
+        out += ']';
+    } else if (value.isDictionary()) {
+        out += "<<";
+        for (auto& [key, item] : value.ditems()) {
+            if (item.isNull())
+                continue;
+            out += QPDFObjectHandle::newName(key).unparse();
+            out += ' ';
+            writeValue(out, item, false, depth + 1);
+        }
+        out += ">>";
+    } else {
+        // Resolved: the top object may be an indirect scalar (a colour space's name).
+        out += value.unparseResolved();
+    }
+}
+
+void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
+                                 const std::string& entries, const char* data, std::size_t size,
+                                 bool compress)
+{
+    if (compress) {
+        const std::vector<unsigned char>& packed = m_deflater->compress(data, size);
+        data = reinterpret_cast<const char*>(packed.data());
+        size = packed.size();
+    }
+    out += "<<";
+    if (dictionary.isDictionary()) {
+        for (auto& [key, item] : dictionary.ditems()) {
+            if (item.isNull() || key == "/Length" ||
+                (compress && (key == "/Filter" || key == "/DecodeParms")))
+                continue;
+            out += QPDFObjectHandle::newName(key).unparse();
+            out += ' ';
+            writeValue(out, item, false, 1);
+        }
+    }
+    out += entries;
+    if (compress)
+        out += "/Filter /FlateDecode";
+    out += "/Length ";
+    out += std::to_string(size);
+    out += ">>\nstream\n";
+    out.append(data, size);
+    out += "\nendstream\nendobj\n";
+}
+
+void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::string* content)
+{
+    m_buffer.clear();
+    int contentNumber = 0;
+    if (content) {
+        contentNumber = allocate();
+        m_buffer += std::to_string(contentNumber);
+        m_buffer += " 0 obj\n";
+        writeStream(m_buffer, QPDFObjectHandle::newNull(), std::string(), content->data(),
+                    content->size(), true);
+    }
+    const std::size_t pageStart = m_buffer.size();
+    const int pageNumber = allocate();
+    m_buffer += std::to_string(pageNumber);
+    m_buffer += " 0 obj\n<</Parent ";
+    appendNumber(m_buffer, m_numbers.at(m_pageTree));
+    for (auto& [key, item] : dictionary.ditems()) {
+        if (item.isNull() || key == "/Parent" || key == "/Contents")
+            continue;
+        m_buffer += QPDFObjectHandle::newName(key).unparse();
+        m_buffer += ' ';
+        writeValue(m_buffer, item, false, 1);
+    }
+    if (content) {
+        m_buffer += "/Contents ";
+        appendNumber(m_buffer, contentNumber);
+    }
+    m_buffer += ">>\nendobj\n";
+
+    // A page that fails leaves its numbers free and its place to the next.
+    m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
+    if (content)
+        m_pageOffsets[static_cast<std::size_t>(contentNumber)] = m_pagesSize + 1;
+    m_pageOffsets[static_cast<std::size_t>(pageNumber)] = m_pagesSize + pageStart + 1;
+    m_pagesSize += m_buffer.size();
+    m_pages.push_back(pageNumber);
+}
+
+void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id)
+{
+    out += std::to_string(m_numbers.at(id));
+    out += " 0 obj\n";
+    if (id == m_pageTree) {
+        out += "<</Type /Pages /Count ";
+        out += std::to_string(m_pages.size());
+        out += " /Kids [";
+        for (std::size_t i = 0; i < m_pages.size(); ++i) {
+            if (i > 0)
+                out += ' ';
+            appendNumber(out, m_pages[i]);
+        }
+        out += "]>>\nendobj\n";
+        return;
+    }
+    QPDFObjectHandle object = m_document->getObject(id);
+    if (object.isStream()) {
+        const auto data = object.getRawStreamData();
+        writeStream(out, object.getDict(), std::string(),
+                    reinterpret_cast<const char*>(data->getBuffer()), data->getSize(),
+                    !object.getDict().hasKey("/Filter"));
+        return;
+    }
+    writeValue(out, object, true, 0);
+    out += "\nendobj\n";
+}
+
+void StreamedOutput::save(const std::string& path)
+{
+    QtFileStream file(path, QIODevice::WriteOnly);
+    std::uint64_t written = 0;
+    const auto write = [&](const char* data, std::size_t size) {
+        if (!file.writeBlock(data, static_cast<qint64>(size)))
+            throw std::runtime_error("write failed");
+        written += size;
+    };
+    try {
+        // A comment of bytes above 127 marks the file as binary.
+        const std::string header = "%PDF-1.7\n%\xBF\xF7\xA2\xFE\n";
+        write(header.data(), header.size());
+
+        std::vector<char> chunk(1 << 20);
+        for (std::uint64_t done = 0; done < m_pagesSize;) {
+            const auto size =
+                static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), m_pagesSize - done));
+            m_pagesFile->read(done, chunk.data(), size);
+            write(chunk.data(), size);
+            done += size;
+        }
+
+        // The shared objects, each where the pages part ends plus what came before it; writing
+        // one may name more, which are written in turn.
+        std::vector<std::uint64_t> offsets(m_pageOffsets.size(), 0);
+        for (std::size_t i = 1; i < m_pageOffsets.size(); ++i)
+            if (m_pageOffsets[i] != 0)
+                offsets[i] = m_pageOffsets[i] - 1 + header.size();
+        std::string out;
+        for (std::size_t i = 0; i < m_named.size(); ++i) {
+            const QPDFObjGen id = m_named[i];
+            out.clear();
+            const std::uint64_t offset = written;
+            writeSharedObject(out, id);
+            write(out.data(), out.size());
+            offsets.resize(m_pageOffsets.size(), 0);
+            offsets[static_cast<std::size_t>(m_numbers.at(id))] = offset;
+        }
+
+        // A cross-reference stream: compact, and read back by qpdf far faster than a table.
+        const int xrefNumber = allocate();
+        offsets.resize(m_pageOffsets.size(), 0);
+        const std::uint64_t xref = written;
+        offsets[static_cast<std::size_t>(xrefNumber)] = xref;
+        int width = 1;
+        while (width < 8 && (xref >> (8 * width)) != 0)
+            ++width;
+        std::string entries;
+        entries.reserve(offsets.size() * static_cast<std::size_t>(width + 3));
+        const auto field = [&entries](std::uint64_t value, int bytes) {
+            for (int i = bytes - 1; i >= 0; --i)
+                entries += static_cast<char>((value >> (8 * i)) & 0xFF);
+        };
+        field(0, 1); // object 0 heads the free list
+        field(0, width);
+        field(65535, 2);
+        for (std::size_t i = 1; i < offsets.size(); ++i) {
+            // A number taken by a failed earlier save is free.
+            field(offsets[i] != 0 ? 1 : 0, 1);
+            field(offsets[i], width);
+            field(0, 2);
+        }
+        // The identifier needs only to differ between files.
+        const QByteArray id =
+            QCryptographicHash::hash(QByteArray::fromStdString(path) +
+                                         QByteArray::number(QDateTime::currentMSecsSinceEpoch()) +
+                                         QByteArray::number(static_cast<qulonglong>(written)),
+                                     QCryptographicHash::Md5)
+                .toHex();
+        std::string trailer = "/Type /XRef /Size " + std::to_string(offsets.size()) + " /W [1 " +
+                              std::to_string(width) + " 2] /Root ";
+        appendNumber(trailer, m_numbers.at(m_document->getRoot().getObjGen()));
+        QPDFObjectHandle info = m_document->getTrailer().getKey("/Info");
+        if (info.isIndirect()) {
+            trailer += " /Info ";
+            appendNumber(trailer, m_numbers.at(info.getObjGen()));
+        }
+        trailer += " /ID [<" + id.toStdString() + "> <" + id.toStdString() + ">] ";
+        out = std::to_string(xrefNumber) + " 0 obj\n";
+        writeStream(out, QPDFObjectHandle::newNull(), trailer, entries.data(), entries.size(), true);
+        out += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
+        write(out.data(), out.size());
+    } catch (const std::exception& e) {
+        TOOLBOX_LOG_ERROR << "Cannot save '" << path << "': " << e.what();
+        throw toolbox::error::exception("Failed to save file '" + path + "'");
+    }
+    if (!file.commit())
+        throw toolbox::error::exception("Failed to save file '" + path + "'");
+}
+
+} // namespace pdf::backend

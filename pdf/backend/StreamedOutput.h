@@ -1,0 +1,75 @@
+#pragma once
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pdf::backend {
+
+class Deflater;
+class TemporaryFile;
+
+// An output file written as its pages end, so that memory does not grow with the page count.
+// Each finished page's dictionary and content stream (Flate-compressed) go at once into an
+// unnamed temporary file, which the system removes when the output goes, whatever becomes of
+// the run. The objects that pages share (resources, forms, images, colour spaces, the catalog
+// with its optional content, the information dictionary) stay in the run's qpdf document and
+// are written after the pages by save(), followed by the page tree and a cross-reference
+// stream. Objects are numbered in the order they are first named; streams without a
+// filter are Flate-compressed, others written as they are. Used by the one thread that writes
+// the run.
+class StreamedOutput
+{
+public:
+    // `document` is the run's document; its catalog, page tree root and information dictionary
+    // become the file's (the page tree lists the pages added here, none of the document's).
+    // Throws toolbox::error::exception when no temporary file can be made.
+    explicit StreamedOutput(std::shared_ptr<QPDF> document);
+    ~StreamedOutput();
+
+    StreamedOutput(const StreamedOutput&) = delete;
+    StreamedOutput& operator=(const StreamedOutput&) = delete;
+
+    // Writes one page: the entries of `dictionary` (a direct dictionary; its objects are the
+    // document's), "Parent", and "Contents" with `content` unless it is null. Throws
+    // toolbox::error::exception when the temporary file cannot take it (the page is left out).
+    void addPage(QPDFObjectHandle dictionary, const std::string* content);
+
+    std::size_t pageCount() const { return m_pages.size(); }
+
+    // Writes the file to `path` through a temporary file in the same folder that replaces the
+    // target only on success. Throws std::runtime_error "Can't open file <path>" or
+    // toolbox::error::exception "Failed to save file '<path>'"; may be called again.
+    void save(const std::string& path);
+
+private:
+    int allocate();
+    int numberOf(QPDFObjectHandle object);
+    void writeValue(std::string& out, QPDFObjectHandle value, bool top, int depth);
+    // A stream object's dictionary (`dictionary`'s entries but its length and, when
+    // compressing, its filter, then `entries` as text) and data; the caller wrote "n 0 obj".
+    void writeStream(std::string& out, QPDFObjectHandle dictionary, const std::string& entries,
+                     const char* data, std::size_t size, bool compress);
+    void writeSharedObject(std::string& out, QPDFObjGen id);
+
+    std::shared_ptr<QPDF> m_document;
+    std::unique_ptr<Deflater> m_deflater;
+    std::unique_ptr<TemporaryFile> m_pagesFile;
+    std::uint64_t m_pagesSize = 0;
+    // By object number: where the object starts in the page part, plus 1; 0 for the others.
+    std::vector<std::uint64_t> m_pageOffsets;
+    std::map<QPDFObjGen, int> m_numbers;
+    // Shared objects in the order they were named; all are written by save().
+    std::vector<QPDFObjGen> m_named;
+    std::vector<int> m_pages;
+    QPDFObjGen m_pageTree;
+    std::string m_buffer;
+};
+
+} // namespace pdf::backend
