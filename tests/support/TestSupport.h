@@ -3,7 +3,10 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <QByteArray>
+
 #include <functional>
+#include <string>
 
 namespace testsupport {
 
@@ -12,5 +15,12 @@ QString dataPath(const QString& relative = QString());
 
 // Runs the Qt event loop until `done` returns true or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// Writes `bytes` to a file of that name in a temporary folder that lives as long as the process
+// (a later call with the same name replaces it); returns its path.
+QString writeTempFile(const QString& name, const QByteArray& bytes);
+
+// The text of the std::exception `action` throws; "no error" when it throws none.
+std::string errorOf(const std::function<void()>& action);
 
 } // namespace testsupport

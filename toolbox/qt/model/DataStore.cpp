@@ -147,8 +147,10 @@ void DataStore::dataPropertyUpdated(const QString& name)
     emit dataPropertyChanged(this, name);
     const QByteArray notifier = (name + QStringLiteral("Changed")).toLatin1();
     // Attributes without a notify signal of their own are announced by the two signals only.
+    // Emitted in this call, like dataPropertyChanged: queued to the model's thread, the signal
+    // would never come when that thread (a worker that built the model) has no event loop.
     if (metaObject()->indexOfMethod(QByteArray(notifier + "()").constData()) >= 0)
-        QMetaObject::invokeMethod(this, notifier.constData(), Qt::AutoConnection);
+        QMetaObject::invokeMethod(this, notifier.constData(), Qt::DirectConnection);
     notifyUpdated();
 }
 

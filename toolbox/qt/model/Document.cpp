@@ -13,6 +13,7 @@
 
 #include <QMetaType>
 #include <QQmlEngine>
+#include <QThread>
 
 #include <set>
 
@@ -122,6 +123,10 @@ void Document::registerStore(std::shared_ptr<DataStore> model)
             return;
         registry[model.get()] = model;
     }
+    // A model built on a worker (in the detached document) is handed to the GUI thread, where
+    // QML binds to it only when it lives in the engine's thread; models live with their document.
+    if (model->thread() != thread() && model->thread() == QThread::currentThread())
+        model->moveToThread(thread());
     // Direct: the entry goes on the destroying thread, under the lock, whatever thread owns
     // this document.
     connect(model.get(), &QObject::destroyed, this, &Document::unregisterStore, Qt::DirectConnection);

@@ -79,6 +79,8 @@ public:
     // (fatal) when the class is unknown or is not a model. Thread-safe for the registry.
     std::shared_ptr<DataStore> construct(const QString& className);
     std::shared_ptr<DataStore> construct(int metaTypeId);
+    // Records the model and calls its registered(). A model made on another thread than the
+    // document's is moved to the document's thread.
     void registerStore(std::shared_ptr<DataStore> model);
     std::shared_ptr<DataStore> smartPtrFor(const DataStore* model) const;
 

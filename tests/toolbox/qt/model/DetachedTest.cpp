@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <atomic>
 #include <thread>
 
@@ -76,4 +78,30 @@ TEST(Detached, ConcurrentUse)
     for (auto& worker : workers)
         worker.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+// A model built on a worker that has ended is changed on the GUI thread: its own change signal
+// must reach a GUI-thread receiver there and then, and QML may bind to it (it lives in the GUI
+// thread).
+TEST(Detached, ModelBuiltOnAWorkerNotifiesTheGuiThread)
+{
+    testmodels::registerTestModels();
+    detached& shared = detached::instance();
+    std::shared_ptr<testmodels::Leaf> leaf;
+    std::thread worker([&] {
+        std::lock_guard<std::mutex> lock(shared.mutex);
+        leaf = testmodels::make<testmodels::Leaf>(&shared.document, "testmodels::Leaf");
+    });
+    worker.join();
+    ASSERT_TRUE(leaf);
+    EXPECT_EQ(leaf->thread(), QThread::currentThread());
+
+    QObject receiver;
+    int own = 0;
+    int generic = 0;
+    QObject::connect(leaf.get(), &testmodels::Leaf::countChanged, &receiver, [&] { ++own; });
+    QObject::connect(leaf.get(), &DataStore::dataPropertyChanged, &receiver, [&] { ++generic; });
+    leaf->set_dataProperty("count", 7);
+    EXPECT_EQ(generic, 1);
+    EXPECT_EQ(own, 1);
 }

@@ -69,86 +69,43 @@ void checkText(const QString& text, const QString& path)
     }
 }
 
-// Characters both XML 1.0 (fifth edition) and the DOM reader accept in names; the reader
-// judges each UTF-16 unit by its Unicode category, so names stay within the basic plane.
-bool isNameStart(QChar ch)
+// A key must come back from loading as the same element name. Plain ASCII names pass every
+// reader; any other name is put through the two readers loading uses (the well-formedness check
+// and the DOM parser), so the writer refuses exactly the names that would not load.
+bool isPlainAsciiName(const QString& name)
 {
-    const ushort c = ch.unicode();
-    if (c == '_' || c == ':')
-        return true;
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-    const bool inRange = (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6)
-                         || (c >= 0xF8 && c <= 0x2FF) || (c >= 0x370 && c <= 0x37D)
-                         || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
-                         || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
-                         || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
-                         || (c >= 0xFDF0 && c <= 0xFFFD);
-    if (!inRange)
+    const ushort first = name.at(0).unicode();
+    if (!((first >= 'A' && first <= 'Z') || (first >= 'a' && first <= 'z') || first == '_'))
         return false;
-    switch (ch.category()) {
-    case QChar::Letter_Uppercase:
-    case QChar::Letter_Lowercase:
-    case QChar::Letter_Other:
-    case QChar::Letter_Titlecase:
-    case QChar::Number_Letter:
-        return true;
-    default:
-        return false;
+    for (QChar ch : name) {
+        const ushort c = ch.unicode();
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'
+              || c == '-' || c == '.'))
+            return false;
     }
+    return true;
 }
 
-bool isNameChar(QChar ch)
+bool loadsAsElementName(const QString& name)
 {
-    const ushort c = ch.unicode();
-    if (isNameStart(ch) || c == '-' || c == '.' || (c >= '0' && c <= '9'))
-        return true;
-    if (c < 0x80)
-        return false;
-    const bool inRange = c == 0xB7 || (c >= 0x300 && c <= 0x36F) || (c >= 0x203F && c <= 0x2040)
-                         || ((c >= 0xC0 && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
-                             || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
-                             || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF)
-                             || (c >= 0xFDF0 && c <= 0xFFFD));
-    if (!inRange)
-        return false;
-    switch (ch.category()) {
-    case QChar::Number_DecimalDigit:
-    case QChar::Mark_SpacingCombining:
-    case QChar::Mark_Enclosing:
-    case QChar::Mark_NonSpacing:
-    case QChar::Letter_Modifier:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The well-formedness check of loading has its own, narrower rules: older Unicode tables and
-// at most one colon with a name on either side. Plain ASCII names without a colon pass both.
-bool streamReaderAcceptsName(const QString& name)
-{
-    bool simple = true;
-    for (QChar ch : name)
-        simple = simple && ch.unicode() < 0x80 && ch != QLatin1Char(':');
-    if (simple)
-        return true;
-    QXmlStreamReader reader(QLatin1Char('<') + name + QStringLiteral("/>"));
+    const QString text = QLatin1Char('<') + name + QStringLiteral("/>");
+    QXmlStreamReader reader(text);
     reader.setNamespaceProcessing(false);
     while (!reader.atEnd())
         reader.readNext();
-    return !reader.hasError();
+    if (reader.hasError())
+        return false;
+    QDomDocument document;
+    if (!document.setContent(text.toUtf8(), false))
+        return false;
+    return document.documentElement().nodeName() == name;
 }
 
 bool isXmlName(const QString& name)
 {
-    if (name.isEmpty() || !isNameStart(name.at(0)))
+    if (name.isEmpty())
         return false;
-    for (int i = 1; i < name.size(); ++i) {
-        if (!isNameChar(name.at(i)))
-            return false;
-    }
-    return streamReaderAcceptsName(name);
+    return isPlainAsciiName(name) || loadsAsElementName(name);
 }
 
 QString childPath(const QString& path, const QString& key)

@@ -291,8 +291,10 @@ TEST(XmlSerializer, TextAtTheEdgesOfWhatXmlCarriesRoundTrips)
         EXPECT_EQ(back.value("t").toString(), text);
         EXPECT_EQ(back.value("model_type").toString(), text);
     }
+    // U+02BC is a modifier letter: a valid first character of an XML 1.0 name that
+    // the writer once refused although the loader reads it.
     for (const QString& key : {QString::fromUtf8("größe"), QString("x-1.y"), QString("_a"),
-                              QString::fromUtf8("名前"), QString("ns:key")}) {
+                              QString::fromUtf8("名前"), QString("ns:key"), QString::fromUtf8("\u02BCa")}) {
         SCOPED_TRACE(key.toStdString());
         const QVariantMap map{{"root", QVariantMap{{key, 1}}}};
         EXPECT_EQ(read(save(map)).value("root").toMap().value(key), QVariant(1));

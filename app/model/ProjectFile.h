@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace toolbox::qt::model {
+class Document;
+}
+
+namespace app::model {
+
+// Saves the document as a project package. The old file is replaced only when the whole
+// package was written (temporary file in the same folder, renamed on success). Throws
+// toolbox::error::exception on failure.
+void saveProject(toolbox::qt::model::Document& document, const QString& path);
+
+// Reads a project package, or the older data-stream form when the file is no ZIP archive, into
+// the document (upgraded to the current version). Throws on failure; the document is then
+// unchanged.
+void loadProject(toolbox::qt::model::Document& document, const QString& path);
+
+} // namespace app::model
