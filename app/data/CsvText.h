@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+#include <QStringList>
+#include <QStringRef>
+#include <QVector>
+
+namespace app::data {
+
+// One part of a text split by splitOutsideQuotes: a view into the caller's text, which must
+// outlive it.
+struct Piece
+{
+    QStringRef text;
+    bool quoted = false;
+};
+
+// Splits `text` at every `separator` (matched whole, case-sensitive) that stands outside quotes.
+// Every `quote` switches in and out of quotes wherever it stands, so a doubled quote switches
+// twice. An empty text gives no piece; a text ending with the separator gives an empty last
+// piece. Each piece passes through trimAndUnquote.
+QVector<Piece> splitOutsideQuotes(const QString& text, const QString& separator, QChar quote, bool trim);
+
+// With `trim`, white space goes from both ends and one pair of enclosing quotes is removed
+// (the piece is then quoted); without, the part is unchanged and counts as quoted when it begins
+// and ends with the quote.
+Piece trimAndUnquote(const QStringRef& part, bool trim, QChar quote);
+
+// U+2028 becomes LF, then the text's line breaks (as splitLines finds them) become LF.
+QString normalizeLineBreaks(const QString& text);
+
+// Splits at the line break the text uses: the first of LF CR or CR LF when either occurs, else
+// LF and CR both, else CR, else LF. Empty parts are kept.
+QStringList splitLines(const QString& text);
+
+// The text of a CSV file's bytes: UTF-8 by default; a byte-order mark selects UTF-8, UTF-16 or
+// UTF-32 and is dropped. CR LF and lone CR become LF. The text ends at the first NUL character; `nulOffset`
+// then receives its byte offset in the file (-1 when there is none).
+QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset);
+
+} // namespace app::data

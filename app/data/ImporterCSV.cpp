@@ -1,0 +1,64 @@
+#include "app/data/ImporterCSV.h"
+
+#include "app/data/CsvText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace app::data {
+
+ImporterCSV::ImporterCSV()
+    : Importer(QStringLiteral("CSV"), QVariantMap{{QStringLiteral("csv"), QStringLiteral("CSV files")}})
+{
+}
+
+void ImporterCSV::setDelimiter(const QString& delimiter)
+{
+    if (delimiter == m_delimiter)
+        return;
+    m_delimiter = delimiter;
+    emit delimiterChanged();
+    invalidateTable();
+}
+
+bool ImporterCSV::openFile(const QString& path)
+{
+    // Read as bytes: line ends are made LF after decoding, which also serves UTF-16 and UTF-32.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    qint64 nul = -1;
+    const QString text = decodeCsvText(bytes, &nul);
+    if (nul >= 0)
+        m_fileIssues << QStringLiteral("%1 holds a NUL character at byte %2; the rest of the file was not read.")
+                            .arg(QFileInfo(path).fileName())
+                            .arg(nul);
+    for (const Piece& line : splitOutsideQuotes(text, QStringLiteral("\n"), QChar('"'), false))
+        m_lines << line.text.toString();
+    invalidateTable();
+    return true;
+}
+
+void ImporterCSV::loadWholeData(QList<QStringList>& rows)
+{
+    rows.clear();
+    for (const QString& issue : m_fileIssues)
+        addReadIssue(issue);
+    const QString doubled = QStringLiteral("\"\"");
+    const QString single = QStringLiteral("\"");
+    for (const QString& line : m_lines) {
+        QStringList row;
+        for (const Piece& piece : splitOutsideQuotes(line, m_delimiter, QChar('"'), true)) {
+            QString cell = piece.text.toString();
+            if (piece.quoted)
+                cell.replace(doubled, single);
+            row << normalizeLineBreaks(cell);
+        }
+        rows << row;
+    }
+}
+
+} // namespace app::data

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "app/data/Importer.h"
+
+namespace app::data {
+
+// The importer with the id "CSV". A file is read once into lines (a line feed between quotes
+// does not end a line); each rebuild of the table splits the stored lines with the current
+// delimiter, so a change of delimiter needs no new read. Lines of every file opened accumulate.
+//
+// Files are decoded as UTF-8 unless a byte-order mark names UTF-16 or UTF-32. A NUL character
+// ends the text; the table's issues then say where.
+class ImporterCSV : public Importer
+{
+    Q_OBJECT
+    Q_PROPERTY(QString delimiter READ delimiter WRITE setDelimiter NOTIFY delimiterChanged)
+
+public:
+    ImporterCSV();
+
+    QString delimiter() const { return m_delimiter; }
+    void setDelimiter(const QString& delimiter);
+
+    void loadWholeData(QList<QStringList>& rows) override;
+    // False, and nothing changes, when the file cannot be read.
+    Q_INVOKABLE bool openFile(const QString& path) override;
+
+signals:
+    void delimiterChanged();
+
+private:
+    QString m_delimiter = QStringLiteral(",");
+    QStringList m_lines;
+    QStringList m_fileIssues;
+};
+
+} // namespace app::data

@@ -1,0 +1,166 @@
+#include "app/generation/Imposition.h"
+
+#include "app/model/DocumentModel.h"
+#include "app/model/ExportOptions.h"
+#include "pdf/IPDFDocument.h"
+#include "pdf/IPDFPage.h"
+#include "pdf/PageGeometry.h"
+#include "pdf/imposition/BaseRegularGridGenerator.h"
+#include "pdf/imposition/SheetBuilder.h"
+#include "toolbox/error/Error.h"
+#include "toolbox/logger/Logger.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pdf {
+
+namespace {
+
+using Rect = RectTemplate<double>;
+
+constexpr double SizeTolerance = 0.01; // points
+
+double points(const toolbox::paper::universal_t& length)
+{
+    const double value = static_cast<double>(length.toPoints());
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// The trim of a page as displayed: TrimBox cut to the CropBox when they overlap.
+Rect trimOf(const Rect& crop, const Rect& trimBox)
+{
+    const bool overlap = trimBox.left < crop.right && crop.left < trimBox.right &&
+                         trimBox.bottom < crop.top && crop.bottom < trimBox.top;
+    if (!overlap)
+        return trimBox;
+    return {std::max(trimBox.left, crop.left), std::max(trimBox.bottom, crop.bottom),
+            std::min(trimBox.right, crop.right), std::min(trimBox.top, crop.top)};
+}
+
+// The bleed widened to cover the trim and cut to the crop.
+Rect bleedOf(const Rect& crop, const Rect& bleedBox, const Rect& trim)
+{
+    Rect bleed;
+    bleed.left = bleedBox.left < crop.left ? crop.left : std::min(trim.left, bleedBox.left);
+    bleed.bottom = bleedBox.bottom < crop.bottom ? crop.bottom : std::min(trim.bottom, bleedBox.bottom);
+    bleed.right = bleedBox.right < trim.right ? trim.right : std::min(crop.right, bleedBox.right);
+    bleed.top = bleedBox.top < trim.top ? trim.top : std::min(crop.top, bleedBox.top);
+    return bleed;
+}
+
+Rect displayedTrim(const IPDFPage& page)
+{
+    return trimOf(rotatedPageBox(page, ePageBoxType::CropBox), rotatedPageBox(page, ePageBoxType::TrimBox));
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+void checkPageSizes(IPDFDocument& document, const Rect& firstTrim)
+{
+    for (int i = 1; i < document.pageCount(); ++i) {
+        const Rect trim = displayedTrim(*document.page(i));
+        if (std::abs(trim.width() - firstTrim.width()) > SizeTolerance ||
+            std::abs(trim.height() - firstTrim.height()) > SizeTolerance) {
+            throw toolbox::error::exception(
+                QString("N-up needs pages of one size: page %1 is %2 x %3 pt, page 1 is %4 x %5 pt.")
+                    .arg(i + 1)
+                    .arg(number(trim.width()), number(trim.height()), number(firstTrim.width()),
+                         number(firstTrim.height()))
+                    .toStdString());
+        }
+    }
+}
+
+} // namespace
+
+Imposition::Imposition(QObject* parent) : QObject(parent) {}
+
+std::vector<std::shared_ptr<imposition::Sheet>> Imposition::impose(
+    const std::shared_ptr<IPDFDocument>& document,
+    const std::shared_ptr<app::model::DocumentModel>& model)
+{
+    if (!document)
+        throw toolbox::error::exception("pdf::Imposition needs valid non-null document to work.");
+    const int pageCount = document->pageCount();
+    if (pageCount <= 0)
+        throw toolbox::error::exception("pdf::Imposition needs valid non-empty document to work.");
+    const std::shared_ptr<app::model::ExportOptions> options = model ? model->exportOptions() : nullptr;
+    if (!options)
+        throw toolbox::error::exception("pdf::Imposition needs the document's export options to work.");
+
+    const Rect margins{points(readLengthProperty(options.get(), "marginLeft")),
+                       points(readLengthProperty(options.get(), "marginBottom")),
+                       points(readLengthProperty(options.get(), "marginRight")),
+                       points(readLengthProperty(options.get(), "marginTop"))};
+    const int rows = std::max(1, options->rows());
+    const int columns = std::max(1, options->columns());
+    double gapH = points(readLengthProperty(options.get(), "gapsHorizontal"));
+    double gapV = points(readLengthProperty(options.get(), "gapsVertical"));
+    // The gap list stores a negative gap as 0; the sheet must be sized the same way, or the
+    // outer cells run off the sheet.
+    if (gapH < 0 || gapV < 0) {
+        toolbox::logger::logstream(toolbox::logger::instance(), toolbox::logger::warning,
+                                   toolbox::logger::both)
+            << "N-up: a negative gap is laid out as 0.";
+        gapH = std::max(gapH, 0.0);
+        gapV = std::max(gapV, 0.0);
+    }
+    const std::string gapTextH = QString::number(gapH, 'g', 6).toStdString();
+    const std::string gapTextV = QString::number(gapV, 'g', 6).toStdString();
+
+    const std::shared_ptr<IPDFPage> first = document->page(0);
+    const Rect cellBox = rotatedPageBox(*first, ePageBoxType::TrimBox);
+    const SizeTemplate<double> cell{cellBox.right - cellBox.left, cellBox.top - cellBox.bottom};
+    if (!(cell.width > 0) || !(cell.height > 0) || !std::isfinite(cell.width) || !std::isfinite(cell.height))
+        throw toolbox::error::exception(QString("N-up needs pages of a size: page 1 is %1 x %2 pt.")
+                                            .arg(number(cell.width), number(cell.height))
+                                            .toStdString());
+    const Rect crop = rotatedPageBox(*first, ePageBoxType::CropBox);
+    const Rect trim = trimOf(crop, rotatedPageBox(*first, ePageBoxType::TrimBox));
+    const Rect bleed = bleedOf(crop, rotatedPageBox(*first, ePageBoxType::BleedBox), trim);
+    if (!(trim.width() > 0) || !(trim.height() > 0))
+        throw toolbox::error::exception(QString("N-up needs pages of a size: page 1 is %1 x %2 pt.")
+                                            .arg(number(trim.width()), number(trim.height()))
+                                            .toStdString());
+    checkPageSizes(*document, trim);
+
+    const SizeTemplate<double> sheetSize{
+        margins.right + gapH * (columns - 1) + columns * cell.width + margins.left,
+        margins.bottom + gapV * (rows - 1) + rows * cell.height + margins.top};
+
+    const auto generator = std::make_shared<imposition::GeneratorNUp>(pageCount, columns, rows,
+                                                                      false, "", false);
+    const imposition::GridStepAndRepeat single{1, 1, 0, 0};
+    imposition::SheetBuilder builder(sheetSize, margins, gapTextH.c_str(), gapTextV.c_str(), cell,
+                                     false, {0, 0}, &single);
+
+    const unsigned long sheetCount = generator->GetSheetCount();
+    std::vector<std::shared_ptr<imposition::Sheet>> sheets(sheetCount);
+    for (unsigned long i = 0; i < sheetCount; ++i) {
+        // The boxes are the first page's on every sheet: every page has its size.
+        builder.RemoveProcessors();
+        builder.AddProcessor(new imposition::PageProcessor_AddPage(static_cast<std::uint64_t>(pageCount), trim, bleed));
+        sheets[i] = std::make_shared<imposition::Sheet>(sheetSize);
+        builder.GenerateSheet(*sheets[i], generator, generator->GetSheetContent(i), i, sheetCount);
+    }
+    return sheets;
+}
+
+} // namespace pdf
+
+toolbox::paper::universal_t readLengthProperty(const QObject* model, const char* name)
+{
+    if (!model || !name)
+        return {};
+    const QVariant value = model->property(name);
+    if (value.canConvert<toolbox::paper::universal_t>())
+        return value.value<toolbox::paper::universal_t>();
+    return {};
+}

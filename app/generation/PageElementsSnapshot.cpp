@@ -1,0 +1,3 @@
+#include "app/generation/PageElementsSnapshot.h"
+
+// The type-specific steps live in TextSnapshot.cpp and BarcodeSnapshot.cpp.

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "pdf/Color.h"
+
+#include <QMap>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+
+namespace app::model {
+class GraphicsElement;
+class TextElement;
+class BarcodeElement;
+} // namespace app::model
+
+namespace pdf {
+class ISourceProvider;
+}
+
+namespace app::editor {
+
+// One element evaluated for one row. All geometry in points. A plain value: copies share the
+// element, the colours and the cached source with the original (and with the document).
+struct ElementSnapshot
+{
+    enum Kind : int { Text = 0, Barcode = 1, Image = 2 };
+
+    int kind = Text;
+    std::shared_ptr<app::model::GraphicsElement> element;
+    std::uint8_t backgroundMode = 0;
+    pdf::ColorPtr backgroundColor;
+    pdf::ColorPtr color;
+    // Text or barcode, in content coordinates; empty for images.
+    QPainterPath outline;
+    // Absolute path of the placed file (images only).
+    QString file;
+    std::shared_ptr<pdf::ISourceProvider> source;
+    // In element coordinates: centred on the origin when the element has a size, else the
+    // content rectangle.
+    QRectF reserved;
+    // In content coordinates: the outline's bounds or the placed file's rectangle.
+    QRectF content;
+    // In the order they were found.
+    QStringList problems;
+};
+
+// The cells of the evaluated row by column name (QVariant holding a QString).
+using RowValues = QMap<QString, QVariant>;
+
+// The evaluated elements of one page template for one row: index i is element i of the
+// template. Callers keep one object and refill it, which keeps its capacity.
+//
+// The type-specific steps run on any thread; each caller owns its snapshot and its records.
+class PageElementsSnapshot : public QVector<ElementSnapshot>
+{
+public:
+    using QVector<ElementSnapshot>::QVector;
+
+    // The text step: kind, outline (winding fill) and content of `record`, and the missing text
+    // or font problem appended to its problems. A column missing from `rowValues` prints "???".
+    // The record's `reserved` (set by the driver for an element with a size) is the pivot of the
+    // correction to the point size the font system really gives.
+    static void setupTextSnapshot(ElementSnapshot& record, const app::model::TextElement& element,
+                                  const RowValues& rowValues);
+
+    // The barcode step: kind, outline (odd-even fill, symbol top-left at the origin) and content,
+    // and the validation problem. Generators come from AppController::barcodeFactory(); a missing
+    // column encodes the empty string. Throws toolbox::error::exception when the factory has no
+    // generator for the symbology.
+    static void setupBarcodeSnapshot(ElementSnapshot& record, const app::model::BarcodeElement& element,
+                                     const RowValues& rowValues);
+};
+
+} // namespace app::editor

@@ -1,0 +1,78 @@
+#include "FuzzSupport.h"
+
+#include "app/data/xlsx/NumberFormat.h"
+#include "app/data/xlsx/XlsxWorkbook.h"
+#include "toolbox/error/Error.h"
+
+#include <QMap>
+
+#include <cstddef>
+#include <cstdint>
+
+// Any bytes either fail to load or read with a clean exception, or give a workbook whose every
+// sheet reads (or fails cleanly) and whose every cell format either parses or fails cleanly.
+// Input starting with "PK" is a whole package; any other is split at the byte 0x1E into the workbook,
+// styles, shared strings and sheet parts of a package whose relationships are fixed, so that the
+// XML readers see the mutations directly.
+
+namespace {
+
+using app::data::xlsx::NumberFormat;
+using app::data::xlsx::XlsxWorkbook;
+
+const char* const partNames[] = {"xl/workbook.xml", "xl/styles.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
+
+QMap<QString, QByteArray> fixedPackage(const QByteArray& input)
+{
+    QMap<QString, QByteArray> parts;
+    parts.insert("_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"x/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
+    parts.insert("xl/_rels/workbook.xml.rels",
+                 "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+                 "<Relationship Id=\"s\" Type=\"x/styles\" Target=\"styles.xml\"/>"
+                 "<Relationship Id=\"t\" Type=\"x/sharedStrings\" Target=\"/xl/sharedStrings.xml\"/></Relationships>");
+    const QList<QByteArray> pieces = input.split('\x1e');
+    for (int i = 0; i < pieces.size() && i < 4; ++i)
+        parts.insert(QString::fromLatin1(partNames[i]), pieces[i]);
+    return parts;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    fuzzsupport::startCoreApplication(argc, argv);
+    fuzzsupport::silence();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char*>(data), static_cast<int>(size));
+    XlsxWorkbook book;
+    try {
+        if (input.startsWith("PK")) {
+            book.loadData(input, QStringLiteral("fuzz.xlsx"));
+        } else {
+            const auto parts = fixedPackage(input);
+            book.load([&parts](const QString& name) -> std::optional<QByteArray> {
+                const auto it = parts.constFind(name);
+                return it == parts.constEnd() ? std::nullopt : std::optional<QByteArray>(*it);
+            });
+        }
+    } catch (const toolbox::error::exception&) {
+        return 0;
+    }
+    for (const QString& title : book.sheetTitles()) {
+        try {
+            for (const auto& row : book.readSheet(title).rows)
+                for (const auto& cell : row.cells) {
+                    try {
+                        NumberFormat(book.numberFormatCode(cell.style)).format(cell.number, book.date1904());
+                    } catch (const toolbox::error::exception&) {
+                    }
+                }
+        } catch (const toolbox::error::exception&) {
+        }
+    }
+    return 0;
+}
