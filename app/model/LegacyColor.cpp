@@ -88,8 +88,14 @@ pdf::ColorPtr legacyColorToColor(const LegacyColor& record)
         pdf::ColorPtr alternate = record.alternate ? legacyColorToColor(*record.alternate) : nullptr;
         if (!alternate)
             unknownColor();
-        return pdf::ColorUtility::fromSeparationColor(record.name.toUtf8().toStdString(), std::move(alternate),
-                                                      float(c.at(0)));
+        // A spot colour over another spot colour (or any alternate the PDF layer refuses) cannot
+        // be written; the old record is as unknown as a damaged one.
+        try {
+            return pdf::ColorUtility::fromSeparationColor(record.name.toUtf8().toStdString(),
+                                                          std::move(alternate), float(c.at(0)));
+        } catch (const std::exception&) {
+            unknownColor();
+        }
     }
     default:
         unknownColor();

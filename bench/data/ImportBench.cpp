@@ -86,24 +86,15 @@ QString xlsxFile(const QTemporaryDir& dir)
     return path;
 }
 
-template <typename Importer>
-void importRows(benchmark::State& state, const QString& path)
-{
-    for (auto _ : state) {
-        Importer importer;
-        importer.openFile(path);
-        benchmark::DoNotOptimize(importer.table());
-    }
-    state.counters["rows"] = rowCount;
-    state.counters["peak_rss_MiB"] = peakResidentMiB();
-}
+using FileMaker = QString (*)(const QTemporaryDir&);
 
 // The importer's own part: reading the rows, without the preview table of the model framework.
-template <typename Importer>
-void readRows(benchmark::State& state, const QString& path)
+template <typename Importer, FileMaker makeFile>
+void BM_Rows(benchmark::State& state)
 {
+    QTemporaryDir dir;
     Importer importer;
-    importer.openFile(path);
+    importer.openFile(makeFile(dir));
     for (auto _ : state) {
         QList<QStringList> rows;
         importer.loadWholeData(rows);
@@ -113,28 +104,19 @@ void readRows(benchmark::State& state, const QString& path)
     state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
-void BM_CsvRows(benchmark::State& state)
+// The whole import as the user interface runs it: open, then the preview table.
+template <typename Importer, FileMaker makeFile>
+void BM_Import(benchmark::State& state)
 {
     QTemporaryDir dir;
-    readRows<app::data::ImporterCSV>(state, csvFile(dir));
-}
-
-void BM_XlsxRows(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    readRows<app::data::ImporterExcel>(state, xlsxFile(dir));
-}
-
-void BM_CsvImport(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    importRows<app::data::ImporterCSV>(state, csvFile(dir));
-}
-
-void BM_XlsxImport(benchmark::State& state)
-{
-    QTemporaryDir dir;
-    importRows<app::data::ImporterExcel>(state, xlsxFile(dir));
+    const QString path = makeFile(dir);
+    for (auto _ : state) {
+        Importer importer;
+        importer.openFile(path);
+        benchmark::DoNotOptimize(importer.table());
+    }
+    state.counters["rows"] = rowCount;
+    state.counters["peak_rss_MiB"] = peakResidentMiB();
 }
 
 void BM_NumberFormats(benchmark::State& state)
@@ -152,10 +134,12 @@ void BM_NumberFormats(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_CsvRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_XlsxRows)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CsvImport)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_XlsxImport)->Unit(benchmark::kMillisecond)->Iterations(1);
+using app::data::ImporterCSV;
+using app::data::ImporterExcel;
+BENCHMARK_TEMPLATE(BM_Rows, ImporterCSV, csvFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Rows, ImporterExcel, xlsxFile)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_Import, ImporterCSV, csvFile)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_TEMPLATE(BM_Import, ImporterExcel, xlsxFile)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_NumberFormats);
 
 int main(int argc, char** argv)

@@ -234,7 +234,8 @@ TEST(Version100to20250130, RefusesCraftedColourRecords)
         {"separation over none", encode({3, 1, {1}, "s", std::make_shared<Record>(Record{}), false}), unknown},
         {"nested 1000 deep", encode(deep), unknown},
         {"nested five deep", encode(five), unknown},
-        {"nested four deep", encode(four), "no error"},
+        // Within the nesting bound, but a spot colour cannot stand over another spot colour.
+        {"nested four deep", encode(four), unknown},
         {"not base64 at all", QStringLiteral("@@@@"), unknown},
     };
     for (const Case& c : cases) {

@@ -221,18 +221,14 @@ TEST(Xlsx, DamagedCellsAreWarnedAboutAndReadAsEmptyOrText)
 TEST(Xlsx, DamagedPackagesFailWithATextAndLeaveTheWorkbookAsItWas)
 {
     const XlsxBuilder good = XlsxBuilder().sheet("Kept", "");
-    QByteArray lying = XlsxBuilder().sheet("S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").build();
-    {
-        // Every central directory entry claims an uncompressed size of 3 GiB.
-        int at = 0;
-        while ((at = lying.indexOf(QByteArray("PK\x01\x02", 4), at)) >= 0) {
-            lying[at + 24] = char(0x00);
-            lying[at + 25] = char(0x00);
-            lying[at + 26] = char(0x00);
-            lying[at + 27] = char(0xC0);
-            at += 4;
-        }
-    }
+    // Central directory entries that claim another uncompressed size than their data has.
+    auto lying = [](quint32 size) {
+        QByteArray bytes = XlsxBuilder().sheet("S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").build();
+        for (int at = 0; (at = bytes.indexOf(QByteArray("PK\x01\x02", 4), at)) >= 0; at += 4)
+            for (int k = 0; k < 4; ++k)
+                bytes[at + 24 + k] = char((size >> (8 * k)) & 0xFF);
+        return bytes;
+    };
     const struct
     {
         const char* name;
@@ -241,7 +237,8 @@ TEST(Xlsx, DamagedPackagesFailWithATextAndLeaveTheWorkbookAsItWas)
     } cases[] = {
         {"not a zip", QByteArray("a,b\n1,2\n"), "not a ZIP"},
         {"ole", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1 more", 13), "Excel 97-2003"},
-        {"lying zip header", lying, "book.xlsx"},
+        {"zip header claiming 3 GiB", lying(0xC0000000u), "larger than the limit"},
+        {"zip header claiming 10 bytes", lying(10), "is damaged"},
         {"no package relationships", XlsxBuilder().sheet("S", "").removePart("_rels/.rels").build(), "_rels/.rels"},
         {"no workbook part", XlsxBuilder().sheet("S", "").removePart("xl/workbook.xml").build(), "xl/workbook.xml"},
         {"broken xml", XlsxBuilder().sheet("S", "").replacePart("xl/workbook.xml", "<workbook><sheets>").build(), "damaged"},
