@@ -21,18 +21,6 @@ double toPoints(const toolbox::paper::universal_t& length)
     return double(length.toPoints());
 }
 
-// The point of `r` the anchor names: an edge for a set bit, else the centre.
-QPointF contentAnchorPoint(const QRectF& r, int flags)
-{
-    const double x = (flags & GraphicsElement::anchorLeft)    ? r.x()
-                     : (flags & GraphicsElement::anchorRight) ? r.x() + r.width()
-                                                               : r.x() + r.width() / 2;
-    const double y = (flags & GraphicsElement::anchorTop)      ? r.y()
-                     : (flags & GraphicsElement::anchorBottom) ? r.y() + r.height()
-                                                                : r.y() + r.height() / 2;
-    return {x, y};
-}
-
 // The cells of data row `row` under the column names; empty for a row outside the table. A
 // short row (a hand-edited project) reads "" for its missing cells, extra cells are ignored, and
 // the rightmost of equal column names wins.
@@ -135,12 +123,23 @@ void PageElementsSnapshot::setup(PageElementsSnapshot& snapshot,
     }
 }
 
+QPointF elementAnchorPoint(const QRectF& r, int flags)
+{
+    const double x = (flags & GraphicsElement::anchorLeft)    ? r.x()
+                     : (flags & GraphicsElement::anchorRight) ? r.x() + r.width()
+                                                               : r.x() + r.width() / 2;
+    const double y = (flags & GraphicsElement::anchorTop)      ? r.y()
+                     : (flags & GraphicsElement::anchorBottom) ? r.y() + r.height()
+                                                                : r.y() + r.height() / 2;
+    return {x, y};
+}
+
 QPointF PageElementsSnapshot::anchorOffset(const ElementSnapshot& record)
 {
     if (!record.element || !record.element->hasSize())
         return {};
     const int flags = record.element->anchor();
-    return contentAnchorPoint(record.reserved, flags) - contentAnchorPoint(record.content, flags);
+    return elementAnchorPoint(record.reserved, flags) - elementAnchorPoint(record.content, flags);
 }
 
 QTransform elementPlacementTransform(const ElementSnapshot& record)
@@ -149,7 +148,7 @@ QTransform elementPlacementTransform(const ElementSnapshot& record)
         return {};
     const GraphicsElement& element = *record.element;
     const QPointF pivot = element.hasSize() ? record.reserved.center()
-                                            : contentAnchorPoint(record.content, element.anchor());
+                                            : elementAnchorPoint(record.content, element.anchor());
     const std::shared_ptr<app::model::UniVector2> position = element.position();
     const double scale = element.scale();
     QTransform transform;

@@ -103,6 +103,9 @@ public:
     static QPointF anchorOffset(const ElementSnapshot& record);
 };
 
+// The point of `rect` that the anchor bits `flags` name: an edge for a set bit (left before right,
+// top before bottom), else the centre.
+QPointF elementAnchorPoint(const QRectF& rect, int flags);
 // Element coordinates to page coordinates.
 QTransform elementPlacementTransform(const ElementSnapshot& record);
 // Content coordinates to page coordinates: the anchor shift, then the placement.
