@@ -6,6 +6,7 @@
 #include "app/model/SCDocument.h"
 #include "app/model/TextElement.h"
 #include "app/runtime/AppController.h"
+#include "app/runtime/Application.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -29,6 +30,7 @@ struct Page
     {
         app::model::registerMetaTypes();
         QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+        registerApplicationFonts();
         document = std::make_unique<app::model::SCDocument>(QSharedPointer<QUndoStack>::create());
         for (const char* column : {"Name", "Seat"}) {
             auto text = std::dynamic_pointer_cast<TextElement>(document->construct(QStringLiteral("app::model::TextElement")));

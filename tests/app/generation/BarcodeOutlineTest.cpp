@@ -377,6 +377,7 @@ TEST_F(BarcodeOutline, Ean13ShowsItsDigits)
         return count;
     };
     EXPECT_GT(curves(withText.outline), 13);
+    EXPECT_EQ(app::editor::elementFont("Barcode_OCRB", "Regular", false, 8).family(), QStringLiteral("Barcode_OCRB"));
     EXPECT_EQ(curves(plain.outline), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/model/BarcodeElement.h"
 #include "app/model/TextElement.h"
+#include "app/runtime/Application.h"
 
 #include <QFont>
 #include <QFontDatabase>
@@ -19,12 +20,8 @@ void loadTestFonts()
                                  "DejaVuSansMono.ttf", "DejaVuSerif.ttf", "DejaVuSerif-Italic.ttf"}) {
             QFontDatabase::addApplicationFont(dejavu + QLatin1String(file));
         }
-        // The program adds its own OCR-B under the family name the barcode library asks for; the
-        // tests take Debian's OCR-B under that name.
-        const int ocrb = QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/opentype/ocr-b/OCRB.otf"));
-        const QStringList families = QFontDatabase::applicationFontFamilies(ocrb);
-        if (!families.isEmpty())
-            QFont::insertSubstitution(QStringLiteral("Barcode_OCRB"), families.first());
+        // "Barcode_OCRB" as the program adds it at start-up.
+        registerApplicationFonts();
         return true;
     }();
     (void)loaded;

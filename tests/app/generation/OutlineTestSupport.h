@@ -15,8 +15,8 @@ class BarcodeElement;
 
 namespace outlinetest {
 
-// The DejaVu fonts added as application fonts, and "Barcode_OCRB" for the human-readable text
-// of EAN-13 (idempotent).
+// The DejaVu fonts added as application fonts, and the program's OCR fonts for the
+// human-readable text of EAN-13 (idempotent).
 void loadTestFonts();
 
 // A project document to make elements in.

@@ -110,6 +110,9 @@ TEST_F(TextOutline, OverriddenLeadingIsThePrintedStep)
     element->setLineMode(TextElement::Multiline);
     element->setOverrideLeading(true);
     element->setLeading(30);
+    // A size the font system rounds (to 1/16 pt), so that the layout is scaled back.
+    element->setSize(10.3);
+    ASSERT_NE(app::editor::elementFont("DejaVu Sans", "Book", false, 10.3f).k(), 1.0);
     EXPECT_TRUE(samePath(outline(QStringLiteral("one\ntwo\nthree")), stacked({"one", "two", "three"}, 30), 1e-6));
 }
 
@@ -186,7 +189,7 @@ TEST_F(TextOutline, AbsentFamilyGivesOnlyTheSubstitution)
     EXPECT_FALSE(record.outline.isEmpty());
 }
 
-TEST_F(TextOutline, FontsAreBoldAndItalicAsTheDatabaseSays)
+TEST_F(TextOutline, FontsFollowTheDatabaseAndPrintInPoints)
 {
     const QFont bold = app::editor::makeElementFont("DejaVu Sans", "Bold", true, 9.5f);
     EXPECT_EQ(bold.weight(), QFont::Bold);
@@ -201,11 +204,15 @@ TEST_F(TextOutline, FontsAreBoldAndItalicAsTheDatabaseSays)
     EXPECT_EQ(italic.style(), QFont::StyleItalic);
 
     // The printed size is the requested one, whatever size the font system really gives.
-    element->setSize(20);
-    const double height20 = evaluate(*element, QStringLiteral("H")).outline.boundingRect().height();
     element->setSize(10);
     const double height10 = evaluate(*element, QStringLiteral("H")).outline.boundingRect().height();
-    EXPECT_NEAR(height20 / height10, 2.0, 1e-3);
+    EXPECT_NEAR(height10, 7.29, 0.01);  // the cap height of DejaVu Sans, 0.729 em
+    for (const double size : {2.0, 10.3, 20.0, 300.0}) {
+        SCOPED_TRACE(size);
+        element->setSize(size);
+        const double height = evaluate(*element, QStringLiteral("H")).outline.boundingRect().height();
+        EXPECT_NEAR(height / height10, size / 10, 1e-3 * size / 10);
+    }
 }
 
 TEST_F(TextOutline, SameOutlinesOnTwoThreadsAtOnce)
