@@ -16,6 +16,9 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <limits>
+
 namespace app::model {
 
 namespace {
@@ -98,7 +101,8 @@ void DocumentModel::createFromPdf(const QString& path)
     const QByteArray bytes = file.readAll();
     // Loaded before anything changes, so a file that is no PDF leaves the model as it was.
     std::shared_ptr<pdf::IPDFDocument> artwork = startedLibrary()->loadDocument(bytes, "Unknown");
-    const std::size_t pageCount = artwork->pageCount();
+    // The page index is an int attribute.
+    const int pageCount = int(std::min<std::size_t>(artwork->pageCount(), std::size_t(std::numeric_limits<int>::max())));
 
     m_preloaded = artwork;
     pdfData()->setData(bytes);
@@ -106,9 +110,9 @@ void DocumentModel::createFromPdf(const QString& path)
 
     auto quiet = document()->silencer();
     auto pages = toolbox::qt::model::makeModel<PagesList>(document());
-    for (std::size_t i = 0; i < pageCount && i <= std::size_t(2147483647); ++i) {
+    for (int i = 0; i < pageCount; ++i) {
         if (auto page = appendPageTemplate(*pages))
-            page->setIndex(int(i));
+            page->setIndex(i);
     }
     setPageTemplates(pages);
 }
