@@ -2,6 +2,7 @@
 
 #include "EvaluationTestSupport.h"
 #include "GenerationTestSupport.h"
+#include "PipelineTestSupport.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/ProblemList.h"
 #include "app/model/BarcodeElement.h"
@@ -30,6 +31,8 @@ using app::model::GraphicsElement;
 using app::model::ImageElement;
 using app::model::TextElement;
 using evaltest::PageFixture;
+using pipelinetest::Entry;
+using pipelinetest::entries;
 
 namespace {
 
@@ -126,31 +129,6 @@ void expectNear(const QRectF& actual, const QRectF& expected, double tolerance =
 {
     expectNear(actual.topLeft(), expected.topLeft(), tolerance);
     expectNear(actual.bottomRight(), expected.bottomRight(), tolerance);
-}
-
-struct Entry
-{
-    int row;
-    int page;
-    int element;
-    QString problem;
-    bool operator<(const Entry& o) const
-    {
-        return std::tie(row, page, element, problem) < std::tie(o.row, o.page, o.element, o.problem);
-    }
-    bool operator==(const Entry& o) const { return !(*this < o) && !(o < *this); }
-};
-
-std::vector<Entry> entries(const ProblemList& list)
-{
-    std::vector<Entry> out;
-    for (int i = 0; i < list.rowCount(); ++i) {
-        const QModelIndex index = list.index(i);
-        out.push_back({list.data(index, ProblemList::RowRole).toInt(), list.data(index, ProblemList::PageRole).toInt(),
-                       list.data(index, ProblemList::ElementIndexRole).toInt(),
-                       list.data(index, ProblemList::ProblemRole).toString()});
-    }
-    return out;
 }
 
 class StreamerPages : public ::testing::Test
