@@ -185,14 +185,16 @@ void addElements(app::model::SCDocument& document, app::model::PageTemplate& pag
         const char* column;
         double x;
         double y;
-    } barcodes[] = {{BarcodeElement::Code128, "serial", 140, 110},
-                    {BarcodeElement::QRCode, "serial", 340, 100},
-                    {BarcodeElement::EAN13, "code", 140, 160}};
+        double scale;
+    } barcodes[] = {{BarcodeElement::Code128, "serial", 140, 110, 0.5},
+                    {BarcodeElement::QRCode, "serial", 340, 100, 1},
+                    {BarcodeElement::EAN13, "code", 140, 160, 1}};
     for (const auto& b : barcodes) {
         auto barcode =
             std::dynamic_pointer_cast<BarcodeElement>(document.construct(QStringLiteral("app::model::BarcodeElement")));
         barcode->setColumn(QLatin1String(b.column));
         barcode->setSymbology(b.symbology);
+        barcode->setScale(b.scale);
         place(*barcode, b.x, b.y);
         page.append(barcode);
     }
@@ -217,10 +219,11 @@ struct Job
         return importer.pushDataIntoModel(model.get());
     }
 
-    // Returns the problems, or -1 when the run threw.
-    int generate(const QString& out, int* problemCount = nullptr)
+    // 0 when the PDF is saved, else -1.
+    int generate(const QString& out, std::shared_ptr<app::editor::ProblemList> problems = nullptr)
     {
-        auto problems = std::make_shared<app::editor::ProblemList>();
+        if (!problems)
+            problems = std::make_shared<app::editor::ProblemList>();
         try {
             if (generatePdf(PdfServices::instance(), out, model, problems, nullptr) != GenerationOutcome::Saved)
                 return -1;
@@ -228,8 +231,6 @@ struct Job
             std::fprintf(stderr, "generation failed: %s\n", e.what());
             return -1;
         }
-        if (problemCount)
-            *problemCount = problems->rowCount();
         return 0;
     }
 
@@ -238,9 +239,20 @@ struct Job
     std::shared_ptr<app::model::PageTemplate> page;
 };
 
-void printProblems(const char* what, int count)
+void printProblems(const char* what, const app::editor::ProblemList& problems)
 {
-    std::printf("  %s: %d problems\n", what, count);
+    std::printf("  %s: %d problems\n", what, problems.rowCount());
+    QStringList seen;
+    for (int i = 0; i < problems.rowCount() && seen.size() < 3; ++i) {
+        const QModelIndex index = problems.index(i);
+        const QString text = problems.data(index, app::editor::ProblemList::ColumnRole).toString() + ": "
+                             + problems.data(index, app::editor::ProblemList::ProblemRole).toString();
+        if (!seen.contains(text)) {
+            seen << text;
+            std::printf("    e.g. row %d: %s\n", problems.data(index, app::editor::ProblemList::RowRole).toInt(),
+                        qPrintable(text));
+        }
+    }
 }
 
 // The share of one row's evaluation spent in the barcode steps (which encode under the barcode
@@ -286,13 +298,13 @@ int runGivenFiles(const QString& artwork, const QString& csv, const QString& out
             return 1;
         }
     }
-    int problems = 0;
+    auto problems = std::make_shared<app::editor::ProblemList>();
     {
         Phase phase("generatePdf");
-        if (job.generate(out, &problems) != 0)
+        if (job.generate(out, problems) != 0)
             return 1;
     }
-    printProblems("generation", problems);
+    printProblems("generation", *problems);
     return QFileInfo::exists(out) ? 0 : 1;
 }
 
@@ -335,16 +347,16 @@ int runBenchJob()
         Phase phase("preflight");
         app::editor::ProblemList problems;
         app::editor::preflightDocument(job.model, problems);
-        printProblems("preflight", problems.rowCount());
+        printProblems("preflight", problems);
     }
-    int problems = 0;
+    auto problems = std::make_shared<app::editor::ProblemList>();
     {
         Phase phase("generatePdf (file)");
-        if (job.generate(out, &problems) != 0)
+        if (job.generate(out, problems) != 0)
             return 1;
         generateSeconds = phase.seconds();
     }
-    printProblems("generation", problems);
+    printProblems("generation", *problems);
     const double bytes = double(QFileInfo(out).size());
     std::printf("output %.0f bytes, %.0f bytes per page beyond the artwork (one-row file %.0f bytes)\n", bytes,
                 rows > 1 ? (bytes - oneRowBytes) / (rows - 1) : 0.0, oneRowBytes);
