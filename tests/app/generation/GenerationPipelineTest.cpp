@@ -121,7 +121,12 @@ protected:
     app::model::ExportOptions& options() { return *project->model->exportOptions(); }
 
     // N-up needs pages of one size.
-    void useOnePage() { project = std::make_unique<Project>(std::vector<std::pair<double, double>>{{200, 100}}); }
+    // The old project goes first: projects put back the services they found installed.
+    void useOnePage()
+    {
+        project.reset();
+        project = std::make_unique<Project>(std::vector<std::pair<double, double>>{{200, 100}});
+    }
 
     std::unique_ptr<Project> project = std::make_unique<Project>(std::vector<std::pair<double, double>>{{200, 100}, {150, 80}});
     QTemporaryDir dir;
