@@ -12,11 +12,19 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
+
+#include <QPointF>
+#include <QSet>
+#include <QTransform>
 
 namespace app::model {
 class GraphicsElement;
 class TextElement;
 class BarcodeElement;
+class ImageElement;
+class PageTemplate;
+class StringTable;
 } // namespace app::model
 
 namespace pdf {
@@ -75,6 +83,34 @@ public:
     // generator for the symbology.
     static void setupBarcodeSnapshot(ElementSnapshot& record, const app::model::BarcodeElement& element,
                                      const RowValues& rowValues);
+
+    // The evaluation driver and its geometry (ElementSnapshots.cpp, ImagePlacement.cpp).
+
+    // Refills `snapshot` with one record per element of `pageTemplate` for data row `row` of
+    // `table`, with the layout problems. A row outside the table evaluates with no cells. Throws
+    // toolbox::error::exception for a null template, then for a null table (snapshot untouched);
+    // exceptions of the type-specific steps pass through.
+    static void setup(PageElementsSnapshot& snapshot, const std::shared_ptr<app::model::PageTemplate>& pageTemplate,
+                      const std::shared_ptr<app::model::StringTable>& table, int row);
+
+    // The image step: kind, file, source and content sized by the fit mode; a file that cannot
+    // be placed is a problem and the 1 cm placeholder square.
+    static void setupImageSnapshot(ElementSnapshot& record, const app::model::ImageElement& element,
+                                   const RowValues& rowValues);
+
+    // The shift that aligns the content inside the reserved rectangle by the element's anchor;
+    // (0, 0) for an element without a size.
+    static QPointF anchorOffset(const ElementSnapshot& record);
 };
+
+// The point of `rect` that the anchor bits `flags` name: an edge for a set bit (left before right,
+// top before bottom), else the centre.
+QPointF elementAnchorPoint(const QRectF& rect, int flags);
+// Element coordinates to page coordinates.
+QTransform elementPlacementTransform(const ElementSnapshot& record);
+// Content coordinates to page coordinates: the anchor shift, then the placement.
+QTransform elementOffsetTransform(const ElementSnapshot& record);
+// Indices of the records whose spot colour shares its name with another object of `spotColors`.
+QSet<int> findSpotColorClashes(const PageElementsSnapshot& snapshot, const std::set<pdf::ColorPtr>& spotColors);
 
 } // namespace app::editor

@@ -69,6 +69,7 @@ QImage FakeSource::image()
 
 TestArtworkServices::TestArtworkServices()
     : m_library(std::make_shared<CountingLibrary>())
+    , m_previous(app::model::installedArtworkServices())
 {
     app::model::setArtworkServices(this);
 }
@@ -76,7 +77,7 @@ TestArtworkServices::TestArtworkServices()
 TestArtworkServices::~TestArtworkServices()
 {
     if (app::model::installedArtworkServices() == this)
-        app::model::setArtworkServices(nullptr);
+        app::model::setArtworkServices(m_previous);
 }
 
 std::shared_ptr<pdf::ISourceProvider> TestArtworkServices::permanentSource(

@@ -44,7 +44,7 @@ private:
 };
 
 // The PDF services seen by the model, over the qpdf backend, counting what it loads. Installs
-// itself while it lives.
+// itself while it lives, then puts back the services it replaced.
 class TestArtworkServices : public app::model::IArtworkServices
 {
 public:
@@ -62,6 +62,7 @@ public:
 
 private:
     std::shared_ptr<pdf::IPDFLibrary> m_library;
+    app::model::IArtworkServices* m_previous = nullptr;
 };
 
 // A project document with its own undo stack and installed artwork services.
