@@ -7,6 +7,7 @@
 #include "barcodes/generators/Code93Generator.h"
 #include "barcodes/generators/DataMatrixGenerator.h"
 #include "barcodes/generators/EAN13Generator.h"
+#include "barcodes/generators/EAN8Generator.h"
 #include "barcodes/generators/ITF14Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
@@ -39,6 +40,7 @@ GeneratorsFactory::GeneratorsFactory()
     // DataMatrix, PDF417, Pharmacode, ITF-14, Codabar, Interleaved 2 of 5, the DataBar family
     // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
+    add<EAN8Generator>();
     add<EAN13Generator>();
     add<Code39Generator>();
     add<Code93Generator>();

@@ -70,3 +70,19 @@ dump pdf417-ec4-cols6       55 'Sample Text' --binary --secure=4 --cols=6
 dump pdf417-ec8-cols20      55 'Sample Text' --binary --secure=8 --cols=20
 # One column cannot hold 500 bytes: the generator encodes again with automatic columns.
 dump pdf417-retry           55 "$long_text" --binary --secure=2
+
+# The retail family: each generator hands libzint its data digits without the check digit.
+dump ean8-1234567           13 '1234567'
+dump ean8-0000000           13 '0000000'
+dump ean8-5512345           13 '5512345'
+dump isbn13-978123456789    13 '978123456789'
+dump isbn13-979123456789    13 '979123456789'
+dump addon-51000            13 '51000'
+dump addon-90000            13 '90000'
+dump upca-12345678901       34 '12345678901'
+dump upca-03600029145       34 '03600029145'
+dump ndc-31234567890        34 '31234567890'
+dump ndc-30000000000        34 '30000000000'
+dump upce-0123456           37 '0123456'
+dump upce-1123456           37 '1123456'
+dump upce-0123453           37 '0123453'

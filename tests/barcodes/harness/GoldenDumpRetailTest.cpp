@@ -1,0 +1,39 @@
+#include "barcodes/generators/EAN8Generator.h"
+
+#include "GoldenDump.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace BarcodesLib;
+
+namespace {
+
+BarcodeData ean8(const std::string& text)
+{
+    EAN8Generator g;
+    g.setMainText(text);
+    return g.make();
+}
+
+} // namespace
+
+// The retail symbologies against scripts/make-barcode-dumps.sh: each generator's make() must
+// give the rows the zint tool makes from the data digits it hands libzint.
+TEST(GoldenDumps, RetailSymbolsMatchTheReferenceEncoder)
+{
+    const struct { const char* fixture; std::function<BarcodeData()> encode; } cases[] = {
+        {"ean8-1234567", [] { return ean8("1234567"); }},
+        {"ean8-1234567", [] { return ean8("12345670"); }},
+        {"ean8-1234567", [] { return ean8("12345678"); }},
+        {"ean8-1234567", [] { return ean8("1234-567"); }},
+        {"ean8-0000000", [] { return ean8(""); }},
+        {"ean8-5512345", [] { return ean8("55123457"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fixture);
+        barcodestest::expectRowsMatchDump(c.fixture, c.encode());
+    }
+}
