@@ -11,6 +11,7 @@
 #include "barcodes/generators/ITF14Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
+#include "barcodes/generators/UPCAGenerator.h"
 
 #include <algorithm>
 
@@ -42,6 +43,7 @@ GeneratorsFactory::GeneratorsFactory()
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
     add<EAN8Generator>();
     add<EAN13Generator>();
+    add<UPCAGenerator>();
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();

@@ -1,3 +1,4 @@
+#include "barcodes/IAddonText.h"
 #include "barcodes/IHumanReadableText.h"
 #include "barcodes/ILightMarginIndicator.h"
 #include "barcodes/IMainText.h"
@@ -45,5 +46,44 @@ TEST(Decode, EAN8SymbolsReadBackAsEightDigits)
         dynamic_cast<IMainText&>(*generator).setMainText(c.text);
         EXPECT_EQ(generator->Validate(), c.validation);
         expectReadsAs(*generator, reading, c.decoded, c.decoded);
+    }
+}
+
+// ZXing appends the add-on after a blank; zbar reads it as a symbol of its own and lists it
+// first. zbar decodes UPC-A through its EAN-13 reader and reports it as UPC-A only with "upca" enabled too.
+TEST(Decode, UPCASymbolsReadBackWithTheirAddon)
+{
+    const Reading reading{"upc-a", 0.33, "UPCA", "ean13,upca,ean2,ean5", {true, false}};
+    const struct {
+        std::string main;
+        std::string addon;
+        bool digits;
+        bool mark;
+        int validation;
+        std::string decoded;
+        std::string addonDigits;
+    } cases[] = {
+        {"123456789012", "12345", true, false, ValidationResult::Valid, "123456789012", "12345"},
+        {"12345678901", "", true, false, ValidationResult::Valid, "123456789012", ""},
+        {"03600029145", "12", true, true, ValidationResult::Valid, "036000291452", "12"},
+        {"036000291452", "", false, true, ValidationResult::Valid, "036000291452", ""},
+        {"036000291452", "12345", false, false, ValidationResult::Valid, "036000291452", "12345"},
+        {"12345", "", true, false, ValidationResult::NotEnoughData, "123450000007", ""},
+        {"123456789013", "", true, false, ValidationResult::InvalidCheckDigit, "123456789012", ""},
+        {"1234567890123", "", true, false, ValidationResult::TooMuchData, "123456789012", ""},
+        {"12-3456-78901", "", true, false, ValidationResult::IncorrectSymbols, "123456789012", ""},
+        {"123456789012", "123", true, true, ValidationResult::NotEnoughData, "123456789012", "12300"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.main + ";" + c.addon);
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.main);
+        dynamic_cast<IAddonText&>(*generator).setAddonText(c.addon);
+        dynamic_cast<IHumanReadableText&>(*generator).setShowHumanReadableText(c.digits);
+        dynamic_cast<ILightMarginIndicator&>(*generator).setLightMarginIndicator(c.mark);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        expectReadsAs(*generator, reading, c.addon.empty() ? c.decoded : c.decoded + " " + c.addonDigits,
+                      c.addon.empty() ? c.decoded : c.addonDigits + "\n" + c.decoded);
     }
 }

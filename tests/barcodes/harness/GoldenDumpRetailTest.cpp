@@ -1,4 +1,7 @@
 #include "barcodes/generators/EAN8Generator.h"
+#include "barcodes/generators/UPCAGenerator.h"
+
+#include "barcodes/generators/EanUpcLayout.h"
 
 #include "GoldenDump.h"
 
@@ -18,6 +21,13 @@ BarcodeData ean8(const std::string& text)
     return g.make();
 }
 
+BarcodeData upca(const std::string& text)
+{
+    UPCAGenerator g;
+    g.setMainText(text);
+    return g.makeMain();
+}
+
 } // namespace
 
 // The retail symbologies against scripts/make-barcode-dumps.sh: each generator's make() must
@@ -31,6 +41,14 @@ TEST(GoldenDumps, RetailSymbolsMatchTheReferenceEncoder)
         {"ean8-1234567", [] { return ean8("1234-567"); }},
         {"ean8-0000000", [] { return ean8(""); }},
         {"ean8-5512345", [] { return ean8("55123457"); }},
+        {"upca-12345678901", [] { return upca("12345678901"); }},
+        {"upca-12345678901", [] { return upca("123456789012"); }},
+        {"upca-12345678901", [] { return upca("123456789013"); }},
+        {"upca-12345678901", [] { return upca("12-3456-78901"); }},
+        {"upca-03600029145", [] { return upca("036000291452"); }},
+        // The add-ons as the generators encode them.
+        {"addon-12", [] { return encodeEanAddon("12"); }},
+        {"addon-12345", [] { return encodeEanAddon("12345"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fixture);
