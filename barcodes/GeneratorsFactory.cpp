@@ -12,6 +12,7 @@
 #include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
 #include "barcodes/generators/UPCAGenerator.h"
+#include "barcodes/generators/UPCANDCGenerator.h"
 
 #include <algorithm>
 
@@ -44,6 +45,7 @@ GeneratorsFactory::GeneratorsFactory()
     add<EAN8Generator>();
     add<EAN13Generator>();
     add<UPCAGenerator>();
+    add<UPCANDCGenerator>();
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();

@@ -1,5 +1,6 @@
 #include "barcodes/IAddonText.h"
 #include "barcodes/IHumanReadableText.h"
+#include "barcodes/IHumanReadableTextFormat.h"
 #include "barcodes/ILightMarginIndicator.h"
 #include "barcodes/IMainText.h"
 #include "barcodes/ValidationResult.h"
@@ -85,5 +86,38 @@ TEST(Decode, UPCASymbolsReadBackWithTheirAddon)
         EXPECT_EQ(generator->Validate(), c.validation);
         expectReadsAs(*generator, reading, c.addon.empty() ? c.decoded : c.decoded + " " + c.addonDigits,
                       c.addon.empty() ? c.decoded : c.addonDigits + "\n" + c.decoded);
+    }
+}
+
+// Every text is drawn as number system 3 with the NDC digits and the UPC-A check digit, whatever
+// the format of the digit line.
+TEST(Decode, NDCSymbolsReadBackAsUPCAOfNumberSystemThree)
+{
+    const Reading reading{"ndc", 0.33, "UPCA", "ean13,upca"};
+    const struct {
+        std::string text;
+        int format;
+        bool digits;
+        int validation;
+        std::string decoded;
+    } cases[] = {
+        {"3-1234-5678-90", 0, true, ValidationResult::Valid, "312345678906"},
+        {"3-1234-5678-90", 1, true, ValidationResult::Valid, "312345678906"},
+        {"3-1234-5678-90", 2, false, ValidationResult::Valid, "312345678906"},
+        {"3-1234-5678-90", 3, true, ValidationResult::Valid, "312345678906"},
+        {"300000000001", 1, true, ValidationResult::Valid, "300000000001"},
+        {"12345678901", 1, true, ValidationResult::InvalidDataFormat, "312345678906"},
+        {"1234567890", 2, true, ValidationResult::NotEnoughData, "312345678906"},
+        {"31234/5678", 3, true, ValidationResult::IncorrectSymbols, "312345678005"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " format " + std::to_string(c.format));
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        dynamic_cast<IHumanReadableTextFormat&>(*generator).setHrtFormat(c.format);
+        dynamic_cast<IHumanReadableText&>(*generator).setShowHumanReadableText(c.digits);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.text);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        expectReadsAs(*generator, reading, c.decoded, c.decoded);
     }
 }

@@ -1,5 +1,6 @@
 #include "barcodes/generators/EAN8Generator.h"
 #include "barcodes/generators/UPCAGenerator.h"
+#include "barcodes/generators/UPCANDCGenerator.h"
 
 #include "barcodes/generators/EanUpcLayout.h"
 
@@ -28,6 +29,13 @@ BarcodeData upca(const std::string& text)
     return g.makeMain();
 }
 
+BarcodeData ndc(const std::string& text)
+{
+    UPCANDCGenerator g;
+    g.setMainText(text);
+    return g.make();
+}
+
 } // namespace
 
 // The retail symbologies against scripts/make-barcode-dumps.sh: each generator's make() must
@@ -46,6 +54,11 @@ TEST(GoldenDumps, RetailSymbolsMatchTheReferenceEncoder)
         {"upca-12345678901", [] { return upca("123456789013"); }},
         {"upca-12345678901", [] { return upca("12-3456-78901"); }},
         {"upca-03600029145", [] { return upca("036000291452"); }},
+        {"ndc-31234567890", [] { return ndc("3-1234-5678-90"); }},
+        {"ndc-31234567890", [] { return ndc("1234567890"); }},
+        {"ndc-31234567890", [] { return ndc("12345678901"); }},
+        {"ndc-30000000000", [] { return ndc("300000000001"); }},
+        {"ndc-30000000000", [] { return ndc(""); }},
         // The add-ons as the generators encode them.
         {"addon-12", [] { return encodeEanAddon("12"); }},
         {"addon-12345", [] { return encodeEanAddon("12345"); }},
