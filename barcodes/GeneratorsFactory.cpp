@@ -13,6 +13,7 @@
 #include "barcodes/generators/QRGenerator.h"
 #include "barcodes/generators/UPCAGenerator.h"
 #include "barcodes/generators/UPCANDCGenerator.h"
+#include "barcodes/generators/UPCEGenerator.h"
 
 #include <algorithm>
 
@@ -46,6 +47,7 @@ GeneratorsFactory::GeneratorsFactory()
     add<EAN13Generator>();
     add<UPCAGenerator>();
     add<UPCANDCGenerator>();
+    add<UPCEGenerator>();
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();

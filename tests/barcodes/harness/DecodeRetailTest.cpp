@@ -3,8 +3,11 @@
 #include "barcodes/IHumanReadableTextFormat.h"
 #include "barcodes/ILightMarginIndicator.h"
 #include "barcodes/IMainText.h"
+#include "barcodes/INumberSystem.h"
+#include "barcodes/IFix.h"
 #include "barcodes/ValidationResult.h"
 
+#include "../common/RecordingCanvas.h"
 #include "LinearReading.h"
 
 #include <gtest/gtest.h>
@@ -119,5 +122,60 @@ TEST(Decode, NDCSymbolsReadBackAsUPCAOfNumberSystemThree)
         dynamic_cast<IMainText&>(*generator).setMainText(c.text);
         EXPECT_EQ(generator->Validate(), c.validation);
         expectReadsAs(*generator, reading, c.decoded, c.decoded);
+    }
+}
+
+// Both readers give the number system, the six digits and the check digit; zbar reads number
+// system 0 only.
+TEST(Decode, UPCESymbolsReadBackWithTheirNumberSystem)
+{
+    const struct {
+        std::string text;
+        int system;
+        bool fix;
+        int validation;  // before Fix
+        std::string decoded;
+    } cases[] = {
+        {"123456", 0, false, ValidationResult::Valid, "01234565"},
+        {"123456", 1, false, ValidationResult::Valid, "11234562"},
+        {"1234565", 0, false, ValidationResult::Valid, "01234565"},
+        {"123453", 0, false, ValidationResult::Valid, "01234531"},
+        {"123404", 1, false, ValidationResult::Valid, "11234045"},
+        {"123450", 0, false, ValidationResult::Valid, "01234505"},
+        {"0123456", 0, false, ValidationResult::InvalidCheckDigit, "00123457"},
+        {"12345", 0, false, ValidationResult::NotEnoughData, "01234505"},
+        {"01234565", 1, true, ValidationResult::TooMuchData, "01234565"},
+        {"11234562", 0, true, ValidationResult::TooMuchData, "11234562"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " system " + std::to_string(c.system));
+        const Reading reading{"upc-e", 0.33, "UPCE", c.decoded[0] == '0' ? "ean13,upce" : nullptr};
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        dynamic_cast<INumberSystem&>(*generator).setNumberSystem(c.system);
+        dynamic_cast<IMainText&>(*generator).setMainText(c.text);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        if (c.fix) {
+            dynamic_cast<IFix&>(*generator).Fix();
+            EXPECT_EQ(generator->Validate(), ValidationResult::Valid);
+        }
+        expectReadsAs(*generator, reading, c.decoded, c.decoded);
+    }
+}
+
+// Six digits against the zero-suppression rules: libzint refuses them and nothing is drawn.
+TEST(Decode, UPCEOutsideTheZeroSuppressionRulesDrawsNothing)
+{
+    for (const char* text : {"120453", "123004", "123406"}) {
+        SCOPED_TRACE(text);
+        const auto generator = create("upc-e");
+        ASSERT_TRUE(generator);
+        dynamic_cast<IMainText&>(*generator).setMainText(text);
+        EXPECT_EQ(generator->Validate(), ValidationResult::InvalidEncoding);
+        barcodestest::RecordingCanvas canvas;
+        const barcodestest::FixedMeasurement m;
+        generator->draw(&canvas, &m, {0, 0});
+        EXPECT_TRUE(canvas.rects.empty());
+        EXPECT_TRUE(canvas.texts.empty());
     }
 }

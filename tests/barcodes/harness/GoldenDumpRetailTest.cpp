@@ -1,6 +1,7 @@
 #include "barcodes/generators/EAN8Generator.h"
 #include "barcodes/generators/UPCAGenerator.h"
 #include "barcodes/generators/UPCANDCGenerator.h"
+#include "barcodes/generators/UPCEGenerator.h"
 
 #include "barcodes/generators/EanUpcLayout.h"
 
@@ -36,6 +37,14 @@ BarcodeData ndc(const std::string& text)
     return g.make();
 }
 
+BarcodeData upce(int system, const std::string& text)
+{
+    UPCEGenerator g;
+    g.setNumberSystem(system);
+    g.setMainText(text);
+    return g.make();
+}
+
 } // namespace
 
 // The retail symbologies against scripts/make-barcode-dumps.sh: each generator's make() must
@@ -59,6 +68,11 @@ TEST(GoldenDumps, RetailSymbolsMatchTheReferenceEncoder)
         {"ndc-31234567890", [] { return ndc("12345678901"); }},
         {"ndc-30000000000", [] { return ndc("300000000001"); }},
         {"ndc-30000000000", [] { return ndc(""); }},
+        {"upce-0123456", [] { return upce(0, "123456"); }},
+        {"upce-0123456", [] { return upce(0, "1234565"); }},
+        {"upce-0123456", [] { return upce(0, "1234569"); }},
+        {"upce-1123456", [] { return upce(1, "1234562"); }},
+        {"upce-0123453", [] { return upce(0, "123453"); }},
         // The add-ons as the generators encode them.
         {"addon-12", [] { return encodeEanAddon("12"); }},
         {"addon-12345", [] { return encodeEanAddon("12345"); }},

@@ -15,7 +15,7 @@
 namespace barcodestest {
 
 // How one linear symbology is rendered and read: 8 pixels per narrowest element and a quiet zone
-// of 12 of them; ZXing's and zbar's names for it.
+// of 12 of them; ZXing's and zbar's names for it (null where zbar cannot read the symbol).
 struct Reading
 {
     const char* id;
@@ -36,6 +36,8 @@ inline void expectReadsAs(const BarcodesLib::IGenerator& generator, const Readin
     ASSERT_TRUE(zxing.has_value()) << "ZXing found no " << reading.zxingFormat << " symbol";
     EXPECT_EQ(*zxing, zxingText);
 
+    if (!reading.zbarSymbologies)
+        return;
     bool zbarAvailable = false;
     const auto zbar = decodeWithZbar(image, &zbarAvailable, reading.zbarSymbologies);
     if (zbarAvailable) {
