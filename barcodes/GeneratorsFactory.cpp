@@ -8,6 +8,7 @@
 #include "barcodes/generators/DataMatrixGenerator.h"
 #include "barcodes/generators/EAN13Generator.h"
 #include "barcodes/generators/EAN8Generator.h"
+#include "barcodes/generators/ISBN13Generator.h"
 #include "barcodes/generators/ITF14Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
@@ -45,6 +46,7 @@ GeneratorsFactory::GeneratorsFactory()
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
     add<EAN8Generator>();
     add<EAN13Generator>();
+    add<ISBN13Generator>();
     add<UPCAGenerator>();
     add<UPCANDCGenerator>();
     add<UPCEGenerator>();

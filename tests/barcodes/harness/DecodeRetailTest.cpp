@@ -4,6 +4,7 @@
 #include "barcodes/ILightMarginIndicator.h"
 #include "barcodes/IMainText.h"
 #include "barcodes/INumberSystem.h"
+#include "barcodes/IPropertiesISBN.h"
 #include "barcodes/IFix.h"
 #include "barcodes/ValidationResult.h"
 
@@ -177,5 +178,51 @@ TEST(Decode, UPCEOutsideTheZeroSuppressionRulesDrawsNothing)
         generator->draw(&canvas, &m, {0, 0});
         EXPECT_TRUE(canvas.rects.empty());
         EXPECT_TRUE(canvas.texts.empty());
+    }
+}
+
+// ZXing appends the add-on after a blank; zbar lists the add-on first. The text line above the
+// symbol does not disturb either reader. zbar reads ISBN-13 through its EAN-13 reader.
+TEST(Decode, ISBN13SymbolsReadBackWithTheirPriceAddon)
+{
+    const Reading reading{"isbn-13", 0.33, "EAN13", "ean13,isbn13,ean5", {true, false}};
+    const struct {
+        int prefix;
+        std::string text;
+        int priceType;
+        std::string price;
+        int textType;
+        bool fix;
+        int validation;  // before Fix
+        std::string digits;
+        std::string addon;
+    } cases[] = {
+        {0, "123456789", 1, "10", 2, false, ValidationResult::Valid, "9781234567897", "51000"},
+        {1, "123456789", 2, "5.5", 0, false, ValidationResult::Valid, "9791234567896", "00550"},
+        {0, "1234567897", 1, "120", 4, false, ValidationResult::Valid, "9781234567897", "12000"},
+        {0, "123456789", 1, "99.999", 1, false, ValidationResult::Valid, "9781234567897", "10000"},
+        {0, "123456789", 1, "500", 2, false, ValidationResult::PriceIsTooHigh, "9781234567897", "90000"},
+        {0, "123456789", 7, "123", 3, false, ValidationResult::PriceIsInvalid, "9781234567897", "12300"},
+        {0, "12345678", 0, "10", 2, false, ValidationResult::NotEnoughData, "9781234567804", ""},
+        {0, "9791234567896", 6, "10", 2, true, ValidationResult::TooMuchData, "9791234567896", "61000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " price " + c.price);
+        const auto generator = create(reading.id);
+        ASSERT_TRUE(generator);
+        auto& isbn = dynamic_cast<IPropertiesISBN&>(*generator);
+        isbn.setPrefix(c.prefix);
+        isbn.setMainText(c.text);
+        isbn.setPriceType(c.priceType);
+        isbn.setPrice(c.price);
+        isbn.setTextType(c.textType);
+        EXPECT_EQ(generator->Validate(), c.validation);
+        if (c.fix) {
+            dynamic_cast<IFix&>(*generator).Fix();
+            EXPECT_EQ(generator->Validate(), ValidationResult::Valid);
+        }
+        EXPECT_EQ(isbn.fixedMainText(), c.digits);
+        expectReadsAs(*generator, reading, c.addon.empty() ? c.digits : c.digits + " " + c.addon,
+                      c.addon.empty() ? c.digits : c.addon + "\n" + c.digits);
     }
 }

@@ -1,4 +1,5 @@
 #include "barcodes/generators/EAN8Generator.h"
+#include "barcodes/generators/ISBN13Generator.h"
 #include "barcodes/generators/UPCAGenerator.h"
 #include "barcodes/generators/UPCANDCGenerator.h"
 #include "barcodes/generators/UPCEGenerator.h"
@@ -45,6 +46,23 @@ BarcodeData upce(int system, const std::string& text)
     return g.make();
 }
 
+BarcodeData isbn13(int prefix, const std::string& text)
+{
+    ISBN13Generator g;
+    g.setPrefix(prefix);
+    g.setMainText(text);
+    return g.makeMain();
+}
+
+// The add-on ISBN-13 draws for a price.
+BarcodeData isbnAddon(int priceType, const std::string& price)
+{
+    ISBN13Generator g;
+    g.setPriceType(priceType);
+    g.setPrice(price);
+    return encodeEanAddon(g.eanAddonText());
+}
+
 } // namespace
 
 // The retail symbologies against scripts/make-barcode-dumps.sh: each generator's make() must
@@ -73,6 +91,12 @@ TEST(GoldenDumps, RetailSymbolsMatchTheReferenceEncoder)
         {"upce-0123456", [] { return upce(0, "1234569"); }},
         {"upce-1123456", [] { return upce(1, "1234562"); }},
         {"upce-0123453", [] { return upce(0, "123453"); }},
+        {"isbn13-978123456789", [] { return isbn13(0, "123456789"); }},
+        {"isbn13-978123456789", [] { return isbn13(0, "1234567890"); }},
+        {"isbn13-979123456789", [] { return isbn13(1, "123456789"); }},
+        {"addon-51000", [] { return isbnAddon(1, "10"); }},
+        {"addon-90000", [] { return isbnAddon(1, "500"); }},
+        {"addon-12345", [] { return isbnAddon(7, "12345"); }},
         // The add-ons as the generators encode them.
         {"addon-12", [] { return encodeEanAddon("12"); }},
         {"addon-12345", [] { return encodeEanAddon("12345"); }},
