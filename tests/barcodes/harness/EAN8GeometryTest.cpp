@@ -1,12 +1,11 @@
 #include "barcodes/generators/EAN8Generator.h"
 
+#include "../common/DrawnGeometry.h"
 #include "../common/FixedMeasurement.h"
-#include "../common/ModuleReading.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 using namespace BarcodesLib;
@@ -23,20 +22,12 @@ constexpr double g = 19.88;
 constexpr double digitsHeight = 5.3625;
 constexpr double digitsSize = 10.725;
 
+// A digit-line text: at the digits' size, in the default family.
 void expectText(const RecordingCanvas::Text& t, const std::string& text, double x, double y, int alignment,
                 double width)
 {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(t.text, text);
-    EXPECT_NEAR(t.position.x, x, 1e-9);
-    EXPECT_NEAR(t.position.y, y, 1e-9);
-    EXPECT_EQ(t.kind, 1);
-    EXPECT_EQ(t.alignment, alignment);
-    EXPECT_NEAR(t.width, width, 1e-9);
-    EXPECT_NEAR(t.font.size, digitsSize, 1e-9);
-    EXPECT_EQ(t.font.scale, 2);
+    barcodestest::expectText(t, text, x, y, alignment, width, digitsSize);
     EXPECT_EQ(t.font.family, "Barcode_OCRB");
-    EXPECT_FALSE(t.font.underline);
 }
 
 // The bars start at x0 and read back as the encoded row; guards (and every bar without text) are
@@ -46,15 +37,8 @@ void expectBars(const RecordingCanvas& canvas, const EAN8Generator& g8, double x
 {
     const BarcodeData data = g8.make();
     ASSERT_EQ(data.lines.size(), 1u);
-    EXPECT_EQ(barcodestest::modulesFromRects(canvas.rects, x0, w, 67), barcodestest::modulesOf(data.lines[0]));
-    for (const auto& r : canvas.rects) {
-        const long module = std::lround((r.x - x0) / w);
-        const bool guard = module < 3 || (module >= 31 && module < 36) || module >= 64;
-        SCOPED_TRACE(module);
-        EXPECT_DOUBLE_EQ(r.y, y);
-        EXPECT_DOUBLE_EQ(r.height, guard ? longHeight : shortHeight);
-        EXPECT_EQ(r.kind, 1);
-    }
+    barcodestest::expectBarHeights(canvas.rects, data.lines[0], x0, w, y, {{0, 3}, {31, 36}, {64, 67}}, longHeight,
+                                   shortHeight);
 }
 
 } // namespace

@@ -2,19 +2,20 @@
 
 #include "barcodes/ZintBridge.h"
 
+#include "../common/DrawnGeometry.h"
 #include "../common/FixedMeasurement.h"
 #include "../common/ModuleReading.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
-#include <vector>
 
 using namespace BarcodesLib;
 using barcodestest::FixedMeasurement;
 using barcodestest::RecordingCanvas;
+using barcodestest::expectText;
+using barcodestest::rectsIn;
 
 namespace {
 
@@ -28,44 +29,12 @@ constexpr double digitsSize = 10.89;
 constexpr double addonHeight = 4.356;
 constexpr double markHeight = 1.4;
 
-std::vector<RecordingCanvas::Rect> rectsIn(const RecordingCanvas& canvas, double fromX, double toX)
-{
-    std::vector<RecordingCanvas::Rect> out;
-    for (const auto& r : canvas.rects) {
-        if (r.x >= fromX - 1e-9 && r.x < toX - 1e-9)
-            out.push_back(r);
-    }
-    return out;
-}
-
-void expectText(const RecordingCanvas::Text& t, const std::string& text, double x, double y, int alignment,
-                double width, double fontSize)
-{
-    SCOPED_TRACE(text);
-    EXPECT_EQ(t.text, text);
-    EXPECT_NEAR(t.position.x, x, 1e-9);
-    EXPECT_NEAR(t.position.y, y, 1e-9);
-    EXPECT_EQ(t.kind, 1);
-    EXPECT_EQ(t.alignment, alignment);
-    EXPECT_NEAR(t.width, width, 1e-9);
-    EXPECT_NEAR(t.font.size, fontSize, 1e-9);
-    EXPECT_EQ(t.font.scale, 2);
-    EXPECT_FALSE(t.font.underline);
-}
-
 // The main symbol's bars from xb: the guards and the first and last digit `L` high, the others
 // `shortHeight`, each of the five runs drawn on its own.
 void expectMainBars(const RecordingCanvas& canvas, const UPCAGenerator& g, double xb, double y, double shortHeight)
 {
-    const auto rects = rectsIn(canvas, xb, xb + 95 * w);
-    EXPECT_EQ(barcodestest::modulesFromRects(rects, xb, w, 95), barcodestest::modulesOf(g.makeMain().lines.at(0)));
-    for (const auto& r : rects) {
-        const long module = std::lround((r.x - xb) / w);
-        const bool longBar = module < 10 || (module >= 45 && module < 50) || module >= 85;
-        SCOPED_TRACE(module);
-        EXPECT_DOUBLE_EQ(r.y, y);
-        EXPECT_DOUBLE_EQ(r.height, longBar ? L : shortHeight);
-    }
+    barcodestest::expectBarHeights(rectsIn(canvas, xb, xb + 95 * w), g.makeMain().lines.at(0), xb, w, y,
+                                   {{0, 10}, {45, 50}, {85, 95}}, L, shortHeight);
 }
 
 void expectAddonBars(const RecordingCanvas& canvas, const std::string& addon, double xa, double top, double y)

@@ -1,17 +1,17 @@
 #include "barcodes/generators/UPCANDCGenerator.h"
 
+#include "../common/DrawnGeometry.h"
 #include "../common/FixedMeasurement.h"
-#include "../common/ModuleReading.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 using namespace BarcodesLib;
 using barcodestest::FixedMeasurement;
 using barcodestest::RecordingCanvas;
+using barcodestest::expectText;
 
 namespace {
 
@@ -26,31 +26,11 @@ constexpr double digitsSize = 10.89;
 constexpr double nHeight = 2.7225;
 constexpr double nSize = 5.445;
 
-void expectText(const RecordingCanvas::Text& t, const std::string& text, double x, double y, int alignment,
-                double width, double fontSize)
-{
-    SCOPED_TRACE(text);
-    EXPECT_EQ(t.text, text);
-    EXPECT_NEAR(t.position.x, x, 1e-9);
-    EXPECT_NEAR(t.position.y, y, 1e-9);
-    EXPECT_EQ(t.kind, 1);
-    EXPECT_EQ(t.alignment, alignment);
-    EXPECT_NEAR(t.width, width, 1e-9);
-    EXPECT_NEAR(t.font.size, fontSize, 1e-9);
-    EXPECT_EQ(t.font.scale, 2);
-    EXPECT_FALSE(t.font.underline);
-}
-
+// The guards and the first and last digit are long.
 void expectBars(const RecordingCanvas& canvas, const UPCANDCGenerator& g, double xb, double y, double shortHeight)
 {
-    EXPECT_EQ(barcodestest::modulesFromRects(canvas.rects, xb, w, 95), barcodestest::modulesOf(g.make().lines.at(0)));
-    for (const auto& r : canvas.rects) {
-        const long module = std::lround((r.x - xb) / w);
-        const bool longBar = module < 10 || (module >= 45 && module < 50) || module >= 85;
-        SCOPED_TRACE(module);
-        EXPECT_DOUBLE_EQ(r.y, y);
-        EXPECT_DOUBLE_EQ(r.height, longBar ? L : shortHeight);
-    }
+    barcodestest::expectBarHeights(canvas.rects, g.make().lines.at(0), xb, w, y, {{0, 10}, {45, 50}, {85, 95}}, L,
+                                   shortHeight);
 }
 
 } // namespace

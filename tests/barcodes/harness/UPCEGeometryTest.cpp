@@ -1,12 +1,11 @@
 #include "barcodes/generators/UPCEGenerator.h"
 
+#include "../common/DrawnGeometry.h"
 #include "../common/FixedMeasurement.h"
-#include "../common/ModuleReading.h"
 #include "../common/RecordingCanvas.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 using namespace BarcodesLib;
@@ -23,31 +22,17 @@ constexpr double L = 24.5;
 constexpr double digitsHeight = 3.85;
 constexpr double digitsSize = 7.7;
 
+// A digit-line text: at the digits' size, in the default family.
 void expectText(const RecordingCanvas::Text& t, const std::string& text, double x, double y, int alignment,
                 double width)
 {
-    SCOPED_TRACE(text);
-    EXPECT_EQ(t.text, text);
-    EXPECT_NEAR(t.position.x, x, 1e-9);
-    EXPECT_NEAR(t.position.y, y, 1e-9);
-    EXPECT_EQ(t.kind, 1);
-    EXPECT_EQ(t.alignment, alignment);
-    EXPECT_NEAR(t.width, width, 1e-9);
-    EXPECT_NEAR(t.font.size, digitsSize, 1e-9);
-    EXPECT_EQ(t.font.scale, 2);
+    barcodestest::expectText(t, text, x, y, alignment, width, digitsSize);
     EXPECT_EQ(t.font.family, "Barcode_OCRB");
-    EXPECT_FALSE(t.font.underline);
 }
 
 void expectBars(const RecordingCanvas& canvas, const UPCEGenerator& g, double xb, double y, double shortHeight)
 {
-    EXPECT_EQ(barcodestest::modulesFromRects(canvas.rects, xb, w, 51), barcodestest::modulesOf(g.make().lines.at(0)));
-    for (const auto& r : canvas.rects) {
-        const long module = std::lround((r.x - xb) / w);
-        SCOPED_TRACE(module);
-        EXPECT_DOUBLE_EQ(r.y, y);
-        EXPECT_DOUBLE_EQ(r.height, module < 3 || module >= 45 ? L : shortHeight);
-    }
+    barcodestest::expectBarHeights(canvas.rects, g.make().lines.at(0), xb, w, y, {{0, 3}, {45, 51}}, L, shortHeight);
 }
 
 } // namespace
