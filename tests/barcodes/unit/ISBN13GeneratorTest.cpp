@@ -222,6 +222,38 @@ TEST(ISBN13Generator, PriceTypesMakeTheAddon)
     }
 }
 
+// The price types up to 99.99 differ only in their lead digit.
+TEST(ISBN13Generator, EveryPriceTypeUpTo9999ReadsThePricesAlike)
+{
+    const struct {
+        const char* price;
+        const char* cents;  // after the lead digit; null: the add-on is "90000"
+        int result;
+    } prices[] = {
+        {"10", "1000", ValidationResult::Valid},
+        {"120", nullptr, ValidationResult::PriceIsTooHigh},
+        {"500", nullptr, ValidationResult::PriceIsTooHigh},
+        {"abc", nullptr, ValidationResult::PriceIsInvalid},
+        {"-1", nullptr, ValidationResult::PriceIsInvalid},
+        {"", "0000", ValidationResult::PriceIsInvalid},
+        {"5.5", "0550", ValidationResult::Valid},
+        {"100", nullptr, ValidationResult::PriceIsTooHigh},
+        {"99.99", "9999", ValidationResult::Valid},
+    };
+    const struct { int type; char lead; } types[] = {{UK0, '0'}, {UK1, '1'}, {Australia, '3'}, {NewZealand, '4'},
+                                                     {Canada, '6'}};
+    for (const auto& t : types) {
+        for (const auto& p : prices) {
+            SCOPED_TRACE(std::to_string(t.type) + " '" + p.price + "'");
+            ISBN13Generator g;
+            g.setPriceType(t.type);
+            g.setPrice(p.price);
+            EXPECT_EQ(g.eanAddonText(), p.cents ? t.lead + std::string(p.cents) : "90000");
+            EXPECT_EQ(g.Validate(), p.result);
+        }
+    }
+}
+
 TEST(ISBN13Generator, ParsesAddonDigitsOrAPrice)
 {
     const struct {
