@@ -47,17 +47,6 @@ QStringList wrapLines(const QStringList& lines, const ElementFont& font, double 
     return wrapped;
 }
 
-QPointF anchorPoint(const QRectF& r, int flags)
-{
-    const double x = (flags & GraphicsElement::anchorLeft)    ? r.x()
-                     : (flags & GraphicsElement::anchorRight) ? r.x() + r.width()
-                                                               : r.x() + r.width() / 2;
-    const double y = (flags & GraphicsElement::anchorTop)      ? r.y()
-                     : (flags & GraphicsElement::anchorBottom) ? r.y() + r.height()
-                                                                : r.y() + r.height() / 2;
-    return {x, y};
-}
-
 // At most one problem: the substituted family, or the characters the font lacks.
 void checkFont(const ElementFont& font, const QString& fontFamily, const QString& text, QStringList& problems)
 {
@@ -143,7 +132,7 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
         y += step;
     }
 
-    const QPointF pivot = hasSize ? anchorPoint(record.reserved, flags) : QPointF();
+    const QPointF pivot = hasSize ? elementAnchorPoint(record.reserved, flags) : QPointF();
     QTransform scaleBack;
     scaleBack.translate(-pivot.x(), -pivot.y());
     scaleBack.scale(k, k);

@@ -83,14 +83,14 @@ DataStore::DataStore(Document* document)
 DataStore::~DataStore()
 {
     // The held models may outlive this one (shared elsewhere); they must not reach it through
-    // their parent list once its attributes are gone.
+    // their parent list once its attributes are gone. Their connection to `destroyed` stays:
+    // rootDestroyed only compares addresses and finds nothing, and disconnecting each child
+    // one by one scans this object's connection list every time (quadratic in a large table).
     std::vector<std::shared_ptr<DataStore>> held;
     for (const sDataPropertyInfo& info : properties)
         collectHeldModels(info.value, held);
-    for (const auto& child : held) {
+    for (const auto& child : held)
         child->removeRoot(this);
-        QObject::disconnect(this, &QObject::destroyed, child.get(), &DataStore::rootDestroyed);
-    }
     properties.clear();
 }
 
