@@ -71,6 +71,12 @@ public:
     std::shared_ptr<IPDFOStream> finish();
     bool busy() const;
 
+    // Threads that evaluate pages ahead of the writer; 0 evaluates on the run's thread. By
+    // default one less than the machine's cores, at most maxEvaluationThreads.
+    void setEvaluationThreads(int threads);
+    int evaluationThreads() const;
+    static constexpr int maxEvaluationThreads = 8;
+
     // Replaces the way writers are opened (tests); an empty factory restores the library's.
     void setWriterFactory(WriterFactory factory);
     // A writer for `target` by the factory (the library's by default).
@@ -105,7 +111,9 @@ public:
                            int templateIndex, int row, const app::editor::PageElementsSnapshot& snapshot,
                            const std::set<ColorPtr>& spotColors, app::editor::ProblemList& problems);
     // Every selected row and template in (row, template) order with progress and cancel.
-    // Returns false when the operation was cancelled.
+    // Returns false when the operation was cancelled. Pages are evaluated ahead on
+    // evaluationThreads() threads (none: on the calling thread) and written in order, so pages,
+    // problems, progress and cancel points are those of evaluating one page after the other.
     bool exportTemplates(const std::shared_ptr<app::model::DocumentModel>& model,
                          const std::shared_ptr<app::editor::ProblemList>& problems);
 
@@ -129,6 +137,7 @@ private:
     mutable std::mutex m_mutex; // guards the busy state and the factory
     bool m_busy = false;
     WriterFactory m_factory;
+    int m_evaluationThreads = 0;
 };
 
 } // namespace pdf

@@ -38,6 +38,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <malloc.h>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -331,6 +332,8 @@ int runBenchJob()
         job.generate(dir.filePath("one.pdf"));
     }
     const double oneRowBytes = double(QFileInfo(dir.filePath("one.pdf")).size());
+    malloc_trim(0);
+    const long warmRss = rssKiB();
 
     double importSeconds = 0;
     double generateSeconds = 0;
@@ -341,8 +344,16 @@ int runBenchJob()
         importSeconds = phase.seconds();
     }
     const auto table = job.model->table();
-    std::printf("  table: %d rows x %d columns, RSS now %.1f MiB\n", table->count(), table->columns()->count(),
-                rssKiB() / 1024.0);
+    {
+        // What the table itself keeps once the importer and its copy are gone.
+        const long before = rssKiB();
+        malloc_trim(0);
+        const double cells = double(table->count()) * table->columns()->count();
+        std::printf("  table: %d rows x %d columns, RSS %.1f MiB (%.1f MiB after trimming the heap), %.0f bytes "
+                    "per cell over the warm-up\n",
+                    table->count(), table->columns()->count(), before / 1024.0, rssKiB() / 1024.0,
+                    (rssKiB() - warmRss) * 1024.0 / cells);
+    }
     {
         Phase phase("preflight");
         app::editor::ProblemList problems;

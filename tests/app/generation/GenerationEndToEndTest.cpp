@@ -9,6 +9,7 @@
 #include "PipelineTestSupport.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/Preflight.h"
+#include "app/generation/Streamer.h"
 #include "app/generation/ProblemList.h"
 #include "app/model/BarcodeElement.h"
 #include "app/model/PageTemplate.h"
@@ -22,6 +23,9 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
 
 #include <atomic>
 #include <thread>
@@ -163,4 +167,44 @@ TEST(GenerationPipelinePreflight, EveryRowAndTemplateWithClashesOnRowZero)
     ASSERT_EQ(found.size(), 4u);
     std::sort(found.begin(), found.begin() + 2);
     EXPECT_EQ(found, (std::vector<Entry>{{0, 0, 0, clash}, {0, 0, 1, clash}, {0, 0, 1, unknown}, {1, 0, 1, unknown}}));
+}
+
+TEST(GenerationPipelineThreads, EvaluatingAheadWritesWhatOnePageAfterTheOtherWrites)
+{
+    Ticket ticket;
+    ticket.addText(300, 180)->setColumn(QStringLiteral("missing"));
+    QList<QStringList> rows{{"name", "serial", "code"}};
+    for (int i = 0; i < 30; ++i)
+        rows << QStringList{QStringLiteral("Holder %1").arg(i), QStringLiteral("TCK-%1").arg(i),
+                            i % 7 ? QStringLiteral("4006381333931") : QStringLiteral("12")};
+    ticket.setRows(rows);
+    QTemporaryDir dir;
+    const auto streamer = PdfServices::instance().streamer();
+    const int defaultThreads = streamer->evaluationThreads();
+
+    auto run = [&](int threads, const QString& name) {
+        streamer->setEvaluationThreads(threads);
+        auto problems = std::make_shared<ProblemList>();
+        EXPECT_EQ(generatePdf(PdfServices::instance(), dir.filePath(name), ticket.model, problems, nullptr),
+                  GenerationOutcome::Saved);
+        QPDF pdf;
+        pdf.processFile(dir.filePath(name).toStdString().c_str());
+        std::vector<std::string> contents;
+        for (QPDFObjectHandle page : pdf.getAllPages()) {
+            std::string content;
+            for (QPDFObjectHandle stream : page.getPageContents()) {
+                const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_all);
+                content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+            }
+            contents.push_back(content);
+        }
+        return std::make_pair(contents, pipelinetest::entries(*problems));
+    };
+    const auto sequential = run(0, QStringLiteral("sequential.pdf"));
+    const auto ahead = run(4, QStringLiteral("ahead.pdf"));
+    streamer->setEvaluationThreads(defaultThreads);
+    EXPECT_EQ(sequential.first.size(), 30u);
+    EXPECT_EQ(ahead.first, sequential.first);
+    EXPECT_EQ(ahead.second.size(), 30u + 5u);
+    EXPECT_EQ(ahead.second, sequential.second);
 }
