@@ -1,5 +1,6 @@
 #include "app/generation/Preflight.h"
 
+#include "app/generation/AheadEvaluator.h"
 #include "app/generation/PageElementsSnapshot.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/ProblemList.h"
@@ -30,16 +31,29 @@ void preflightDocument(const std::shared_ptr<app::model::DocumentModel>& model, 
         if (const std::shared_ptr<pdf::SourceManager> cache = PdfServices::instance().sourceManager())
             cacheRun = cache->beginRun();
 
-        PageElementsSnapshot snapshot;
-        for (int row = 0; row < rows; ++row) {
-            for (int page = 0; page < templates.size(); ++page) {
-                PageElementsSnapshot::setup(snapshot, templates[page], table, row);
-                if (row == 0)
-                    pdf::Streamer::addSpotColorClashes(snapshot, spotColors, page, problems);
-                for (int k = 0; k < snapshot.size(); ++k)
-                    if (!snapshot[k].problems.isEmpty())
-                        problems.add(row, page, k, pdf::Streamer::elementColumn(snapshot[k]), snapshot[k].problems);
-            }
+        // The streamer's evaluation threads serve here too: problems are listed in page order.
+        const long long pageCount = (long long)templates.size() * rows;
+        const std::shared_ptr<pdf::Streamer> streamer = PdfServices::instance().streamer();
+        const int threads = streamer && pageCount > 1 ? streamer->evaluationThreads() : 0;
+        std::unique_ptr<AheadEvaluator> ahead;
+        if (threads > 0) {
+            AheadEvaluator::prepare(templates, table, 0);
+            ahead = std::make_unique<AheadEvaluator>(templates, table, 0, pageCount, threads);
+        }
+        PageElementsSnapshot own;
+        for (long long index = 0; index < pageCount; ++index) {
+            const int row = int(index / templates.size());
+            const int page = int(index % templates.size());
+            if (!ahead)
+                PageElementsSnapshot::setup(own, templates[page], table, row);
+            const PageElementsSnapshot& snapshot = ahead ? ahead->page(index) : own;
+            if (row == 0)
+                pdf::Streamer::addSpotColorClashes(snapshot, spotColors, page, problems);
+            for (int k = 0; k < snapshot.size(); ++k)
+                if (!snapshot[k].problems.isEmpty())
+                    problems.add(row, page, k, pdf::Streamer::elementColumn(snapshot[k]), snapshot[k].problems);
+            if (ahead)
+                ahead->release(index);
         }
     } catch (const std::exception& e) {
         problems.add(0, 0, 0, QStringLiteral("???"),

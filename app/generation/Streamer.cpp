@@ -1,5 +1,7 @@
 #include "app/generation/Streamer.h"
 
+#include "app/generation/AheadEvaluator.h"
+
 #include "app/generation/PdfServices.h"
 #include "app/generation/ProblemList.h"
 #include "app/model/DocumentModel.h"
@@ -23,8 +25,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <exception>
 #include <thread>
 #include <limits>
 
@@ -327,113 +327,6 @@ void Streamer::writeImage(const ElementSnapshot& record, double height, int row,
     }
 }
 
-namespace {
-
-// Evaluates the pages of a run ahead of the writer on a few threads, each page into a snapshot of
-// its own slot, and hands them over in page order. At most `slots` pages are evaluated and not
-// yet released. An evaluation's exception is rethrown when its page is asked for.
-class AheadEvaluator
-{
-public:
-    AheadEvaluator(const QList<std::shared_ptr<app::model::PageTemplate>>& templates,
-                   std::shared_ptr<app::model::StringTable> table, int firstRow, long long pageCount, int threads)
-        : m_templates(templates)
-        , m_table(std::move(table))
-        , m_firstRow(firstRow)
-        , m_pageCount(pageCount)
-        , m_slots(std::size_t(threads) * 2)
-    {
-        for (int i = 0; i < threads; ++i)
-            m_threads.emplace_back([this] { work(); });
-    }
-
-    ~AheadEvaluator()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_stop = true;
-        }
-        m_changed.notify_all();
-        for (std::thread& thread : m_threads)
-            thread.join();
-    }
-
-    const app::editor::PageElementsSnapshot& page(long long index)
-    {
-        Slot& slot = slotOf(index);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait(lock, [&] { return slot.page == index; });
-        if (slot.error)
-            std::rethrow_exception(slot.error);
-        return slot.snapshot;
-    }
-
-    void release(long long index)
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            slotOf(index).page = -1;
-            m_released = index + 1;
-        }
-        m_changed.notify_all();
-    }
-
-private:
-    struct Slot
-    {
-        app::editor::PageElementsSnapshot snapshot;
-        std::exception_ptr error;
-        long long page = -1; // the page the slot holds, once evaluated
-    };
-
-    Slot& slotOf(long long index) { return m_slots[std::size_t(index % (long long)m_slots.size())]; }
-
-    void work()
-    {
-        const long long templateCount = m_templates.size();
-        for (;;) {
-            long long index = 0;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_changed.wait(lock, [&] {
-                    return m_stop || m_next >= m_pageCount || m_next < m_released + (long long)m_slots.size();
-                });
-                if (m_stop || m_next >= m_pageCount)
-                    return;
-                index = m_next++;
-            }
-            // The slot is this thread's alone until it is marked evaluated.
-            Slot& slot = slotOf(index);
-            slot.error = nullptr;
-            try {
-                app::editor::PageElementsSnapshot::setup(slot.snapshot, m_templates[int(index % templateCount)],
-                                                         m_table, m_firstRow + int(index / templateCount));
-            } catch (...) {
-                slot.error = std::current_exception();
-            }
-            {
-                std::lock_guard<std::mutex> lock(m_mutex);
-                slot.page = index;
-            }
-            m_changed.notify_all();
-        }
-    }
-
-    const QList<std::shared_ptr<app::model::PageTemplate>>& m_templates;
-    const std::shared_ptr<app::model::StringTable> m_table;
-    const int m_firstRow;
-    const long long m_pageCount;
-    std::vector<Slot> m_slots;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    long long m_next = 0;
-    long long m_released = 0;
-    bool m_stop = false;
-    std::vector<std::thread> m_threads;
-};
-
-} // namespace
-
 void Streamer::setEvaluationThreads(int threads)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -462,14 +355,11 @@ bool Streamer::exportTemplates(const std::shared_ptr<app::model::DocumentModel>&
     const long long pageCount = (long long)templates.size() * (range.end - range.first);
     const double total = double(pageCount);
     app::editor::PageElementsSnapshot snapshot;
-    std::unique_ptr<AheadEvaluator> ahead;
+    std::unique_ptr<app::editor::AheadEvaluator> ahead;
     const int threads = evaluationThreads();
     if (threads > 0 && pageCount > 1) {
-        // What the evaluation makes lazily is made here, before threads share it: the artwork
-        // and each template's page, the barcode generators, the fonts of the first row.
-        for (const auto& page : templates)
-            app::editor::PageElementsSnapshot::setup(snapshot, page, table, range.first);
-        ahead = std::make_unique<AheadEvaluator>(templates, table, range.first, pageCount, threads);
+        app::editor::AheadEvaluator::prepare(templates, table, range.first);
+        ahead = std::make_unique<app::editor::AheadEvaluator>(templates, table, range.first, pageCount, threads);
     }
 
     for (long long index = 0; index < pageCount; ++index) {
