@@ -41,6 +41,7 @@
 #include <malloc.h>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -53,25 +54,25 @@ using app::model::TextElement;
 using Clock = std::chrono::steady_clock;
 using toolbox::paper::universal_t;
 
-// Peak resident memory since the last reset, in KiB (VmHWM).
-long peakRssKiB()
+// A size line of /proc/self/status in KiB ("VmHWM:", the peak since the last reset, or "VmRSS:").
+long statusKiB(const char* key)
 {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::strlen(key)));
     return -1;
+}
+
+long peakRssKiB()
+{
+    return statusKiB("VmHWM:");
 }
 
 long rssKiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
+    return statusKiB("VmRSS:");
 }
 
 // Starts a new peak at the current resident size.
