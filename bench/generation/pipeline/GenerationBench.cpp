@@ -424,7 +424,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "usage: generation_bench [--artwork ART.pdf --csv DATA.csv --out OUT.pdf]\n");
             code = 2;
         } else {
-            code = runGivenFiles(artwork, csv, out);
+            try {
+                code = runGivenFiles(artwork, csv, out);
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "%s\n", e.what());
+                code = 1;
+            }
         }
     } else {
         code = runBenchJob();
