@@ -30,14 +30,19 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+QString writeFileIn(const QString& folder, const QString& name, const QByteArray& bytes)
+{
+    const QString path = QDir(folder).absoluteFilePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QString();
+    return path;
+}
+
 QString writeTempFile(const QString& name, const QByteArray& bytes)
 {
     static QTemporaryDir dir;
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.write(bytes);
-    return path;
+    return writeFileIn(dir.path(), name, bytes);
 }
 
 std::string errorOf(const std::function<void()>& action)

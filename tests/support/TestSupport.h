@@ -16,6 +16,10 @@ QString dataPath(const QString& relative = QString());
 // Runs the Qt event loop until `done` returns true or `timeoutMs` passes; returns `done()`.
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 
+// Writes `bytes` to `folder`/`name` (replacing it); returns its absolute path, or an empty text
+// when the file cannot be written.
+QString writeFileIn(const QString& folder, const QString& name, const QByteArray& bytes);
+
 // Writes `bytes` to a file of that name in a temporary folder that lives as long as the process
 // (a later call with the same name replaces it); returns its path.
 QString writeTempFile(const QString& name, const QByteArray& bytes);

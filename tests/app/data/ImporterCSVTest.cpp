@@ -4,6 +4,8 @@
 #include "app/model/DocumentModel.h"
 #include "app/model/StringTable.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -16,11 +18,7 @@ namespace {
 
 QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes)
 {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
+    return testsupport::writeFileIn(dir.path(), name, bytes);
 }
 
 } // namespace

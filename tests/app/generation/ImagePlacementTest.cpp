@@ -6,6 +6,7 @@
 #include "app/generation/SourceManager.h"
 #include "app/model/ImageElement.h"
 #include "app/model/PageTemplate.h"
+#include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,10 +34,9 @@ protected:
 
     QString write(const QString& name, const QByteArray& bytes)
     {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        return QFileInfo(file).absoluteFilePath();
+        const QString path = testsupport::writeFileIn(dir.path(), name, bytes);
+        EXPECT_FALSE(path.isEmpty()) << name.toStdString();
+        return path;
     }
 
     // The image step alone for `cell` under column "A".

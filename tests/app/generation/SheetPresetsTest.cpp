@@ -1,6 +1,6 @@
 #include "app/generation/SheetPresets.h"
 
-#include "ModelTestSupport.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +15,7 @@ namespace {
 
 QString writeResource(const QTemporaryDir& dir, const QString& name, const QByteArray& text)
 {
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(text);
-    return path;
+    return testsupport::writeFileIn(dir.path(), name, text);
 }
 
 } // namespace
