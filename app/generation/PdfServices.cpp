@@ -1,5 +1,8 @@
 #include "app/generation/PdfServices.h"
 
+#include "app/generation/Imposition.h"
+#include "app/generation/Streamer.h"
+
 #include "app/generation/SourceManager.h"
 #include "app/generation/Strategy.h"
 #include "app/model/ArtworkServices.h"
@@ -81,7 +84,9 @@ PdfServices& PdfServices::instance()
 }
 
 PdfServices::PdfServices()
-    : m_sourceManager(std::make_shared<pdf::SourceManager>())
+    : m_streamer(std::make_shared<pdf::Streamer>())
+    , m_imposition(std::make_shared<pdf::Imposition>())
+    , m_sourceManager(std::make_shared<pdf::SourceManager>())
     , m_artwork(std::make_unique<ArtworkAdapter>(*this))
 {
     app::model::setArtworkServices(m_artwork.get());
@@ -100,7 +105,11 @@ void PdfServices::initLibrary()
     library->initialize();
     std::lock_guard<std::mutex> lock(m_mutex);
     m_library = std::move(library);
-    // A start after a shutdown (tests) gets a fresh cache.
+    // A start after a shutdown (tests) gets fresh services.
+    if (!m_streamer)
+        m_streamer = std::make_shared<pdf::Streamer>();
+    if (!m_imposition)
+        m_imposition = std::make_shared<pdf::Imposition>();
     if (!m_sourceManager)
         m_sourceManager = std::make_shared<pdf::SourceManager>();
 }
@@ -108,15 +117,23 @@ void PdfServices::initLibrary()
 void PdfServices::shutdown()
 {
     std::shared_ptr<pdf::IPDFLibrary> library;
+    std::shared_ptr<pdf::Streamer> streamer;
+    std::shared_ptr<pdf::Imposition> imposition;
     std::shared_ptr<pdf::SourceManager> cache;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        streamer = std::move(m_streamer);
+        m_streamer.reset();
+        imposition = std::move(m_imposition);
+        m_imposition.reset();
         cache = std::move(m_sourceManager);
         m_sourceManager.reset();
         library = std::move(m_library);
         m_library.reset();
     }
-    // No cached document may outlive the library.
+    // No writer or cached document may outlive the library.
+    streamer.reset();
+    imposition.reset();
     cache.reset();
     if (library)
         library->finalize();
@@ -132,6 +149,18 @@ std::shared_ptr<pdf::SourceManager> PdfServices::sourceManager() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_sourceManager;
+}
+
+std::shared_ptr<pdf::Streamer> PdfServices::streamer() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_streamer;
+}
+
+std::shared_ptr<pdf::Imposition> PdfServices::imposition() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_imposition;
 }
 
 std::shared_ptr<pdf::IPDFBitmap> PdfServices::drawPage(const std::shared_ptr<pdf::IPDFPage>& page, bool alpha,

@@ -14,6 +14,8 @@
 class Strategy;
 
 namespace pdf {
+class Imposition;
+class Streamer;
 class IPDFBitmap;
 class IPDFDocument;
 class IPDFLibrary;
@@ -22,8 +24,8 @@ class SourceManager;
 } // namespace pdf
 
 // The process-wide record through which the program reaches the PDF layer: the library, the
-// source-file cache (and, added by the output, the page streamer and the imposition planner),
-// with the few PDF operations several parts share. It installs itself as the document model's
+// page streamer, the imposition planner and the source-file cache, with the few PDF operations
+// several parts share. It installs itself as the document model's
 // artwork services while it lives.
 //
 // instance() is safe from any thread; initLibrary and shutdown run on the GUI thread while no
@@ -39,12 +41,16 @@ public:
 
     // Creates the qpdf backend's library and initialises it (and a new cache after a shutdown).
     void initLibrary();
-    // Releases the cache, then finalises and drops the library. Safe to call again.
+    // Releases the streamer, the planner and the cache, in that order, then finalises and drops
+    // the library. Safe to call again.
     void shutdown();
 
     // Null before initLibrary and after shutdown.
     std::shared_ptr<pdf::IPDFLibrary> library() const;
     std::shared_ptr<pdf::SourceManager> sourceManager() const;
+    // The one page streamer and N-up planner of the process; null after shutdown.
+    std::shared_ptr<pdf::Streamer> streamer() const;
+    std::shared_ptr<pdf::Imposition> imposition() const;
 
     // The page's box drawn into a bitmap of `pixelSize` (one pixel per point when either side is
     // 0), on white, transparent with alpha. Throws what the PDF layer throws.
@@ -80,8 +86,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::shared_ptr<pdf::IPDFLibrary> m_library;
-    // The page streamer and the imposition planner join here, made before the cache and
-    // released before it by shutdown.
+    std::shared_ptr<pdf::Streamer> m_streamer;
+    std::shared_ptr<pdf::Imposition> m_imposition;
     std::shared_ptr<pdf::SourceManager> m_sourceManager;
     std::unique_ptr<ArtworkAdapter> m_artwork;
 };
