@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -139,10 +140,11 @@ double largestStretch(const Transform2D& t)
     return std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
 }
 
-QImage renderSlice(const Document& document, const Page& page, double xScale, double yScale, int x, int y,
-                   int w, int h, int rotation)
+QImage renderSlice(const Document& document, const Page& page, double xScale, double yScale, int x,
+                   int y, int w, int h, int rotation, std::optional<QRgb> paper = std::nullopt)
 {
-    QImage slice = document.pageCopies().render(page, 72 * xScale, 72 * yScale, x, y, w, h, rotation);
+    QImage slice =
+        document.pageCopies().render(page, 72 * xScale, 72 * yScale, x, y, w, h, rotation, paper);
     if (slice.isNull())
         TOOLBOX_LOG_WARNING << "Poppler rendered nothing for a slice of " << w << " x " << h
                             << " pixels";
@@ -213,6 +215,21 @@ void composeOver(QImage& image, const QImage& layerIn, int x, int y)
     }
 }
 
+// Copies the opaque `layer` with its top-left corner at (x, y) into `image`.
+void copyOpaque(QImage& image, const QImage& layer, int x, int y)
+{
+    const QRect area = QRect(x, y, layer.width(), layer.height()).intersected(image.rect());
+    if (area.isEmpty())
+        return;
+    const QRect part = area.translated(-x, -y);
+    const QImage converted =
+        (part == layer.rect() ? layer : layer.copy(part)).convertToFormat(image.format());
+    const int bytes = area.width() * (image.depth() / 8);
+    for (int row = 0; row < area.height(); ++row)
+        std::memcpy(image.scanLine(area.top() + row) + area.left() * (image.depth() / 8),
+                    converted.constScanLine(row), static_cast<std::size_t>(bytes));
+}
+
 } // namespace
 
 DrawingContext::DrawingContext(const SizeTemplate<int>& size, bool alpha)
@@ -230,7 +247,11 @@ std::shared_ptr<IPDFBitmap> DrawingContext::getBitmap() const
 
 void DrawingContext::clear(const ColorRGB& color)
 {
-    m_image.fill(QColor(color.r, color.g, color.b, m_alpha ? color.a : 255));
+    const QColor fill(color.r, color.g, color.b, m_alpha ? color.a : 255);
+    m_image.fill(fill);
+    m_uniform.reset();
+    if (fill.alpha() == 255)
+        m_uniform = fill.rgb();
 }
 
 void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transform2D& transform)
@@ -252,6 +273,9 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
 
     const int width = m_image.width();
     const int height = m_image.height();
+    // Over one opaque colour the page is rendered on that colour and copied in.
+    const std::optional<QRgb> paper = m_uniform;
+    m_uniform.reset();
     const RectTemplate<double> media = ownPage->getBox(ePageBoxType::MediaBox);
     // Page space to image pixels with y down.
     const Transform2D toImage{transform.a, -transform.b, transform.c,
@@ -278,7 +302,7 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
         if (!columns || !rows)
             return;
         slice = renderSlice(*document, *ownPage, plan->scale[0], plan->scale[1], columns->first,
-                            rows->first, columns->count, rows->count, plan->rotation);
+                            rows->first, columns->count, rows->count, plan->rotation, paper);
         if (slice.isNull())
             return;
         if (plan->mirror[0] || plan->mirror[1])
@@ -331,6 +355,11 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
     }
 
     if (placement.isIdentity() || placement.type() == QTransform::TxTranslate) {
+        if (!slice.hasAlphaChannel()) {
+            copyOpaque(m_image, slice, static_cast<int>(placement.dx()),
+                       static_cast<int>(placement.dy()));
+            return;
+        }
         composeOver(m_image, slice, static_cast<int>(placement.dx()),
                     static_cast<int>(placement.dy()));
         return;
