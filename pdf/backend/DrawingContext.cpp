@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRect>
 #include <QTransform>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -215,19 +216,32 @@ void composeOver(QImage& image, const QImage& layerIn, int x, int y)
     }
 }
 
-// Copies the opaque `layer` with its top-left corner at (x, y) into `image`.
+// Copies the opaque `layer` (RGB32) with its top-left corner at (x, y) into `image`.
 void copyOpaque(QImage& image, const QImage& layer, int x, int y)
 {
     const QRect area = QRect(x, y, layer.width(), layer.height()).intersected(image.rect());
-    if (area.isEmpty())
-        return;
-    const QRect part = area.translated(-x, -y);
-    const QImage converted =
-        (part == layer.rect() ? layer : layer.copy(part)).convertToFormat(image.format());
-    const int bytes = area.width() * (image.depth() / 8);
-    for (int row = 0; row < area.height(); ++row)
-        std::memcpy(image.scanLine(area.top() + row) + area.left() * (image.depth() / 8),
-                    converted.constScanLine(row), static_cast<std::size_t>(bytes));
+    const bool alpha = image.format() == QImage::Format_RGBA8888;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        const auto* source = reinterpret_cast<const QRgb*>(layer.constScanLine(row - y)) +
+                             (area.left() - x);
+        uchar* target = image.scanLine(row) + area.left() * (alpha ? 4 : 3);
+        if (alpha) {
+            // R, G, B, A in memory.
+            for (int i = 0; i < area.width(); ++i, target += 4) {
+                const QRgb s = source[i];
+                const quint32 rgba = qToLittleEndian<quint32>(
+                    ((s >> 16) & 0xff) | (s & 0xff00) | ((s & 0xff) << 16) | 0xff000000u);
+                std::memcpy(target, &rgba, 4);
+            }
+            continue;
+        }
+        for (int i = 0; i < area.width(); ++i, target += 3) {
+            const QRgb s = source[i];
+            target[0] = static_cast<uchar>(qBlue(s));
+            target[1] = static_cast<uchar>(qGreen(s));
+            target[2] = static_cast<uchar>(qRed(s));
+        }
+    }
 }
 
 } // namespace
@@ -355,7 +369,7 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
     }
 
     if (placement.isIdentity() || placement.type() == QTransform::TxTranslate) {
-        if (!slice.hasAlphaChannel()) {
+        if (slice.format() == QImage::Format_RGB32) {
             copyOpaque(m_image, slice, static_cast<int>(placement.dx()),
                        static_cast<int>(placement.dy()));
             return;
