@@ -11,10 +11,12 @@
 #include <QPainter>
 #include <QRect>
 #include <QTransform>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -139,10 +141,11 @@ double largestStretch(const Transform2D& t)
     return std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
 }
 
-QImage renderSlice(const Document& document, const Page& page, double xScale, double yScale, int x, int y,
-                   int w, int h, int rotation)
+QImage renderSlice(const Document& document, const Page& page, double xScale, double yScale, int x,
+                   int y, int w, int h, int rotation, std::optional<QRgb> paper = std::nullopt)
 {
-    QImage slice = document.pageCopies().render(page, 72 * xScale, 72 * yScale, x, y, w, h, rotation);
+    QImage slice =
+        document.pageCopies().render(page, 72 * xScale, 72 * yScale, x, y, w, h, rotation, paper);
     if (slice.isNull())
         TOOLBOX_LOG_WARNING << "Poppler rendered nothing for a slice of " << w << " x " << h
                             << " pixels";
@@ -213,6 +216,34 @@ void composeOver(QImage& image, const QImage& layerIn, int x, int y)
     }
 }
 
+// Copies the opaque `layer` (RGB32) with its top-left corner at (x, y) into `image`.
+void copyOpaque(QImage& image, const QImage& layer, int x, int y)
+{
+    const QRect area = QRect(x, y, layer.width(), layer.height()).intersected(image.rect());
+    const bool alpha = image.format() == QImage::Format_RGBA8888;
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        const auto* source = reinterpret_cast<const QRgb*>(layer.constScanLine(row - y)) +
+                             (area.left() - x);
+        uchar* target = image.scanLine(row) + area.left() * (alpha ? 4 : 3);
+        if (alpha) {
+            // R, G, B, A in memory.
+            for (int i = 0; i < area.width(); ++i, target += 4) {
+                const QRgb s = source[i];
+                const quint32 rgba = qToLittleEndian<quint32>(
+                    ((s >> 16) & 0xff) | (s & 0xff00) | ((s & 0xff) << 16) | 0xff000000u);
+                std::memcpy(target, &rgba, 4);
+            }
+            continue;
+        }
+        for (int i = 0; i < area.width(); ++i, target += 3) {
+            const QRgb s = source[i];
+            target[0] = static_cast<uchar>(qBlue(s));
+            target[1] = static_cast<uchar>(qGreen(s));
+            target[2] = static_cast<uchar>(qRed(s));
+        }
+    }
+}
+
 } // namespace
 
 DrawingContext::DrawingContext(const SizeTemplate<int>& size, bool alpha)
@@ -230,7 +261,11 @@ std::shared_ptr<IPDFBitmap> DrawingContext::getBitmap() const
 
 void DrawingContext::clear(const ColorRGB& color)
 {
-    m_image.fill(QColor(color.r, color.g, color.b, m_alpha ? color.a : 255));
+    const QColor fill(color.r, color.g, color.b, m_alpha ? color.a : 255);
+    m_image.fill(fill);
+    m_uniform.reset();
+    if (fill.alpha() == 255)
+        m_uniform = fill.rgb();
 }
 
 void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transform2D& transform)
@@ -252,6 +287,9 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
 
     const int width = m_image.width();
     const int height = m_image.height();
+    // Over one opaque colour the page is rendered on that colour and copied in.
+    const std::optional<QRgb> paper = m_uniform;
+    m_uniform.reset();
     const RectTemplate<double> media = ownPage->getBox(ePageBoxType::MediaBox);
     // Page space to image pixels with y down.
     const Transform2D toImage{transform.a, -transform.b, transform.c,
@@ -278,7 +316,7 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
         if (!columns || !rows)
             return;
         slice = renderSlice(*document, *ownPage, plan->scale[0], plan->scale[1], columns->first,
-                            rows->first, columns->count, rows->count, plan->rotation);
+                            rows->first, columns->count, rows->count, plan->rotation, paper);
         if (slice.isNull())
             return;
         if (plan->mirror[0] || plan->mirror[1])
@@ -331,6 +369,11 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
     }
 
     if (placement.isIdentity() || placement.type() == QTransform::TxTranslate) {
+        if (slice.format() == QImage::Format_RGB32) {
+            copyOpaque(m_image, slice, static_cast<int>(placement.dx()),
+                       static_cast<int>(placement.dy()));
+            return;
+        }
         composeOver(m_image, slice, static_cast<int>(placement.dx()),
                     static_cast<int>(placement.dy()));
         return;

@@ -4,6 +4,8 @@
 
 #include <QImage>
 
+#include <optional>
+
 namespace pdf::backend {
 
 // Renders pages into an image held in memory, through Poppler and the document's one-page
@@ -37,6 +39,8 @@ public:
 private:
     QImage m_image;
     bool m_alpha;
+    // The opaque colour of every pixel since the last clear, while nothing is drawn over it.
+    std::optional<QRgb> m_uniform;
 };
 
 } // namespace pdf::backend

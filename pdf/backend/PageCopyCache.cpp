@@ -2,6 +2,7 @@
 
 #include "pdf/backend/ContentStreamWriter.h"
 #include "pdf/backend/Document.h"
+#include "pdf/backend/JpegInfo.h"
 #include "pdf/backend/Page.h"
 #include "pdf/backend/SourcePageForms.h"
 #include "toolbox/error/Error.h"
@@ -12,6 +13,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <QByteArray>
+#include <QColor>
 
 #include <algorithm>
 #include <limits>
@@ -24,6 +26,57 @@ toolbox::error::exception loadError(std::size_t index)
 {
     return toolbox::error::exception("Page with index = " + std::to_string(index) +
                                      "can not be loaded.");
+}
+
+// Splash decodes a JPEG in full on every render, so the copy carries the page's photos decoded,
+// where qpdf's decoding gives exactly Poppler's samples (both through libjpeg): 8-bit grey, or
+// YCbCr shown as RGB, without decode parameters. The bounds keep copies of huge scans small.
+constexpr std::size_t maxDecodedImageBytes = std::size_t(32) << 20;
+constexpr std::size_t maxDecodedCopyBytes = std::size_t(96) << 20;
+
+void decodeJpegImages(QPDF& copy)
+{
+    std::size_t total = 0;
+    for (QPDFObjectHandle object : copy.getAllObjects()) {
+        if (!object.isStream())
+            continue;
+        QPDFObjectHandle dictionary = object.getDict();
+        QPDFObjectHandle filter = dictionary.getKey("/Filter");
+        if (filter.isArray() && filter.getArrayNItems() == 1)
+            filter = filter.getArrayItem(0);
+        QPDFObjectHandle width = dictionary.getKey("/Width");
+        QPDFObjectHandle height = dictionary.getKey("/Height");
+        QPDFObjectHandle space = dictionary.getKey("/ColorSpace");
+        const bool grey = space.isNameAndEquals("/DeviceGray");
+        if (!dictionary.getKey("/Subtype").isNameAndEquals("/Image") ||
+            !filter.isNameAndEquals("/DCTDecode") || !dictionary.getKey("/DecodeParms").isNull() ||
+            !(grey || space.isNameAndEquals("/DeviceRGB")) || !width.isInteger() ||
+            !height.isInteger() || width.getIntValue() <= 0 || height.getIntValue() <= 0)
+            continue;
+        try {
+            const auto raw = object.getRawStreamData();
+            const JpegInfo info = JpegInfo::read(
+                QByteArray::fromRawData(reinterpret_cast<const char*>(raw->getBuffer()),
+                                        static_cast<int>(raw->getSize())),
+                "image");
+            const std::size_t components = grey ? 1 : 3;
+            if (info.components != static_cast<int>(components) ||
+                (components == 3 && !info.colorTransform) || info.width != width.getIntValue() ||
+                info.height != height.getIntValue())
+                continue;
+            const std::size_t bytes = std::size_t(info.width) * info.height * components;
+            if (bytes > maxDecodedImageBytes || total + bytes > maxDecodedCopyBytes)
+                continue;
+            const auto decoded = object.getStreamData(qpdf_dl_all);
+            if (decoded->getSize() != bytes)
+                continue;
+            object.replaceStreamData(decoded, QPDFObjectHandle::newNull(),
+                                     QPDFObjectHandle::newNull());
+            total += bytes;
+        } catch (const std::exception&) {
+            // Poppler decodes it itself, as for any other image.
+        }
+    }
 }
 
 // A one-page PDF that draws `page` as a form: content, resources and group of the page over
@@ -53,6 +106,7 @@ QByteArray makeCopy(const Page& page, Document& document)
     if (!group.isNull())
         dictionary.replaceKey("/Group", group);
     copy->addPage(copy->makeIndirectObject(dictionary), false);
+    decodeJpegImages(*copy);
 
     QPDFWriter writer(*copy);
     writer.setOutputMemory();
@@ -81,13 +135,14 @@ struct PageCopyCache::Entry
     {
         double xResolution, yResolution;
         int x, y, width, height, rotation;
+        std::optional<QRgb> paper;
         QImage image;
 
         bool sameArguments(const Render& other) const
         {
             return xResolution == other.xResolution && yResolution == other.yResolution &&
                    x == other.x && y == other.y && width == other.width &&
-                   height == other.height && rotation == other.rotation;
+                   height == other.height && rotation == other.rotation && paper == other.paper;
         }
     };
     // The latest renders, newest first.
@@ -102,6 +157,18 @@ PageCopyCache::PageCopyCache(std::size_t maxCount, std::size_t maxBytes)
 }
 
 PageCopyCache::~PageCopyCache() = default;
+
+QByteArray PageCopyCache::copyOf(const Page& page)
+{
+    auto* document = dynamic_cast<Document*>(const_cast<IPDFDocument*>(page.document()));
+    if (!document)
+        throw loadError(page.pageIndex());
+    try {
+        return makeCopy(page, *document);
+    } catch (const std::exception&) {
+        throw loadError(page.pageIndex());
+    }
+}
 
 void PageCopyCache::withPage(const Page& page, const std::function<void(Poppler::Page&)>& render)
 {
@@ -148,8 +215,6 @@ void PageCopyCache::withEntry(const Page& page, const std::function<void(Entry&)
             entry->poppler->setRenderBackend(Poppler::Document::SplashBackend);
             entry->poppler->setRenderHint(Poppler::Document::Antialiasing);
             entry->poppler->setRenderHint(Poppler::Document::TextAntialiasing);
-            // Unpainted pixels stay transparent, so the page composes over the context.
-            entry->poppler->setRenderHint(Poppler::Document::IgnorePaperColor);
             entry->poppler->setRenderHint(Poppler::Document::HideAnnotations);
             entry->page.reset(entry->poppler->page(0));
             if (!entry->page)
@@ -171,11 +236,12 @@ void PageCopyCache::withEntry(const Page& page, const std::function<void(Entry&)
 }
 
 QImage PageCopyCache::render(const Page& page, double xResolution, double yResolution, int x, int y,
-                             int width, int height, int rotation)
+                             int width, int height, int rotation, std::optional<QRgb> paper)
 {
     QImage result;
     withEntry(page, [&](Entry& entry) {
-        Entry::Render wanted{xResolution, yResolution, x, y, width, height, rotation, QImage()};
+        Entry::Render wanted{xResolution, yResolution, x, y, width, height, rotation, paper,
+                             QImage()};
         for (auto it = entry.renders.begin(); it != entry.renders.end(); ++it) {
             if (it->sameArguments(wanted)) {
                 entry.renders.splice(entry.renders.begin(), entry.renders, it);
@@ -190,6 +256,11 @@ QImage PageCopyCache::render(const Page& page, double xResolution, double yResol
         case 270: turn = Poppler::Page::Rotate270; break;
         default: break;
         }
+        // Splash paints straight over the paper, which saves premultiplying its pixels and
+        // composing them over the context afterwards.
+        entry.poppler->setRenderHint(Poppler::Document::IgnorePaperColor, !paper);
+        if (paper)
+            entry.poppler->setPaperColor(QColor::fromRgb(*paper));
         result = entry.page->renderToImage(xResolution, yResolution, x, y, width, height, turn);
         if (result.isNull())
             return;

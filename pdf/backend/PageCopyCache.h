@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace Poppler {
 class Page;
@@ -44,13 +46,18 @@ public:
     void withPage(const Page& page, const std::function<void(Poppler::Page&)>& render);
 
     // What Poppler's renderToImage gives for the copy of `page` with these arguments (rotation
-    // in degrees). The page editor redraws the same view whenever an element moves, so each copy
-    // keeps its few latest renders (at most `maxRendersPerCopy`, `maxRenderBytes` together) and
-    // hands out a shared copy of an equal one. Throws as withPage.
+    // in degrees): over the opaque colour `paper` an opaque image, without it a premultiplied
+    // one whose unpainted pixels are transparent. The page editor redraws the same view
+    // whenever an element moves, so each copy keeps its few latest renders (at most
+    // `maxRendersPerCopy`, `maxRenderBytes` together) and hands out a shared copy of an equal
+    // one. Throws as withPage.
     QImage render(const Page& page, double xResolution, double yResolution, int x, int y, int width,
-                  int height, int rotation);
+                  int height, int rotation, std::optional<QRgb> paper = std::nullopt);
     static constexpr std::size_t maxRendersPerCopy = 2;
     static constexpr std::size_t maxRenderBytes = std::size_t(64) << 20;
+
+    // The one-page copy of `page` as PDF, made afresh as for rendering. Throws as withPage.
+    static QByteArray copyOf(const Page& page);
 
     // The number of copies kept.
     std::size_t size() const;

@@ -4,12 +4,19 @@
 #include "pdf/IPDFPage.h"
 #include "pdf/backend/Document.h"
 #include "pdf/backend/Library.h"
+#include "pdf/backend/Page.h"
+#include "pdf/backend/PageCopyCache.h"
 #include "toolbox/error/Error.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
+#include <QPainter>
 
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -525,4 +532,148 @@ TEST(PageCopyCache, RepeatedViewsGiveTheSameRenderAndOtherViewsStayExact)
     const QImage third = draw(document, view, 200, 100);
     EXPECT_EQ(first, third);
     EXPECT_TRUE(hasColour(third, 20, 50, {255, 0, 0, 255}));
+}
+
+TEST(DrawingContext, OverOneOpaqueColourThePageDrawsAsComposedOverIt)
+{
+    // Half-transparent and opaque fills, a wide and a thin stroke, anti-aliased text.
+    auto document = onePage("/Half gs 1 0 0 rg 10 10 80 60 re f\n"
+                            "/Full gs 0 0.5 1 RG 3 w 20 20 160 60 re S 0.3 w 5 95 m 195 5 l S\n"
+                            "BT 0 0 0 rg /F1 30 Tf 60 30 Td (Wave) Tj ET\n",
+                            {0, 0, 200, 100},
+                            "<< /ExtGState << /Half << /ca 0.5 >> /Full << /ca 1 >> >> "
+                            "/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> "
+                            ">> >>");
+    auto empty = onePage("");
+    const Transform2D zoomed = Transform2D::scaling(2.3, 2.3).then(Transform2D::translation(-7, -3));
+    for (bool alpha : {false, true}) {
+        SCOPED_TRACE(alpha ? "with alpha" : "without alpha");
+        const ColorRGB clear{200, 220, 90, 255};
+        // Straight after a clear the page is rendered on the colour; after another page it is
+        // composed over the pixels.
+        const QImage onColour = draw(document, zoomed, 400, 200, alpha, clear);
+        auto target = context(400, 200, alpha, clear);
+        target->drawPage(empty->page(0), zoomed);
+        target->drawPage(document->page(0), zoomed);
+        const QImage composed = target->getBitmap()->getImage();
+        int largest = 0;
+        for (int y = 0; y < composed.height(); ++y)
+            for (int x = 0; x < composed.width(); ++x) {
+                const QColor a = onColour.pixelColor(x, y), b = composed.pixelColor(x, y);
+                const int difference = std::max({std::abs(a.red() - b.red()),
+                                                 std::abs(a.green() - b.green()),
+                                                 std::abs(a.blue() - b.blue()),
+                                                 std::abs(a.alpha() - b.alpha())});
+                largest = std::max(largest, difference);
+            }
+        EXPECT_LE(largest, 2);
+        EXPECT_TRUE(hasColour(onColour, 2, 2, {200, 220, 90, 255}, 0));
+        EXPECT_TRUE(hasColour(onColour, 60, 150, {228, 110, 45, 255}, 2)); // half red over it
+    }
+
+    // A second page is composed over the first, not rendered on the cleared colour.
+    auto corner = onePage("0 1 0 rg 0 0 20 20 re f");
+    auto target = context(200, 100, false, {0, 0, 255, 255});
+    target->drawPage(document->page(0), {});
+    target->drawPage(corner->page(0), {});
+    const QImage both = target->getBitmap()->getImage();
+    EXPECT_TRUE(hasColour(both, 5, 95, green, 0));
+    EXPECT_TRUE(hasColour(both, 50, 50, {128, 0, 127, 255}, 2)) << "first page kept";
+}
+
+namespace {
+
+// A photo-like JPEG: a gradient with discs, in colour or grey.
+QByteArray photoJpeg(bool grey)
+{
+    QImage image(150, 100, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 150, 100);
+    gradient.setColorAt(0, QColor(30, 90, 160));
+    gradient.setColorAt(1, QColor(230, 180, 60));
+    painter.fillRect(image.rect(), gradient);
+    for (int i = 0; i < 12; ++i) {
+        painter.setBrush(QColor::fromHsv((i * 37) % 360, 160, 220));
+        painter.drawEllipse(QPointF((i * 47) % 150, (i * 23) % 100), 10 + i, 8 + i % 5);
+    }
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(85);
+    writer.write(grey ? image.convertToFormat(QImage::Format_Grayscale8) : image);
+    return bytes;
+}
+
+} // namespace
+
+TEST(PageCopyCache, CopiesCarryPhotosDecodedAndDrawThemAsTheJpeg)
+{
+    const QByteArray colour = photoJpeg(false), grey = photoJpeg(true);
+    const std::string rgb = "/ColorSpace /DeviceRGB";
+    const struct
+    {
+        const char* name;
+        QByteArray jpeg;
+        std::string filter, dictionary;
+        bool decoded;
+    } cases[] = {
+        {"RGB", colour, "/DCTDecode", rgb, true},
+        {"grey", grey, "/DCTDecode", "/ColorSpace /DeviceGray", true},
+        {"RGB in an array of filters", colour, "[/DCTDecode]", rgb, true},
+        // Decode parameters may change how the samples are read: Poppler decodes such images.
+        {"with decode parameters", colour, "/DCTDecode",
+         rgb + " /DecodeParms << /ColorTransform 1 >>", false},
+        {"grey data said to be RGB", grey, "/DCTDecode", rgb, false},
+        {"calibrated RGB", colour, "/DCTDecode",
+         "/ColorSpace [/CalRGB << /WhitePoint [0.9505 1 1.089] >>]", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        pdftest::PdfBuilder builder;
+        const std::string image = "<< /Type /XObject /Subtype /Image /Width 150 /Height 100 "
+                                  "/BitsPerComponent 8 " + c.dictionary;
+        // The page, then the same with the image never decoded in the copy: what Poppler draws
+        // of the JPEG.
+        for (const std::string& dictionary :
+             {image + " /Filter " + c.filter + " >>",
+              image + " /Filter /DCTDecode" + (c.decoded ? " /DecodeParms << >>" : "") + " >>"}) {
+            QPDFObjectHandle page = builder.addPage(
+                "<< /MediaBox [0 0 200 100] /Resources << /XObject << /Im0 " +
+                pdftest::PdfBuilder::ref(builder.stream(c.jpeg.toStdString(), dictionary)) +
+                " >> >> >>");
+            builder.setContents(page, "q 150 0 0 100 20 0 cm /Im0 Do Q");
+        }
+        auto document = load(builder);
+
+        QPDF copy;
+        const QByteArray bytes =
+            pdf::backend::PageCopyCache::copyOf(*std::dynamic_pointer_cast<const pdf::backend::Page>(
+                document->page(0)));
+        copy.processMemoryFile("copy", bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        int images = 0;
+        for (QPDFObjectHandle object : copy.getAllObjects()) {
+            if (!object.isStream() ||
+                !object.getDict().getKey("/Subtype").isNameAndEquals("/Image"))
+                continue;
+            ++images;
+            EXPECT_EQ(object.getDict().getKey("/Filter").isNull(), c.decoded);
+        }
+        EXPECT_EQ(images, 1);
+
+        for (double scale : {1.0, 0.37, 2.9}) {
+            SCOPED_TRACE(scale);
+            const Transform2D t = Transform2D::scaling(scale, scale);
+            const int w = static_cast<int>(std::ceil(200 * scale)),
+                      h = static_cast<int>(std::ceil(100 * scale));
+            for (bool alpha : {false, true}) {
+                auto target = context(w, h, alpha);
+                target->drawPage(document->page(0), t);
+                auto expected = context(w, h, alpha);
+                expected->drawPage(document->page(1), t);
+                EXPECT_EQ(target->getBitmap()->getImage(), expected->getBitmap()->getImage());
+            }
+        }
+    }
 }
