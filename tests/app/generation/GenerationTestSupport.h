@@ -33,7 +33,7 @@ struct JpegSpec
     QByteArray iccProfile;
 };
 
-// A JPEG made by Qt with the segments the spec asks for.
+// A JPEG made by Qt with the segments the `JpegSpec` record asks for.
 QByteArray makeJpeg(const JpegSpec& spec);
 // A real RGB ICC profile (Little CMS's sRGB).
 QByteArray srgbProfile();
