@@ -1,6 +1,7 @@
 #include "barcodes/GeneratorsFactory.h"
 
 #include "barcodes/IGenerator.h"
+#include "barcodes/generators/AustralianPostGenerator.h"
 #include "barcodes/generators/CodabarGenerator.h"
 #include "barcodes/generators/Code128Generator.h"
 #include "barcodes/generators/Code39Generator.h"
@@ -10,6 +11,8 @@
 #include "barcodes/generators/ITF14Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/QRGenerator.h"
+#include "barcodes/generators/RM4SCCGenerators.h"
+#include "barcodes/generators/USPSGenerators.h"
 
 #include <algorithm>
 
@@ -48,6 +51,12 @@ GeneratorsFactory::GeneratorsFactory()
     add<PDF417Generator>();
     add<ITF14Generator>();
     add<CodabarGenerator>();
+    add<USPSPostnetGenerator>();
+    add<USPSPlanetGenerator>();
+    add<USPSOneCodeGenerator>();
+    add<RM4SCCRoyalMailGenerator>();
+    add<RM4SCCKlantIndexGenerator>();
+    add<AustralianPostGenerator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }
