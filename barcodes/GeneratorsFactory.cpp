@@ -2,6 +2,7 @@
 
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/AustralianPostGenerator.h"
+#include "barcodes/generators/BC412Generator.h"
 #include "barcodes/generators/CodabarGenerator.h"
 #include "barcodes/generators/Code128Generator.h"
 #include "barcodes/generators/Code39Generator.h"
@@ -9,7 +10,9 @@
 #include "barcodes/generators/DataMatrixGenerator.h"
 #include "barcodes/generators/EAN13Generator.h"
 #include "barcodes/generators/ITF14Generator.h"
+#include "barcodes/generators/Interleaved2Of5Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
+#include "barcodes/generators/PharmacodeGenerator.h"
 #include "barcodes/generators/QRGenerator.h"
 #include "barcodes/generators/RM4SCCGenerators.h"
 #include "barcodes/generators/USPSGenerators.h"
@@ -49,14 +52,17 @@ GeneratorsFactory::GeneratorsFactory()
     add<QRGenerator>();
     add<DataMatrixGenerator>();
     add<PDF417Generator>();
+    add<PharmacodeGenerator>();
     add<ITF14Generator>();
     add<CodabarGenerator>();
+    add<Interleaved2Of5Generator>();
     add<USPSPostnetGenerator>();
     add<USPSPlanetGenerator>();
     add<USPSOneCodeGenerator>();
     add<RM4SCCRoyalMailGenerator>();
     add<RM4SCCKlantIndexGenerator>();
     add<AustralianPostGenerator>();
+    add<BC412Generator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }
