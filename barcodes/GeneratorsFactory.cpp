@@ -2,6 +2,7 @@
 
 #include "barcodes/IGenerator.h"
 #include "barcodes/generators/AustralianPostGenerator.h"
+#include "barcodes/generators/AztecCodeGenerator.h"
 #include "barcodes/generators/BC412Generator.h"
 #include "barcodes/generators/CodabarGenerator.h"
 #include "barcodes/generators/Code128Generator.h"
@@ -13,6 +14,7 @@
 #include "barcodes/generators/Interleaved2Of5Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
 #include "barcodes/generators/PharmacodeGenerator.h"
+#include "barcodes/generators/QRContentGenerators.h"
 #include "barcodes/generators/QRGenerator.h"
 #include "barcodes/generators/RM4SCCGenerators.h"
 #include "barcodes/generators/USPSGenerators.h"
@@ -49,7 +51,11 @@ GeneratorsFactory::GeneratorsFactory()
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();
+    add<AztecCodeGenerator>();
     add<QRGenerator>();
+    add<QRVCardGenerator>();
+    add<QRWiFiGenerator>();
+    add<QREPCGenerator>();
     add<DataMatrixGenerator>();
     add<PDF417Generator>();
     add<PharmacodeGenerator>();
