@@ -1,6 +1,11 @@
 #include "barcodes/GeneratorsFactory.h"
 
+#include "barcodes/IAddonText.h"
+#include "barcodes/IBarHeight.h"
+#include "barcodes/IFix.h"
 #include "barcodes/IGenerator.h"
+#include "barcodes/IGenerator2D.h"
+#include "barcodes/IHumanReadableText.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -68,6 +74,60 @@ const std::vector<Row>& expectedRegistry()
         {"qr-wifi-code", "Wi-Fi QR Code", "BarcodesLib::QRWiFiGenerator"},
     };
     return registry;
+}
+
+// The options each generator offers: add-on text only on EAN-13 and UPC-A, a bar height on every
+// linear symbol but DataBar Stacked, no human-readable text on the 2D and postal symbols, no Fix
+// on the 2D symbols that take any bytes.
+struct Capabilities
+{
+    bool addonText, barHeight, humanReadableText, fix, twoDimensional;
+};
+
+const std::map<std::string, Capabilities>& expectedCapabilities()
+{
+    static const Capabilities linear{false, true, true, true, false};
+    static const Capabilities postal{false, true, false, true, false};
+    static const Capabilities matrix{false, false, false, false, true};
+    static const std::map<std::string, Capabilities> capabilities{
+        {"australian-post", postal},
+        {"aztec-code", matrix},
+        {"bc412", linear},
+        {"codabar", linear},
+        {"code-128", linear},
+        {"code-39", linear},
+        {"code-93", linear},
+        {"datamatrix", matrix},
+        {"databar-expanded", linear},
+        {"databar-expanded-stacked", linear},
+        {"databar-limited", linear},
+        {"databar-omnidirectional", linear},
+        {"databar-stacked", {false, false, true, true, false}},
+        {"databar-stacked-omnidirectional", linear},
+        {"databar-truncated", linear},
+        {"ean-13", {true, true, true, true, false}},
+        {"ean-8", linear},
+        {"qr-epc-code", matrix},
+        {"gs1-datamatrix", {false, false, false, true, true}},
+        {"gs1-128", linear},
+        {"isbn-13", linear},
+        {"itf-14", linear},
+        {"i25", linear},
+        {"kix", postal},
+        {"ndc", linear},
+        {"pdf-417", matrix},
+        {"pharmacode", linear},
+        {"qr-code", matrix},
+        {"qr-vcard-code", matrix},
+        {"royalmail", postal},
+        {"upc-a", {true, true, true, true, false}},
+        {"upc-e", linear},
+        {"onecode", postal},
+        {"planet", postal},
+        {"postnet", postal},
+        {"qr-wifi-code", matrix},
+    };
+    return capabilities;
 }
 
 // The dynamic class of a generator, as written in code ("BarcodesLib::Code93Generator").
@@ -168,4 +228,23 @@ TEST(GeneratorsFactory, GeneratorsOutliveTheFactory)
     }
     ASSERT_TRUE(generator);
     EXPECT_EQ(generator->Validate(), ValidationResult::Valid);
+}
+
+TEST(GeneratorsFactory, GeneratorsOfferTheirOptions)
+{
+    EXPECT_EQ(expectedCapabilities().size(), expectedRegistry().size());
+    const GeneratorsFactory factory;
+    for (const Generator& record : factory.all()) {
+        SCOPED_TRACE(record.id);
+        const auto it = expectedCapabilities().find(record.id);
+        ASSERT_NE(it, expectedCapabilities().end());
+        const Capabilities& expected = it->second;
+        const auto g = factory.create(record.id);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(dynamic_cast<IAddonText*>(g.get()) != nullptr, expected.addonText);
+        EXPECT_EQ(dynamic_cast<IBarHeight*>(g.get()) != nullptr, expected.barHeight);
+        EXPECT_EQ(dynamic_cast<IHumanReadableText*>(g.get()) != nullptr, expected.humanReadableText);
+        EXPECT_EQ(dynamic_cast<IFix*>(g.get()) != nullptr, expected.fix);
+        EXPECT_EQ(dynamic_cast<IGenerator2D*>(g.get()) != nullptr, expected.twoDimensional);
+    }
 }
