@@ -26,24 +26,33 @@ std::string joinVCardFields(const std::vector<std::string>& parts, const std::st
     return joined;
 }
 
-// vCard text (RFC 2426): backslash, "," and ";" escaped, every line break (CRLF, CR or LF) written as "\n".
+// Every line break of `text` (CRLF, CR or LF) replaced by `replacement`.
+std::string replaceLineBreaks(const std::string& text, const char* replacement)
+{
+    std::string replaced;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '\r' && c != '\n') {
+            replaced += c;
+            continue;
+        }
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        replaced += replacement;
+    }
+    return replaced;
+}
+
+// vCard text (RFC 2426): backslash, "," and ";" escaped, every line break written as "\n".
 std::string escapeVCardText(const std::string& text)
 {
     std::string escaped;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\\' || c == ',' || c == ';') {
+    for (char c : text) {
+        if (c == '\\' || c == ',' || c == ';')
             escaped += '\\';
-            escaped += c;
-        } else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            escaped += "\\n";
-        } else {
-            escaped += c;
-        }
+        escaped += c;
     }
-    return escaped;
+    return replaceLineBreaks(escaped, "\\n");
 }
 
 std::string vcardAddress(const sVCardAddress& a)
@@ -69,21 +78,10 @@ std::string escapeWiFiText(const std::string& text)
     return escaped;
 }
 
-// Every line break (CRLF, CR or LF) inside an EPC field becomes one blank.
+// A line break inside an EPC field would move the fields after it onto other lines.
 std::string epcField(const std::string& text)
 {
-    std::string field;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-                ++i;
-            field += ' ';
-        } else {
-            field += c;
-        }
-    }
-    return field;
+    return replaceLineBreaks(text, " ");
 }
 
 // Characters of UTF-8 text: the bytes that do not continue a sequence.
