@@ -18,6 +18,10 @@
 #include "barcodes/generators/QRGenerator.h"
 #include "barcodes/generators/RM4SCCGenerators.h"
 #include "barcodes/generators/USPSGenerators.h"
+#include "barcodes/gs1/DataBarExpandedGenerators.h"
+#include "barcodes/gs1/DataBarGTINGenerators.h"
+#include "barcodes/gs1/GS1_128Generator.h"
+#include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
 #include <algorithm>
 
@@ -51,6 +55,8 @@ GeneratorsFactory::GeneratorsFactory()
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();
+    add<GS1_128Generator>();
+    add<GS1_DataMatrixGenerator>();
     add<AztecCodeGenerator>();
     add<QRGenerator>();
     add<QRVCardGenerator>();
@@ -62,6 +68,13 @@ GeneratorsFactory::GeneratorsFactory()
     add<ITF14Generator>();
     add<CodabarGenerator>();
     add<Interleaved2Of5Generator>();
+    add<DataBarOmniGenerator>();
+    add<DataBarOmniStackedGenerator>();
+    add<DataBarTruncatedGenerator>();
+    add<DataBarStackedGenerator>();
+    add<DataBarLimitedGenerator>();
+    add<DataBarExpandedGenerator>();
+    add<DataBarExpandedStackedGenerator>();
     add<USPSPostnetGenerator>();
     add<USPSPlanetGenerator>();
     add<USPSOneCodeGenerator>();

@@ -7,22 +7,27 @@
 
 namespace BarcodesLib {
 
-BarcodeData encodePlainSymbol(int symbology, int inputMode, const std::string& text)
+BarcodeData encodeSymbol(const SymbolSettings& settings, const std::string& text)
 {
     MutexLocker lock(getGlobalMutex());
     zint_symbol* symbol = ZBarcode_Create();
     if (symbol) {
-        symbol->symbology = symbology;
-        symbol->input_mode = inputMode;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
+        symbol->symbology = settings.symbology;
+        symbol->input_mode = settings.inputMode;
+        symbol->whitespace_width = settings.whitespaceWidth;
+        symbol->border_width = settings.borderWidth;
+        symbol->output_options = settings.outputOptions;
+        symbol->option_1 = settings.option1;
+        symbol->option_2 = settings.option2;
+        symbol->option_3 = settings.option3;
         symbol->show_hrt = 0;
     }
     return processSymbol(symbol, text, noRetry);
+}
+
+BarcodeData encodePlainSymbol(int symbology, int inputMode, const std::string& text)
+{
+    return encodeSymbol({symbology, inputMode}, text);
 }
 
 } // namespace BarcodesLib

@@ -9,9 +9,11 @@
 #include "barcodes/ICanvas.h"
 #include "barcodes/ICheckDigit.h"
 #include "barcodes/ICols.h"
+#include "barcodes/IDataBarExpandedStacked.h"
 #include "barcodes/IErrorCorrection.h"
 #include "barcodes/IFix.h"
 #include "barcodes/IFullASCIICharSet.h"
+#include "barcodes/IGS1Data.h"
 #include "barcodes/IGenerator.h"
 #include "barcodes/IGenerator1D.h"
 #include "barcodes/IGenerator2D.h"
@@ -241,6 +243,20 @@ void setOptions(IGenerator* generator, FuzzedDataProvider& in)
         o->setEnabledStartStopCharacters(in.ConsumeBool());
     if (auto* o = dynamic_cast<IAddonText*>(generator))
         o->setAddonText(anyText(in, 8));
+    if (auto* o = dynamic_cast<IDataBarExpandedStacked*>(generator))
+        o->setRowWidth(anyIndex(in, o->rowWidthValues()));
+}
+
+// GS1 elements: mostly short digit AIs, so that the table's rows are hit.
+std::vector<GS1Item> anyGS1Items(FuzzedDataProvider& in)
+{
+    std::vector<GS1Item> items(in.ConsumeIntegralInRange<size_t>(0, 4));
+    for (auto& item : items) {
+        item.status = 0;
+        item.ai = in.ConsumeBool() ? std::to_string(in.ConsumeIntegralInRange<int>(0, 8200)) : anyText(in, 5);
+        item.value = anyText(in, 40);
+    }
+    return items;
 }
 
 int checkedValidate(const IGenerator& generator)
@@ -365,6 +381,25 @@ bool setContentRecord(IGenerator* generator, FuzzedDataProvider& in)
     return true;
 }
 
+// The generators of GS1 elements: once repaired every element fits the AI table, whatever the
+// trial encode then says (libzint refuses some AIs and lengths beyond a symbol's capacity), and
+// a second repair changes nothing.
+void checkGS1Fix(IGenerator& generator, IGS1Data& data, IFix& fix, const Point& position)
+{
+    fix.Fix();
+    const std::string printed = data.fixedMainText();
+    const int result = checkedValidate(generator);
+    for (const GS1Item& item : data.gs1Items()) {
+        if (item.status == ValidationResult::IncorrectSymbols || item.status == ValidationResult::TooMuchData
+            || item.status == ValidationResult::InvalidCheckDigit)
+            fail("repaired GS1 element is rejected", item.ai + " " + std::to_string(item.status));
+    }
+    fix.Fix();
+    if (data.fixedMainText() != printed)
+        fail("a second Fix changed the GS1 elements", printed);
+    checkDrawing(generator, position, result);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -384,11 +419,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Point position{in.ConsumeFloatingPointInRange<double>(-1000, 1000),
                          in.ConsumeFloatingPointInRange<double>(-1000, 1000)};
     auto* mainText = dynamic_cast<IMainText*>(generator.get());
+    auto* gs1Data = dynamic_cast<IGS1Data*>(generator.get());
+    if (gs1Data)
+        gs1Data->setGS1Items(anyGS1Items(in));
     if (!setContentRecord(generator.get(), in) && mainText)
         mainText->setMainText(in.ConsumeRemainingBytesAsString());
+    // DataBar Limited repairs data without digits to 13 zeros, which a second repair completes to
+    // 14 (kept as specified, tested on its own); here it always has a digit.
+    if (record.id == "databar-limited" && mainText->mainText().find_first_of("0123456789") == std::string::npos)
+        mainText->setMainText(mainText->mainText() + "0");
 
     // Data that Validate rejects is still drawn, in its repaired form.
     checkDrawing(*generator, position, checkedValidate(*generator));
+
+    if (gs1Data) {
+        checkGS1Fix(*generator, *gs1Data, dynamic_cast<IFix&>(*generator), position);
+        return 0;
+    }
 
     if (auto* fix = dynamic_cast<IFix*>(generator.get())) {
         // Fix stores the repaired data, which need not be fixedMainText() itself (a generated

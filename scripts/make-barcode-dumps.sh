@@ -71,6 +71,19 @@ dump pdf417-ec8-cols20      55 'Sample Text' --binary --secure=8 --cols=20
 # One column cannot hold 500 bytes: the generator encodes again with automatic columns.
 dump pdf417-retry           55 "$long_text" --binary --secure=2
 
+# GS1 family
+dump gs1-128-01             16 '[01]98898765432106'
+dump gs1-128-three          16 '[01]98898765432106[10]AB(1)[21]x-7'
+dump gs1-datamatrix-01      71 '[01]98898765432106' --gs1 --square
+dump gs1-datamatrix-8x18    71 '[10]1' --gs1 --vers=25
+dump databar-omni           29 '1234567890123'
+dump databar-stacked        79 '1234567890123'
+dump databar-omni-stacked   80 '1234567890123'
+dump databar-limited        30 '0123456789012'
+dump databar-expanded       31 '[01]12345678901231'
+dump databar-expanded-stacked-auto 81 '[01]90614141000015[17]140704[10]AB-123'
+dump databar-expanded-stacked-3    81 '[01]90614141000015[17]140704[10]AB-123' --cols=3
+
 # QR content, Aztec, Interleaved 2 of 5, the postal codes, Pharmacode and BC412.
 # QR content generators: their payloads under automatic setup (level L).
 dump qr-wifi-sample         58 'WIFI:S:Network Name;T:WPA;P:dewberry;H:false;;' --binary --secure=1

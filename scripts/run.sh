@@ -6,8 +6,4 @@ scripts/install-deps.sh
 build=${STUBCRAFT_BUILD_DIR:-build/release}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSTUBCRAFT_BUILD_TESTS=OFF
 cmake --build "$build" -j"$(nproc)"
-if [ ! -x "$build/app/stubcraft" ]; then
-    echo "Stubcraft has no application entry point yet: the libraries were built, there is nothing to start." >&2
-    exit 1
-fi
 exec "$build/app/stubcraft" "$@"

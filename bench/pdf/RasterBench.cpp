@@ -136,6 +136,21 @@ void CachedRender(benchmark::State& state)
     }
 }
 
+// Each redraw at another zoom (the copy is cached, the view is new every time).
+void CachedCopyNewZoom(benchmark::State& state)
+{
+    auto document = std::make_shared<pdf::backend::Document>(artworkBytes(), "artwork.pdf");
+    auto context = pdf::backend::Library().createDrawingContext({pixelWidth, pixelHeight}, false);
+    context->drawPage(document->page(0), fitWidth);
+    int step = 0;
+    for (auto _ : state) {
+        const double zoom = 1.0 + 0.001 * (1 + step++ % 997);
+        context->clear({255, 255, 255, 255});
+        context->drawPage(document->page(0),
+                          pdf::Transform2D::scaling(zoom * pixelWidth / pageWidth, zoom * pixelWidth / pageWidth));
+    }
+}
+
 // The editor zoomed to 400 %: a 1000-pixel view onto the middle of the page.
 void CachedRenderZoomed(benchmark::State& state)
 {
@@ -155,6 +170,7 @@ void CachedRenderZoomed(benchmark::State& state)
 
 BENCHMARK(FirstRender)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(CachedRender)->Arg(0)->Arg(1)->ArgName("alpha")->Unit(benchmark::kMillisecond);
+BENCHMARK(CachedCopyNewZoom)->Unit(benchmark::kMillisecond);
 BENCHMARK(CachedRenderZoomed)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)

@@ -7,7 +7,6 @@
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
 
-#include <poppler-qt5.h>
 
 #include <QPainter>
 #include <QRect>
@@ -62,16 +61,6 @@ Transform2D popplerDevice(int rotation, const RectTemplate<double>& m)
     case 180: return {-1, 0, 0, 1, m.right, -m.bottom};
     case 270: return {0, -1, -1, 0, m.top, m.right};
     default: return {1, 0, 0, -1, -m.left, m.top};
-    }
-}
-
-Poppler::Page::Rotation popplerRotation(int rotation)
-{
-    switch (rotation) {
-    case 90: return Poppler::Page::Rotate90;
-    case 180: return Poppler::Page::Rotate180;
-    case 270: return Poppler::Page::Rotate270;
-    default: return Poppler::Page::Rotate0;
     }
 }
 
@@ -150,11 +139,10 @@ double largestStretch(const Transform2D& t)
     return std::sqrt((sum + std::sqrt(std::max(0.0, sum * sum - 4 * det * det))) / 2);
 }
 
-QImage renderSlice(Poppler::Page& page, double xScale, double yScale, int x, int y, int w, int h,
-                   int rotation)
+QImage renderSlice(const Document& document, const Page& page, double xScale, double yScale, int x, int y,
+                   int w, int h, int rotation)
 {
-    QImage slice = page.renderToImage(72 * xScale, 72 * yScale, x, y, w, h,
-                                      popplerRotation(rotation));
+    QImage slice = document.pageCopies().render(page, 72 * xScale, 72 * yScale, x, y, w, h, rotation);
     if (slice.isNull())
         TOOLBOX_LOG_WARNING << "Poppler rendered nothing for a slice of " << w << " x " << h
                             << " pixels";
@@ -289,10 +277,8 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
         const auto rows = axisSpan(plan->shift[1], plan->mirror[1], height, plan->extent[1]);
         if (!columns || !rows)
             return;
-        document->pageCopies().withPage(*ownPage, [&](Poppler::Page& copy) {
-            slice = renderSlice(copy, plan->scale[0], plan->scale[1], columns->first, rows->first,
-                                columns->count, rows->count, plan->rotation);
-        });
+        slice = renderSlice(*document, *ownPage, plan->scale[0], plan->scale[1], columns->first,
+                            rows->first, columns->count, rows->count, plan->rotation);
         if (slice.isNull())
             return;
         if (plan->mirror[0] || plan->mirror[1])
@@ -333,9 +319,7 @@ void DrawingContext::drawPage(std::shared_ptr<const IPDFPage> page, const Transf
         const int y = static_cast<int>(std::floor((media.top - top) * scale));
         const int w = std::max(1, static_cast<int>(std::ceil((right - media.left) * scale)) - x);
         const int h = std::max(1, static_cast<int>(std::ceil((media.top - bottom) * scale)) - y);
-        document->pageCopies().withPage(*ownPage, [&](Poppler::Page& copy) {
-            slice = renderSlice(copy, scale, scale, x, y, w, h, 0);
-        });
+        slice = renderSlice(*document, *ownPage, scale, scale, x, y, w, h, 0);
         if (slice.isNull())
             return;
         // Slice pixels to page space, then to the image.

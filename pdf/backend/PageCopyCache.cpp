@@ -77,6 +77,21 @@ struct PageCopyCache::Entry
     std::mutex mutex;
     std::unique_ptr<Poppler::Document> poppler;
     std::unique_ptr<Poppler::Page> page;
+    struct Render
+    {
+        double xResolution, yResolution;
+        int x, y, width, height, rotation;
+        QImage image;
+
+        bool sameArguments(const Render& other) const
+        {
+            return xResolution == other.xResolution && yResolution == other.yResolution &&
+                   x == other.x && y == other.y && width == other.width &&
+                   height == other.height && rotation == other.rotation;
+        }
+    };
+    // The latest renders, newest first.
+    std::list<Render> renders;
     // Written under the cache's lock.
     std::size_t bytes = 0;
 };
@@ -89,6 +104,11 @@ PageCopyCache::PageCopyCache(std::size_t maxCount, std::size_t maxBytes)
 PageCopyCache::~PageCopyCache() = default;
 
 void PageCopyCache::withPage(const Page& page, const std::function<void(Poppler::Page&)>& render)
+{
+    withEntry(page, [&](Entry& entry) { render(*entry.page); });
+}
+
+void PageCopyCache::withEntry(const Page& page, const std::function<void(Entry&)>& use)
 {
     auto* document = dynamic_cast<Document*>(const_cast<IPDFDocument*>(page.document()));
     const std::size_t index = page.pageIndex();
@@ -147,7 +167,49 @@ void PageCopyCache::withPage(const Page& page, const std::function<void(Poppler:
             throw loadError(index);
         }
     }
-    render(*entry->page);
+    use(*entry);
+}
+
+QImage PageCopyCache::render(const Page& page, double xResolution, double yResolution, int x, int y,
+                             int width, int height, int rotation)
+{
+    QImage result;
+    withEntry(page, [&](Entry& entry) {
+        Entry::Render wanted{xResolution, yResolution, x, y, width, height, rotation, QImage()};
+        for (auto it = entry.renders.begin(); it != entry.renders.end(); ++it) {
+            if (it->sameArguments(wanted)) {
+                entry.renders.splice(entry.renders.begin(), entry.renders, it);
+                result = it->image;
+                return;
+            }
+        }
+        Poppler::Page::Rotation turn = Poppler::Page::Rotate0;
+        switch (rotation) {
+        case 90: turn = Poppler::Page::Rotate90; break;
+        case 180: turn = Poppler::Page::Rotate180; break;
+        case 270: turn = Poppler::Page::Rotate270; break;
+        default: break;
+        }
+        result = entry.page->renderToImage(xResolution, yResolution, x, y, width, height, turn);
+        if (result.isNull())
+            return;
+        wanted.image = result;
+        entry.renders.push_front(wanted);
+        std::size_t bytes = 0;
+        std::size_t kept = 0;
+        for (auto it = entry.renders.begin(); it != entry.renders.end();) {
+            bytes += static_cast<std::size_t>(it->image.sizeInBytes());
+            if (kept > 0 && (kept >= maxRendersPerCopy || bytes > maxRenderBytes)) {
+                it = entry.renders.erase(it);
+                continue;
+            }
+            ++kept;
+            ++it;
+        }
+        if (bytes > maxRenderBytes) // a single render larger than the bound is not kept
+            entry.renders.clear();
+    });
+    return result;
 }
 
 void PageCopyCache::evict()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QImage>
+
 #include <cstddef>
 #include <functional>
 #include <list>
@@ -41,6 +43,15 @@ public:
     // "Page with index = <i>can not be loaded." when the copy cannot be made or opened.
     void withPage(const Page& page, const std::function<void(Poppler::Page&)>& render);
 
+    // What Poppler's renderToImage gives for the copy of `page` with these arguments (rotation
+    // in degrees). The page editor redraws the same view whenever an element moves, so each copy
+    // keeps its few latest renders (at most `maxRendersPerCopy`, `maxRenderBytes` together) and
+    // hands out a shared copy of an equal one. Throws as withPage.
+    QImage render(const Page& page, double xResolution, double yResolution, int x, int y, int width,
+                  int height, int rotation);
+    static constexpr std::size_t maxRendersPerCopy = 2;
+    static constexpr std::size_t maxRenderBytes = std::size_t(64) << 20;
+
     // The number of copies kept.
     std::size_t size() const;
     // Releases every copy that is not rendering now.
@@ -48,6 +59,8 @@ public:
 
 private:
     struct Entry;
+    // Runs `use` on the entry of `page`, its copy made and opened, under the entry's lock.
+    void withEntry(const Page& page, const std::function<void(Entry&)>& use);
     // Removes the least recently used entries beyond the bounds; the newest always stays.
     void evict();
 

@@ -40,7 +40,10 @@ void logger::initialize(const std::filesystem::path& relative, eFolder kind)
     const std::filesystem::path folder = kind == applicationSupport
                                              ? platform::applicationSupportFolder()
                                              : platform::temporaryFolder();
-    set_log_path(std::filesystem::absolute(std::filesystem::absolute(folder) / relative));
+    const std::filesystem::path base = std::filesystem::absolute(folder);
+    set_log_path(std::filesystem::absolute(base / relative));
+    std::lock_guard<std::mutex> lock(mutex);
+    privateBase = kind == temporary ? base : std::filesystem::path();
 }
 
 void logger::set_log_path(const std::filesystem::path& absolute)
@@ -49,11 +52,17 @@ void logger::set_log_path(const std::filesystem::path& absolute)
     if (logFile.is_open())
         throw std::runtime_error("Logger initializer must be called only once");
     path = absolute;
+    privateBase.clear();
 }
 
 std::filesystem::path logger::log_path() const
 {
     return path;
+}
+
+std::filesystem::path logger::log_folder() const
+{
+    return path.empty() ? path : path.parent_path();
 }
 
 void logger::prepare_file_stream()
@@ -63,7 +72,19 @@ void logger::prepare_file_stream()
     try {
         if (logFile.is_open() || path.empty())
             return;
-        std::filesystem::create_directories(path.parent_path());
+        if (!privateBase.empty()) {
+            // A link or another user's folder planted in a shared temporary folder must not
+            // make us truncate a file elsewhere.
+            if (!platform::ensurePrivateFolders(privateBase,
+                                                path.parent_path().lexically_relative(privateBase))) {
+                if (!refused)
+                    std::fputs("logger refused a log folder that is not private to the user\n", stderr);
+                refused = true;
+                return;
+            }
+        } else {
+            std::filesystem::create_directories(path.parent_path());
+        }
         logFile.clear();
         logFile.open(path, std::ios::out | std::ios::trunc);
     } catch (...) {

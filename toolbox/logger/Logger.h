@@ -35,10 +35,16 @@ public:
     logger& operator=(const logger&) = delete;
 
     // Sets the log path to <folder of kind>/<relative>. Throws std::runtime_error for an empty
-    // relative path, and (through set_log_path) once the file is open.
+    // relative path, and (through set_log_path) once the file is open. Under the temporary
+    // folder, which others may write to, the file is opened only when each folder of
+    // `relative` is a private folder of the user (toolbox::platform::ensurePrivateFolders);
+    // otherwise the log goes to the console only.
     void initialize(const std::filesystem::path& relative, eFolder kind);
     void set_log_path(const std::filesystem::path& absolute);
     std::filesystem::path log_path() const;
+
+    // The log file's folder, where crash dumps and the fatal dialog look too; empty until set.
+    std::filesystem::path log_folder() const;
 
     // Opens (truncating) the file when the path is set and the file is not open yet.
     void prepare_file_stream();
@@ -52,6 +58,9 @@ private:
     std::mutex mutex;
     std::ofstream logFile;
     std::filesystem::path path;
+    // Set by initialize for the temporary folder: the folders below it must be private.
+    std::filesystem::path privateBase;
+    bool refused = false;
     std::ostream* consoleOut;
     std::ostream* consoleErr;
 };

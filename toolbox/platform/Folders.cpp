@@ -28,6 +28,8 @@ std::filesystem::path homeFolder()
     return home.empty() ? std::filesystem::path("/") : std::filesystem::path(home);
 }
 
+} // namespace
+
 // Our own folder under a world-writable one: it must be a real folder owned by us and closed
 // to everybody else, or we refuse it.
 bool ensurePrivateFolder(const std::filesystem::path& folder)
@@ -44,7 +46,20 @@ bool ensurePrivateFolder(const std::filesystem::path& folder)
     return true;
 }
 
-} // namespace
+bool ensurePrivateFolders(const std::filesystem::path& base, const std::filesystem::path& relative)
+{
+    std::filesystem::path folder = base;
+    for (const auto& part : relative) {
+        if (part.empty() || part == ".")
+            continue;
+        if (part == "..")
+            return false;
+        folder /= part;
+        if (!ensurePrivateFolder(folder))
+            return false;
+    }
+    return true;
+}
 
 std::filesystem::path temporaryFolder()
 {

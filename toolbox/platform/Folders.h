@@ -9,6 +9,15 @@ namespace toolbox::platform {
 // symlink there.
 std::filesystem::path temporaryFolder();
 
+// Makes `folder` (mode 0700) when missing and accepts it only when it is a real folder (not a
+// link) owned by the user; one open to others is closed to mode 0700. Used for every folder the
+// program makes under a temporary folder that other users may write to.
+bool ensurePrivateFolder(const std::filesystem::path& folder);
+
+// ensurePrivateFolder for each folder of `relative` below `base`, outermost first; `base` itself
+// is not checked. False at the first folder refused.
+bool ensurePrivateFolders(const std::filesystem::path& base, const std::filesystem::path& relative);
+
 // The user's XDG data folder ($XDG_DATA_HOME, else ~/.local/share).
 std::filesystem::path applicationSupportFolder();
 

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QMetaProperty>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -164,6 +166,108 @@ TEST_F(SettingsTest, StoredValueKinds)
     EXPECT_EQ(mruPaths(settings.get()), QStringList({"/jobs/card.pdf"}));
     settings->set("mru", QStringList());
     EXPECT_TRUE(mruPaths(settings.get()).isEmpty());
+}
+
+TEST_F(SettingsTest, TypedDefaultsFromAnEmptyStore)
+{
+    EXPECT_TRUE(settings->ShowPageNumbers());
+    EXPECT_EQ(settings->Measurement(), "inches");
+    EXPECT_FALSE(settings->CheckUpdatesDisabled());
+    EXPECT_TRUE(settings->CheckForUpdates());
+    EXPECT_FALSE(settings->CheckForUpdatesIncludingBetas());
+    EXPECT_TRUE(settings->LastUpdateChecked().isNull());
+    EXPECT_TRUE(settings->MainWindowGeometry().isEmpty());
+    EXPECT_TRUE(settings->ShuffleEditorGeometry().isNull());
+    EXPECT_EQ(settings->OutputFilePrefix(), "");
+    EXPECT_EQ(settings->OutputFileSuffix(), "_Generated");
+    EXPECT_EQ(settings->creepCalculatorPaperThickness(),
+              toolbox::paper::universal_t(0.1L, toolbox::physical::units::millimeters));
+    EXPECT_EQ(settings->creepCalculatorPaperThickness().unit(), toolbox::physical::units::millimeters);
+    EXPECT_DOUBLE_EQ(settings->creepCalculatorScale(), 1.0);
+    EXPECT_EQ(settings->UpdateEndpointHost(), "");
+    EXPECT_EQ(settings->measurementUnits(), toolbox::physical::units::inches);
+    EXPECT_TRUE(changes.isEmpty()) << "reading writes nothing";
+}
+
+// Each typed setter stores under its key and emits parameterChanged, then its own signal.
+TEST_F(SettingsTest, TypedSettersEmitBothSignalsAndSurviveARestart)
+{
+    const QDate date(2026, 12, 1);
+    const QRect frame(1, 2, 30, 40);
+    const struct
+    {
+        const char* property;
+        const char* key;
+        QVariant value;
+    } rows[] = {
+        {"ShowPageNumbers", "showpagenumbers", false},
+        {"Measurement", "measurement", QStringLiteral("cm")},
+        {"CheckUpdatesDisabled", "CheckUpdatesDisabled", true},
+        {"CheckForUpdates", "CheckForUpdates", false},
+        {"CheckForUpdatesIncludingBetas", "CheckForUpdatesIncludingBetas", true},
+        {"LastUpdateChecked", "LastUpdateChecked", date},
+        {"MainWindowGeometry", "MainWindow/MainWindowGeometry", QByteArray("\x01geometry")},
+        {"ShuffleEditorGeometry", "ShuffleEditor/ShuffleEditorFrame", frame},
+        {"OutputFilePrefix", "OutputFile/OutputFilePrefix", QStringLiteral("Job_")},
+        {"OutputFileSuffix", "OutputFile/OutputFileSuffix", QStringLiteral("_Out")},
+        {"creepCalculatorScale", "CreepCalculatorScale", 1.5},
+        {"UpdateEndpointHost", "UpdateEndpointHost", QStringLiteral("updates.example.org")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.property);
+        QStringList order;
+        const QMetaObject* meta = settings->metaObject();
+        const QMetaProperty property = meta->property(meta->indexOfProperty(row.property));
+        ASSERT_TRUE(property.isValid());
+        auto* recorder = new QObject;
+        QObject::connect(settings.get(), &Settings::parameterChanged, recorder,
+                         [&order](const QString& key) { order << key; });
+        const QByteArray signal = QByteArray("2") + property.notifySignal().methodSignature();
+        QObject::connect(settings.get(), signal.constData(), recorder, SLOT(deleteLater()));
+        QObject::connect(recorder, &QObject::destroyed, [&order] { order << "property signal"; });
+
+        ASSERT_TRUE(property.write(settings.get(), row.value));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(order, QStringList({row.key, "property signal"}));
+        EXPECT_EQ(property.read(settings.get()), row.value);
+    }
+    auto again = reopen();
+    const QMetaObject* meta = again->metaObject();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.property);
+        EXPECT_EQ(meta->property(meta->indexOfProperty(row.property)).read(again.get()), row.value);
+    }
+    EXPECT_EQ(again->get("CheckForUpdates").toInt(), 0) << "booleans are stored as integers";
+}
+
+TEST_F(SettingsTest, MeasurementUnitsFollowTheSettingAndFallBack)
+{
+    using namespace toolbox::physical::units;
+    settings->set("measurement", QStringLiteral("mm"));
+    EXPECT_EQ(changes, QStringList({"measurement"}));
+    EXPECT_EQ(settings->measurementUnits(), millimeters);
+    settings->setMeasurement("points");
+    EXPECT_EQ(settings->measurementUnits(), points);
+    settings->set("measurement", QStringLiteral("feet"));
+    EXPECT_EQ(settings->measurementUnits(), Settings::defaultMeasurementUnit);
+    EXPECT_THROW(parseUnitName("feet"), std::runtime_error) << "the parser itself still throws";
+    settings->set("measurement", QStringLiteral("cm"));
+    EXPECT_EQ(settings->measurementUnits(), centimeters) << "writing the key drops the cache";
+}
+
+TEST_F(SettingsTest, StoredValuesOfAnotherTypeAreConverted)
+{
+    settings->set("CheckForUpdates", QStringLiteral("0"));
+    EXPECT_FALSE(settings->CheckForUpdates());
+    settings->set("CreepCalculatorScale", QStringLiteral("2.5"));
+    EXPECT_DOUBLE_EQ(settings->creepCalculatorScale(), 2.5);
+    settings->set("CreepCalculatorScale", QStringLiteral("wide"));
+    EXPECT_DOUBLE_EQ(settings->creepCalculatorScale(), 0.0) << "unconvertible gives the empty value";
+    settings->set("LastUpdateChecked", QStringLiteral("not a date"));
+    EXPECT_TRUE(settings->LastUpdateChecked().isNull());
+    settings->set("CreepCalculatorPaperThickness", QStringLiteral("2_mm"));
+    EXPECT_EQ(settings->creepCalculatorPaperThickness(),
+              toolbox::paper::universal_t(2.0L, toolbox::physical::units::millimeters));
 }
 
 #include "SettingsTest.moc"

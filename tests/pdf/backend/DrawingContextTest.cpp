@@ -506,3 +506,23 @@ TEST(PageCopyCache, KeepsFewCopiesAndFollowsPagesWhenTheyMove)
     EXPECT_EQ(document->pageCopies().size(), 0u);
     EXPECT_EQ(greyOf(0), second);
 }
+
+TEST(PageCopyCache, RepeatedViewsGiveTheSameRenderAndOtherViewsStayExact)
+{
+    // Left half red, right half blue.
+    const auto document =
+        onePage("1 0 0 rg 0 0 100 100 re f 0 0 1 rg 100 0 100 100 re f");
+    const Transform2D view{1, 0, 0, -1, 0, 100};
+    const QImage first = draw(document, view, 200, 100);
+    const QImage again = draw(document, view, 200, 100);
+    EXPECT_EQ(first, again);
+    // Other views in between (mirrored, scaled, shifted) and then the first one again.
+    const QImage mirrored = draw(document, Transform2D{-1, 0, 0, -1, 200, 100}, 200, 100);
+    EXPECT_TRUE(hasColour(mirrored, 20, 50, {0, 0, 255, 255}));
+    const QImage zoomed = draw(document, Transform2D{2, 0, 0, -2, -150, 150}, 100, 100);
+    EXPECT_TRUE(hasColour(zoomed, 10, 50, {255, 0, 0, 255}));
+    EXPECT_TRUE(hasColour(zoomed, 90, 50, {0, 0, 255, 255}));
+    const QImage third = draw(document, view, 200, 100);
+    EXPECT_EQ(first, third);
+    EXPECT_TRUE(hasColour(third, 20, 50, {255, 0, 0, 255}));
+}

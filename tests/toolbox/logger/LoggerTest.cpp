@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 using toolbox::logger;
 
 namespace {
@@ -208,4 +210,89 @@ TEST(LoggerInitialize, FolderFromTmpdir)
         ::setenv("TMPDIR", saved.c_str(), 1);
     else
         ::unsetenv("TMPDIR");
+}
+
+namespace {
+
+// TMPDIR pointing at a fresh folder for the life of the object.
+struct TmpdirFixture : ::testing::Test
+{
+    QTemporaryDir dir;
+    std::filesystem::path base;
+    std::string saved;
+    bool had = false;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        base = dir.path().toStdString();
+        had = std::getenv("TMPDIR") != nullptr;
+        saved = had ? std::getenv("TMPDIR") : "";
+        ::setenv("TMPDIR", base.c_str(), 1);
+    }
+    void TearDown() override
+    {
+        if (had)
+            ::setenv("TMPDIR", saved.c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+
+    // Initialises a logger under TMPDIR and writes one line to file and console.
+    void writeLine(logger& log, std::ostringstream& console)
+    {
+        log.setConsoleStreams(&console, &console);
+        log.initialize("Stubcraft/stubcraft.txt", logger::temporary);
+        logger::logstream(log, logger::information, logger::both) << "hello";
+    }
+};
+
+std::string fileText(const std::filesystem::path& path)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+TEST_F(TmpdirFixture, PlantedLinkIsNotFollowed)
+{
+    QTemporaryDir victimDir;
+    const std::filesystem::path victim = std::filesystem::path(victimDir.path().toStdString());
+    std::ofstream(victim / "stubcraft.txt") << "precious";
+    std::filesystem::create_directory_symlink(victim, base / "Stubcraft");
+
+    logger log;
+    std::ostringstream console;
+    writeLine(log, console);
+    EXPECT_EQ(fileText(victim / "stubcraft.txt"), "precious");
+    EXPECT_EQ(console.str(), "hello\n") << "the console still gets the line";
+}
+
+TEST_F(TmpdirFixture, OpenFolderIsClosedAndUsed)
+{
+    std::filesystem::create_directory(base / "Stubcraft");
+    std::filesystem::permissions(base / "Stubcraft", std::filesystem::perms::all);
+
+    logger log;
+    std::ostringstream console;
+    writeLine(log, console);
+    EXPECT_EQ(std::filesystem::status(base / "Stubcraft").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+    EXPECT_EQ(readLines(base / "Stubcraft" / "stubcraft.txt").size(), 1u);
+}
+
+TEST_F(TmpdirFixture, FolderOfAnotherUserIsRefused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder to another user";
+    std::filesystem::create_directory(base / "Stubcraft");
+    ASSERT_EQ(::chown((base / "Stubcraft").c_str(), 65534, 65534), 0);
+
+    logger log;
+    std::ostringstream console;
+    writeLine(log, console);
+    EXPECT_FALSE(std::filesystem::exists(base / "Stubcraft" / "stubcraft.txt"));
 }

@@ -89,6 +89,9 @@ std::shared_ptr<Document> Timeline::snapshot() const
         m_stale = true;
     }
     if (m_stale) {
+        // A document class whose constructor makes no root would otherwise crash here.
+        if (!m_snapshot->rootModel() || !document()->rootModel())
+            throw toolbox::error::exception("The timeline's document has no root model to copy.");
         m_snapshot->rootModel()->deserialize(document()->rootModel()->serialize(), true);
         m_stale = false;
     }

@@ -40,7 +40,8 @@ public:
     // still come from the timeline's own document.
     void applyStateAtTime(std::shared_ptr<toolbox::qt::model::DataStore> root, time_t time) const;
     // A copy of the document, refreshed when the document changed since the last call.
-    // Throws toolbox::error::exception (fatal) when the document class cannot be made again.
+    // Throws toolbox::error::exception (fatal) when the document class cannot be made again,
+    // and (not fatal) when the document or its copy has no root model.
     std::shared_ptr<toolbox::qt::model::Document> snapshot() const;
     // The snapshot with the animated values at `time` applied.
     std::shared_ptr<toolbox::qt::model::Document> documentSnapshotAtTime(time_t time) const;

@@ -60,6 +60,23 @@ public:
     Scene* scene() { return dynamic_cast<Scene*>(rootModel().get()); }
 };
 
+// Its invokable constructor, which the snapshot uses, makes no root.
+class RootlessCopiesDocument : public Document
+{
+    Q_OBJECT
+public:
+    Q_INVOKABLE explicit RootlessCopiesDocument(toolbox::qt::model::UndoStackPtr undoStack)
+        : Document(VersionHandlerPtr(), validators_list_t(), std::move(undoStack))
+    {
+    }
+    RootlessCopiesDocument(toolbox::qt::model::UndoStackPtr undoStack, bool)
+        : RootlessCopiesDocument(std::move(undoStack))
+    {
+        setRoot(makeModel<Scene>(this));
+    }
+    Scene* scene() { return dynamic_cast<Scene*>(rootModel().get()); }
+};
+
 // Counts its calls; linear between ints.
 class CountingInterpolator : public IKeyInterpolator
 {
@@ -233,6 +250,19 @@ TEST_F(AnimationFixture, Failures)
         EXPECT_STREQ(e.what(), "Failed to find interpolator named nope while loading Animation object.");
     }
     EXPECT_THROW(timeline->addAnimation("nothing"), toolbox::error::exception);
+}
+
+TEST_F(AnimationFixture, SnapshotOfADocumentClassWithoutRootThrows)
+{
+    qRegisterMetaType<animtest::RootlessCopiesDocument*>();
+    animtest::RootlessCopiesDocument rootless(UndoStackPtr(new QUndoStack), true);
+    try {
+        rootless.scene()->timeline()->snapshot();
+        FAIL() << "expected an exception";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_FALSE(e.fatal);
+        EXPECT_STREQ(e.what(), "The timeline's document has no root model to copy.");
+    }
 }
 
 TEST_F(AnimationFixture, KeyTimesAreClampedAndValuesStoredExactly)

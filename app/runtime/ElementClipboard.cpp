@@ -1,0 +1,90 @@
+#include "app/runtime/ElementClipboard.h"
+
+#include "toolbox/qt/BoundedVariantReader.h"
+
+#include <QClipboard>
+#include <QDataStream>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include <memory>
+
+const QString elementClipboardMimeType = QStringLiteral("stubcraft/clipboard");
+const QString elementClassNameKey = QStringLiteral("$$$METACLASSNAME$$$");
+
+namespace {
+
+// An element map is a flat attribute map; a little nesting room covers values that hold lists.
+constexpr int maxClipboardDepth = 16;
+
+void prepare(QDataStream& stream)
+{
+    stream.setVersion(QDataStream::Qt_5_6);
+    stream.setByteOrder(QDataStream::LittleEndian);
+}
+
+} // namespace
+
+const QStringList& pasteableElementClasses()
+{
+    static const QStringList classes = {
+        QStringLiteral("app::model::TextElement"),
+        QStringLiteral("app::model::BarcodeElement"),
+        QStringLiteral("app::model::ImageElement"),
+    };
+    return classes;
+}
+
+QByteArray elementClipboardBytes(const QVariantMap& map)
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    prepare(stream);
+    stream << map;
+    return bytes;
+}
+
+QVariantMap elementFromClipboardBytes(const QByteArray& bytes)
+{
+    QDataStream stream(bytes);
+    prepare(stream);
+    const toolbox::qt::BoundedVariantReader::Rules rules{maxClipboardDepth, false, {}, {}};
+    int depth = 0;
+    QVariantMap map;
+    try {
+        toolbox::qt::BoundedVariantReader reader(stream, rules, depth);
+        map = reader.readMap();
+    } catch (const std::exception&) {
+        // A registered stream operator refused the bytes.
+        return {};
+    }
+    if (stream.status() != QDataStream::Ok)
+        return {};
+    const QVariant className = map.value(elementClassNameKey);
+    if (className.type() != QVariant::String
+        || !pasteableElementClasses().contains(className.toString())) {
+        return {};
+    }
+    return map;
+}
+
+void copyElementToClipboard(const QVariantMap& map)
+{
+    auto data = std::make_unique<QMimeData>();
+    data->setData(elementClipboardMimeType, elementClipboardBytes(map));
+    QGuiApplication::clipboard()->setMimeData(data.release(), QClipboard::Clipboard);
+}
+
+QVariantMap elementFromClipboard()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    if (!data || !data->hasFormat(elementClipboardMimeType))
+        return {};
+    return elementFromClipboardBytes(data->data(elementClipboardMimeType));
+}
+
+bool clipboardHasElement()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+    return data && data->hasFormat(elementClipboardMimeType);
+}
