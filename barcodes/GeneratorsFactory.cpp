@@ -10,6 +10,8 @@
 #include "barcodes/generators/Code93Generator.h"
 #include "barcodes/generators/DataMatrixGenerator.h"
 #include "barcodes/generators/EAN13Generator.h"
+#include "barcodes/generators/EAN8Generator.h"
+#include "barcodes/generators/ISBN13Generator.h"
 #include "barcodes/generators/ITF14Generator.h"
 #include "barcodes/generators/Interleaved2Of5Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
@@ -17,6 +19,9 @@
 #include "barcodes/generators/QRContentGenerators.h"
 #include "barcodes/generators/QRGenerator.h"
 #include "barcodes/generators/RM4SCCGenerators.h"
+#include "barcodes/generators/UPCAGenerator.h"
+#include "barcodes/generators/UPCANDCGenerator.h"
+#include "barcodes/generators/UPCEGenerator.h"
 #include "barcodes/generators/USPSGenerators.h"
 #include "barcodes/gs1/DataBarExpandedGenerators.h"
 #include "barcodes/gs1/DataBarGTINGenerators.h"
@@ -51,7 +56,12 @@ GeneratorsFactory::GeneratorsFactory()
     // DataMatrix, PDF417, Pharmacode, ITF-14, Codabar, Interleaved 2 of 5, the DataBar family
     // (Omni, Omni Stacked, Truncated, Stacked, Limited, Expanded, Expanded Stacked), Postnet,
     // Planet, OneCode, Royal Mail, KIX, Australian Post, BC412.
+    add<EAN8Generator>();
     add<EAN13Generator>();
+    add<ISBN13Generator>();
+    add<UPCAGenerator>();
+    add<UPCANDCGenerator>();
+    add<UPCEGenerator>();
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();

@@ -24,6 +24,8 @@
 #include "barcodes/IHumanReadableTextFormat.h"
 #include "barcodes/ILightMarginIndicator.h"
 #include "barcodes/IMainText.h"
+#include "barcodes/INumberSystem.h"
+#include "barcodes/IPropertiesISBN.h"
 #include "barcodes/IQRCodeSpecific.h"
 #include "barcodes/IRatio.h"
 #include "barcodes/ISimpleText.h"
@@ -168,7 +170,13 @@ std::string anyText(FuzzedDataProvider& in, size_t maxLength)
     return in.ConsumeRandomLengthString(maxLength);
 }
 
-void setOptions(IGenerator* generator, FuzzedDataProvider& in)
+// The EAN/UPC generators without an add-on that also print digits in fixed boxes.
+bool printsDigitsInFixedBoxes(const IGenerator* generator, const std::string& id)
+{
+    return dynamic_cast<const IAddon*>(generator) || id == "ean-8" || id == "ndc" || id == "upc-e";
+}
+
+void setOptions(IGenerator* generator, const std::string& id, FuzzedDataProvider& in)
 {
     if (auto* o = dynamic_cast<IGenerator1D*>(generator)) {
         o->setWidthAdjustment(anyDouble(in, -2, 2));
@@ -206,7 +214,7 @@ void setOptions(IGenerator* generator, FuzzedDataProvider& in)
     // Plain values without a clamp: kept to what a caller could mean (sizes and gaps >= 0). The
     // EAN/UPC layouts print their digits in boxes of a fixed number of modules, sized for text up
     // to their default size; larger custom sizes overflow the boxes by design.
-    const double maxTextSize = dynamic_cast<IAddon*>(generator) ? 8 : 200;
+    const double maxTextSize = printsDigitsInFixedBoxes(generator, id) ? 8 : 200;
     if (auto* o = dynamic_cast<IHumanReadableText*>(generator)) {
         o->setShowHumanReadableText(in.ConsumeBool());
         o->setAutoHumanReadableTextSize(in.ConsumeBool());
@@ -245,6 +253,19 @@ void setOptions(IGenerator* generator, FuzzedDataProvider& in)
         o->setAddonText(anyText(in, 8));
     if (auto* o = dynamic_cast<IDataBarExpandedStacked*>(generator))
         o->setRowWidth(anyIndex(in, o->rowWidthValues()));
+    if (auto* o = dynamic_cast<INumberSystem*>(generator))
+        o->setNumberSystem(in.ConsumeIntegralInRange<int>(-2, 3));
+    if (auto* o = dynamic_cast<IPropertiesISBN*>(generator)) {
+        o->setPrefix(anyIndex(in, o->prefixes()));
+        // The first label is empty: one more than the commas.
+        o->setTextType(in.ConsumeIntegralInRange<int>(-2, 7));
+        o->setFormatType(anyIndex(in, o->formatTypes()));
+        o->setPriceType(anyIndex(in, o->priceTypes()));
+        if (in.ConsumeBool())
+            o->parseAddonAndPrice(anyText(in, 12));
+        else
+            o->setPrice(anyText(in, 12));
+    }
 }
 
 // GS1 elements: mostly short digit AIs, so that the table's rows are hit.
@@ -400,6 +421,45 @@ void checkGS1Fix(IGenerator& generator, IGS1Data& data, IFix& fix, const Point& 
     checkDrawing(generator, position, result);
 }
 
+// The data a generator draws, in one text: its repaired main text (with the UPC-E number
+// system), or ISBN-13's digits and add-on.
+std::string drawnData(IGenerator* generator)
+{
+    if (auto* text = dynamic_cast<IMainText*>(generator)) {
+        const auto* system = dynamic_cast<INumberSystem*>(generator);
+        return (system ? std::to_string(system->numberSystem()) + " " : std::string()) + text->fixedMainText();
+    }
+    if (auto* isbn = dynamic_cast<IPropertiesISBN*>(generator))
+        return isbn->fixedMainText() + " " + isbn->fixedAddonText();
+    return std::string();
+}
+
+// The data as stored, in one text.
+std::string storedData(IGenerator* generator)
+{
+    if (auto* text = dynamic_cast<IMainText*>(generator)) {
+        const auto* system = dynamic_cast<INumberSystem*>(generator);
+        return (system ? std::to_string(system->numberSystem()) + " " : std::string()) + text->mainText();
+    }
+    if (auto* isbn = dynamic_cast<IPropertiesISBN*>(generator))
+        return std::to_string(isbn->prefix()) + " " + isbn->mainText() + " " + std::to_string(isbn->priceType())
+            + " " + isbn->price();
+    return std::string();
+}
+
+// UPC-E takes the number system out of an 8-digit text, ISBN-13 the prefix out of 12 or more
+// digits: Fix then draws other data on purpose.
+bool fixReadsLeadingDigits(IGenerator* generator)
+{
+    if (dynamic_cast<INumberSystem*>(generator))
+        return dynamic_cast<IMainText&>(*generator).mainText().size() == 8;
+    if (auto* isbn = dynamic_cast<IPropertiesISBN*>(generator)) {
+        const std::string text = isbn->mainText();
+        return std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) >= 12;
+    }
+    return false;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -415,15 +475,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!generator)
         fail("factory lists an id it cannot create", record.id);
 
-    setOptions(generator.get(), in);
+    setOptions(generator.get(), record.id, in);
     const Point position{in.ConsumeFloatingPointInRange<double>(-1000, 1000),
                          in.ConsumeFloatingPointInRange<double>(-1000, 1000)};
     auto* mainText = dynamic_cast<IMainText*>(generator.get());
     auto* gs1Data = dynamic_cast<IGS1Data*>(generator.get());
     if (gs1Data)
         gs1Data->setGS1Items(anyGS1Items(in));
-    if (!setContentRecord(generator.get(), in) && mainText)
-        mainText->setMainText(in.ConsumeRemainingBytesAsString());
+    auto* isbn = dynamic_cast<IPropertiesISBN*>(generator.get());
+    if (!setContentRecord(generator.get(), in)) {
+        if (mainText)
+            mainText->setMainText(in.ConsumeRemainingBytesAsString());
+        else if (isbn)
+            isbn->setMainText(in.ConsumeRemainingBytesAsString());
+    }
     // DataBar Limited repairs data without digits to 13 zeros, which a second repair completes to
     // 14 (kept as specified, tested on its own); here it always has a digit.
     if (record.id == "databar-limited" && mainText->mainText().find_first_of("0123456789") == std::string::npos)
@@ -440,19 +505,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto* fix = dynamic_cast<IFix*>(generator.get())) {
         // Fix stores the repaired data, which need not be fixedMainText() itself (a generated
         // check character or start/stop letters stay out of it), but what is drawn stays the same
-        // and a second Fix changes nothing.
-        const std::string expected = mainText ? mainText->fixedMainText() : std::string();
+        // (unless Fix reads a number system or a prefix out of the data) and a second Fix changes
+        // nothing.
+        const std::string expected = drawnData(generator.get());
+        const bool reinterprets = fixReadsLeadingDigits(generator.get());
         fix->Fix();
         if (auto* addon = dynamic_cast<IAddonText*>(generator.get()))
             addon->setAddonText(addon->fixedAddonText());
-        if (mainText) {
-            if (!sameRepairedData(record.id, expected, mainText->fixedMainText()))
-                fail("Fix changed the repaired data", record.id);
-            const std::string stored = mainText->mainText();
-            fix->Fix();
-            if (mainText->mainText() != stored)
-                fail("a second Fix changed the data again", record.id);
-        }
+        if (!reinterprets && !sameRepairedData(record.id, expected, drawnData(generator.get())))
+            fail("Fix changed the repaired data", record.id);
+        const std::string stored = storedData(generator.get());
+        fix->Fix();
+        if (storedData(generator.get()) != stored)
+            fail("a second Fix changed the data again", record.id);
         const int result = checkedValidate(*generator);
         if (result == ValidationResult::IncorrectSymbols || result == ValidationResult::InvalidCheckDigit
             || (result == ValidationResult::TooMuchData && !libzintLimitsLength(record.id)))

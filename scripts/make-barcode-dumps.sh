@@ -84,6 +84,22 @@ dump databar-expanded       31 '[01]12345678901231'
 dump databar-expanded-stacked-auto 81 '[01]90614141000015[17]140704[10]AB-123'
 dump databar-expanded-stacked-3    81 '[01]90614141000015[17]140704[10]AB-123' --cols=3
 
+# The retail family: each generator hands libzint its data digits without the check digit.
+dump ean8-1234567           13 '1234567'
+dump ean8-0000000           13 '0000000'
+dump ean8-5512345           13 '5512345'
+dump isbn13-978123456789    13 '978123456789'
+dump isbn13-979123456789    13 '979123456789'
+dump addon-51000            13 '51000'
+dump addon-90000            13 '90000'
+dump upca-12345678901       34 '12345678901'
+dump upca-03600029145       34 '03600029145'
+dump ndc-31234567890        34 '31234567890'
+dump ndc-30000000000        34 '30000000000'
+dump upce-0123456           37 '0123456'
+dump upce-1123456           37 '1123456'
+dump upce-0123453           37 '0123453'
+
 # QR content, Aztec, Interleaved 2 of 5, the postal codes, Pharmacode and BC412.
 # QR content generators: their payloads under automatic setup (level L).
 dump qr-wifi-sample         58 'WIFI:S:Network Name;T:WPA;P:dewberry;H:false;;' --binary --secure=1

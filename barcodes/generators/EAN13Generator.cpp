@@ -2,19 +2,9 @@
 
 #include "barcodes/CheckDigits.h"
 #include "barcodes/ValidationResult.h"
-
-#include <algorithm>
+#include "barcodes/generators/EanUpcLayout.h"
 
 namespace BarcodesLib {
-
-namespace {
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-} // namespace
 
 EAN13Generator::EAN13Generator()
 {
@@ -36,16 +26,7 @@ const char* EAN13Generator::uniqueName()
 
 std::string EAN13Generator::fixedMain(std::string text, bool addCheckDigit) const
 {
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return !isDigit(c); }), text.end());
-    if (text.size() < 12)
-        text.append(12 - text.size(), '0');
-    if (text.size() > 13)
-        text.resize(13);
-    if (text.size() == 13)
-        text.back() = computeCrcEAN13(text.substr(0, 12));
-    else if (addCheckDigit)
-        text += computeCrcEAN13(text);
-    return text;
+    return repairWithCheckDigit(text, 12, addCheckDigit, computeCrcEAN13);
 }
 
 std::string EAN13Generator::eanMainText() const
@@ -72,7 +53,7 @@ void EAN13Generator::Fix()
 int EAN13Generator::Validate() const
 {
     const std::string text = mainText();
-    if (!std::all_of(text.begin(), text.end(), isDigit))
+    if (!allAsciiDigits(text))
         return ValidationResult::IncorrectSymbols;
     if (text.size() < 12)
         return ValidationResult::NotEnoughData;

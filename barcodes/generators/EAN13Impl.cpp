@@ -5,7 +5,7 @@
 #include "barcodes/ICanvas.h"
 #include "barcodes/ITextMeasurement.h"
 #include "barcodes/PlainSymbol.h"
-#include "barcodes/ZintBridge.h"
+#include "barcodes/generators/EanUpcLayout.h"
 
 #include <zint.h>
 
@@ -20,36 +20,9 @@ constexpr int kMainModules = 95;
 constexpr int kLeadModules = 9;    // the lead digit's margin, and the light-margin mark's box
 constexpr int kHalfModules = 42;   // six digits of seven modules
 constexpr int kSampleModules = 32; // the width the sample digits are fitted into
-const char* const kSample = "56789";
 
 // The guard bars of ISO/IEC 15420: start, centre and end, between the two halves of six digits.
-struct Range
-{
-    int from, to;
-    bool guard;
-};
-constexpr Range kRanges[] = {{0, 3, true}, {3, 45, false}, {45, 50, true}, {50, 92, false}, {92, 95, true}};
-
-CanvasFont canvasFont(const std::string& family, const std::string& style, const FontProperties& measured)
-{
-    CanvasFont font;
-    font.family = family;
-    font.style = style;
-    font.size = measured.fontSize;
-    font.scale = measured.scale;
-    font.underline = false;
-    return font;
-}
-
-std::string part(const std::string& text, size_t from, size_t count)
-{
-    return from < text.size() ? text.substr(from, count) : std::string();
-}
-
-bool addonPresent(const BarcodeData& addon)
-{
-    return addon.error == 0 && !addon.lines.empty();
-}
+const std::vector<BarRange> kRanges = {{0, 3, true}, {3, 45, false}, {45, 50, true}, {50, 92, false}, {92, 95, true}};
 
 } // namespace
 
@@ -91,29 +64,20 @@ BarcodeData EAN13Impl::makeMain() const
 
 FontProperties EAN13Impl::mainFontProperties(const ITextMeasurement* measurement) const
 {
-    if (autoHumanReadableTextSize())
-        return measurement->fitText(kSample, humanReadableTextFontFamily(), humanReadableTextFontStyle(), 0,
-                                    kSampleModules * lineWidth());
-    return measurement->measureText(kSample, humanReadableTextFontFamily(), humanReadableTextFontStyle(), 0,
-                                    humanReadableTextSize());
+    return digitLineFont(*this, measurement, "56789", kSampleModules * lineWidth());
 }
 
 FontProperties EAN13Impl::addonFontProperties(const ITextMeasurement* measurement) const
 {
-    double size = addonTextSize();
-    if (addonAutoTextSize()) {
-        const FontProperties main = mainFontProperties(measurement);
-        size = 0.8 * main.fontSize * main.scale;
-    }
-    return measurement->measureText(kSample, addonFontFamily(), addonFontStyle(), 0, size);
+    return addonDigitsFont(*this, measurement, mainFontProperties(measurement));
 }
 
 Size EAN13Impl::size(const ITextMeasurement* measurement) const
 {
     const double w = lineWidth();
-    const BarcodeData addon = makeAddonBarcodeData(eanAddonText());
+    const BarcodeData addon = encodeEanAddon(eanAddonText());
     double width = kMainModules * w;
-    if (addonPresent(addon))
+    if (hasAddon(addon))
         width += (distanceToAddon() + addon.width) * w;
     double height = borderLineHeight();
     if (showHumanReadableText()) {
@@ -139,45 +103,26 @@ void EAN13Impl::draw(ICanvas* canvas, const ITextMeasurement* measurement, const
     const BarcodeData main = makeMain();
     static const std::vector<bool> noModules;
     const std::vector<bool>& row = main.lines.empty() ? noModules : main.lines.front();
-    for (const Range& range : kRanges) {
-        const double height = range.guard || !shown ? g : h;
-        drawer.drawLines(row, range.from, range.to, x0 + range.from * w, position.y, height, adjustment);
-    }
+    drawBarRanges(drawer, row, kRanges, x0, w, position.y, g, shown ? h : g, adjustment);
 
     if (shown) {
         const FontProperties digits = mainFontProperties(measurement);
-        const CanvasFont font = canvasFont(humanReadableTextFontFamily(), humanReadableTextFontStyle(), digits);
+        const CanvasFont font = measuredFont(humanReadableTextFontFamily(), humanReadableTextFontStyle(), digits);
         const std::string text = eanMainText();
         const double y = position.y + h + sdDefTextDelta;
-        canvas->drawText(part(text, 0, 1), {position.x, y}, font, 1, 0, kLeadModules * w);
-        canvas->drawText(part(text, 1, 6), {x0 + 3 * w, y}, font, 1, 1, kHalfModules * w);
-        canvas->drawText(part(text, 7, 6), {x0 + 50 * w, y}, font, 1, 1, kHalfModules * w);
+        canvas->drawText(textPart(text, 0, 1), {position.x, y}, font, 1, 0, kLeadModules * w);
+        canvas->drawText(textPart(text, 1, 6), {x0 + 3 * w, y}, font, 1, 1, kHalfModules * w);
+        canvas->drawText(textPart(text, 7, 6), {x0 + 50 * w, y}, font, 1, 1, kHalfModules * w);
     }
 
-    const BarcodeData addon = makeAddonBarcodeData(eanAddonText());
-    const bool withAddon = addonPresent(addon);
+    const BarcodeData addon = encodeEanAddon(eanAddonText());
+    const bool withAddon = hasAddon(addon);
     FontProperties addonFont;
     if (withAddon) {
-        const double addonWidth = addon.width * w;
-        const double xa = x0 + (kMainModules + distanceToAddon()) * w;
         if (shown)
             addonFont = addonFontProperties(measurement);
-        const double offset = shown ? addonFont.height + sdDefTextDelta : 0;
-        // Add-on digits taller than the guard bars leave no room for the add-on's bars.
-        if (g - offset > 0)
-            drawer.drawBarcodeData(addon.lines, xa, position.y + offset, {g - offset}, adjustment);
-        if (shown) {
-            const std::string text = eanAddonText();
-            const CanvasFont font = canvasFont(addonFontFamily(), addonFontStyle(), addonFont);
-            if (!addonJustify()) {
-                canvas->drawText(text, {xa, position.y}, font, 1, 1, addonWidth);
-            } else if (!text.empty()) {
-                const double share = addonWidth / static_cast<double>(text.size());
-                for (size_t i = 0; i < text.size(); ++i)
-                    canvas->drawText(text.substr(i, 1), {xa + static_cast<double>(i) * share, position.y}, font, 1, 1,
-                                     share);
-            }
-        }
+        drawEanAddon(canvas, *this, addon, eanAddonText(), shown ? &addonFont : nullptr,
+                     x0 + (kMainModules + distanceToAddon()) * w, position.y, w, g, adjustment);
     }
 
     if (lightMarginIndicator()) {
@@ -191,7 +136,7 @@ void EAN13Impl::draw(ICanvas* canvas, const ITextMeasurement* measurement, const
             y = position.y + std::max(0.0, addonFont.height - mark.height);
         else if (shown)
             y = position.y + h + sdDefTextDelta;
-        canvas->drawText(">", {x, y}, canvasFont(humanReadableTextFontFamily(), humanReadableTextFontStyle(), mark), 1,
+        canvas->drawText(">", {x, y}, measuredFont(humanReadableTextFontFamily(), humanReadableTextFontStyle(), mark), 1,
                          2, kLeadModules * w);
     }
 }

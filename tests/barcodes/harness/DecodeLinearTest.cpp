@@ -8,57 +8,17 @@
 #include "barcodes/IPrefSuffCharacters.h"
 #include "barcodes/IRatio.h"
 
-#include "../common/FixedMeasurement.h"
-#include "Decoders.h"
-#include "QImageCanvas.h"
+#include "LinearReading.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <optional>
 #include <string>
 
 using namespace BarcodesLib;
 
-namespace {
-
-// How one symbology is rendered and read: 8 pixels per narrowest element and a quiet zone of 12
-// of them; ZXing's and zbar's names for it.
-struct Reading
-{
-    const char* id;
-    double module;
-    const char* zxingFormat;
-    const char* zbarSymbologies;
-    barcodestest::ZXingHints hints = {};
-};
-
-// Draws `generator` and reads it with both decoders; each must give its expected text (zbar only
-// where installed).
-void expectReadsAs(const IGenerator& generator, const Reading& reading, const std::string& zxingText,
-                   const std::string& zbarText)
-{
-    const barcodestest::FixedMeasurement m;
-    const QImage image = barcodestest::renderGenerator(generator, m, 8 / reading.module, 12 * reading.module);
-    const auto zxing = barcodestest::decodeWithZXing(image, reading.zxingFormat, reading.hints);
-    ASSERT_TRUE(zxing.has_value()) << "ZXing found no " << reading.zxingFormat << " symbol";
-    EXPECT_EQ(*zxing, zxingText);
-
-    bool zbarAvailable = false;
-    const auto zbar = barcodestest::decodeWithZbar(image, &zbarAvailable, reading.zbarSymbologies);
-    if (zbarAvailable) {
-        ASSERT_TRUE(zbar.has_value()) << "zbarimg found no " << reading.zbarSymbologies << " symbol";
-        EXPECT_EQ(*zbar, zbarText);
-    }
-}
-
-std::shared_ptr<IGenerator> create(const char* id)
-{
-    static const GeneratorsFactory factory;
-    return factory.create(id);
-}
-
-} // namespace
+using barcodestest::create;
+using barcodestest::expectReadsAs;
+using barcodestest::Reading;
 
 // Whatever validates must decode to the data that was encoded; rejected data is drawn (and
 // decodes) in its repaired form. ZXing appends the add-on after a blank; zbar reads the add-on as

@@ -2,6 +2,7 @@
 
 #include "barcodes/ZintBridge.h"
 
+#include "../common/DrawnGeometry.h"
 #include "../common/FixedMeasurement.h"
 #include "../common/ModuleReading.h"
 #include "../common/RecordingCanvas.h"
@@ -16,6 +17,8 @@
 using namespace BarcodesLib;
 using barcodestest::FixedMeasurement;
 using barcodestest::RecordingCanvas;
+using barcodestest::expectText;
+using barcodestest::rectsIn;
 
 namespace {
 
@@ -28,31 +31,6 @@ constexpr double g = 24.5;
 constexpr double digitsHeight = 5.28;
 constexpr double addonHeight = 4.224;
 constexpr double markHeight = 1.4;
-
-std::vector<RecordingCanvas::Rect> rectsIn(const RecordingCanvas& canvas, double fromX, double toX)
-{
-    std::vector<RecordingCanvas::Rect> out;
-    for (const auto& r : canvas.rects) {
-        if (r.x >= fromX - 1e-9 && r.x < toX - 1e-9)
-            out.push_back(r);
-    }
-    return out;
-}
-
-void expectText(const RecordingCanvas::Text& t, const std::string& text, double x, double y, int alignment,
-                double width, double fontSize)
-{
-    SCOPED_TRACE(text);
-    EXPECT_EQ(t.text, text);
-    EXPECT_NEAR(t.position.x, x, 1e-9);
-    EXPECT_NEAR(t.position.y, y, 1e-9);
-    EXPECT_EQ(t.kind, 1);
-    EXPECT_EQ(t.alignment, alignment);
-    EXPECT_NEAR(t.width, width, 1e-9);
-    EXPECT_NEAR(t.font.size, fontSize, 1e-9);
-    EXPECT_EQ(t.font.scale, 2);
-    EXPECT_FALSE(t.font.underline);
-}
 
 } // namespace
 
