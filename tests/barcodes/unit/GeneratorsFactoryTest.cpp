@@ -6,6 +6,32 @@
 #include "barcodes/IGenerator.h"
 #include "barcodes/IGenerator2D.h"
 #include "barcodes/IHumanReadableText.h"
+#include "barcodes/generators/AustralianPostGenerator.h"
+#include "barcodes/generators/AztecCodeGenerator.h"
+#include "barcodes/generators/BC412Generator.h"
+#include "barcodes/generators/CodabarGenerator.h"
+#include "barcodes/generators/Code128Generator.h"
+#include "barcodes/generators/Code39Generator.h"
+#include "barcodes/generators/Code93Generator.h"
+#include "barcodes/generators/DataMatrixGenerator.h"
+#include "barcodes/generators/EAN13Generator.h"
+#include "barcodes/generators/EAN8Generator.h"
+#include "barcodes/generators/ISBN13Generator.h"
+#include "barcodes/generators/ITF14Generator.h"
+#include "barcodes/generators/Interleaved2Of5Generator.h"
+#include "barcodes/generators/PDF417Generator.h"
+#include "barcodes/generators/PharmacodeGenerator.h"
+#include "barcodes/generators/QRContentGenerators.h"
+#include "barcodes/generators/QRGenerator.h"
+#include "barcodes/generators/RM4SCCGenerators.h"
+#include "barcodes/generators/UPCAGenerator.h"
+#include "barcodes/generators/UPCANDCGenerator.h"
+#include "barcodes/generators/UPCEGenerator.h"
+#include "barcodes/generators/USPSGenerators.h"
+#include "barcodes/gs1/DataBarExpandedGenerators.h"
+#include "barcodes/gs1/DataBarGTINGenerators.h"
+#include "barcodes/gs1/GS1_128Generator.h"
+#include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +43,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -128,6 +155,41 @@ const std::map<std::string, Capabilities>& expectedCapabilities()
         {"qr-wifi-code", matrix},
     };
     return capabilities;
+}
+
+// What a generator class says of itself: its static id and name, and its type.
+struct ClassRecord
+{
+    std::string id;
+    std::string name;
+    std::type_index type;
+};
+
+template <class T>
+ClassRecord classRecord()
+{
+    return {T::uniqueId(), T::uniqueName(), typeid(T)};
+}
+
+// Every generator class of the library, in registration order.
+std::vector<ClassRecord> generatorClasses()
+{
+    return {
+        classRecord<EAN8Generator>(), classRecord<EAN13Generator>(), classRecord<ISBN13Generator>(),
+        classRecord<UPCAGenerator>(), classRecord<UPCANDCGenerator>(), classRecord<UPCEGenerator>(),
+        classRecord<Code39Generator>(), classRecord<Code93Generator>(), classRecord<Code128Generator>(),
+        classRecord<GS1_128Generator>(), classRecord<GS1_DataMatrixGenerator>(), classRecord<AztecCodeGenerator>(),
+        classRecord<QRGenerator>(), classRecord<QRVCardGenerator>(), classRecord<QRWiFiGenerator>(),
+        classRecord<QREPCGenerator>(), classRecord<DataMatrixGenerator>(), classRecord<PDF417Generator>(),
+        classRecord<PharmacodeGenerator>(), classRecord<ITF14Generator>(), classRecord<CodabarGenerator>(),
+        classRecord<Interleaved2Of5Generator>(), classRecord<DataBarOmniGenerator>(),
+        classRecord<DataBarOmniStackedGenerator>(), classRecord<DataBarTruncatedGenerator>(),
+        classRecord<DataBarStackedGenerator>(), classRecord<DataBarLimitedGenerator>(),
+        classRecord<DataBarExpandedGenerator>(), classRecord<DataBarExpandedStackedGenerator>(),
+        classRecord<USPSPostnetGenerator>(), classRecord<USPSPlanetGenerator>(), classRecord<USPSOneCodeGenerator>(),
+        classRecord<RM4SCCRoyalMailGenerator>(), classRecord<RM4SCCKlantIndexGenerator>(),
+        classRecord<AustralianPostGenerator>(), classRecord<BC412Generator>(),
+    };
 }
 
 // The dynamic class of a generator, as written in code ("BarcodesLib::Code93Generator").
@@ -246,5 +308,34 @@ TEST(GeneratorsFactory, GeneratorsOfferTheirOptions)
         EXPECT_EQ(dynamic_cast<IHumanReadableText*>(g.get()) != nullptr, expected.humanReadableText);
         EXPECT_EQ(dynamic_cast<IFix*>(g.get()) != nullptr, expected.fix);
         EXPECT_EQ(dynamic_cast<IGenerator2D*>(g.get()) != nullptr, expected.twoDimensional);
+    }
+}
+
+// The factory holds all 36 generators, row for row in display order; each id creates its own
+// class, whose static id and name are the row's.
+TEST(GeneratorsFactory, ListsEveryGeneratorOfTheLibrary)
+{
+    const GeneratorsFactory factory;
+    const auto& all = factory.all();
+    const auto& expected = expectedRegistry();
+    ASSERT_EQ(all.size(), 36u);
+    ASSERT_EQ(all.size(), expected.size());
+    EXPECT_EQ(all.front().name, "Australian Post");
+    EXPECT_EQ(all.back().name, "Wi-Fi QR Code");
+    const std::vector<ClassRecord> classes = generatorClasses();
+    ASSERT_EQ(classes.size(), expected.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(all[i].id, expected[i].id);
+        EXPECT_EQ(all[i].name, expected[i].name);
+        EXPECT_EQ(factory.id2name(expected[i].id), expected[i].name);
+        const auto g = factory.create(expected[i].id);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(className(*g), expected[i].className);
+        const auto record = std::find_if(classes.begin(), classes.end(),
+                                         [&](const ClassRecord& c) { return c.type == std::type_index(typeid(*g)); });
+        ASSERT_NE(record, classes.end());
+        EXPECT_EQ(record->id, expected[i].id);
+        EXPECT_EQ(record->name, expected[i].name);
     }
 }
