@@ -2,6 +2,8 @@
 #include "barcodes/generators/BC412Generator.h"
 #include "barcodes/generators/PharmacodeGenerator.h"
 
+#include "../common/RepairCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,26 +12,16 @@ using namespace BarcodesLib;
 
 namespace {
 
-struct RepairCase
-{
-    std::string text;
-    int result;
-    std::string fixed;  // fixedMainText(), simpleText() and the main text after Fix()
-};
-
+// The text line shows the repaired data, and what Fix stores validates.
 template <class G>
-void expectRepairs(const RepairCase& c)
+void expectRepairsShown(const barcodestest::RepairCase& c)
 {
-    SCOPED_TRACE("\"" + c.text + "\"");
+    barcodestest::expectRepairs<G>(c);
     G g;
     g.setMainText(c.text);
-    EXPECT_EQ(g.Validate(), c.result);
-    EXPECT_EQ(g.fixedMainText(), c.fixed);
     EXPECT_EQ(g.simpleText(), c.fixed);
     g.Fix();
-    EXPECT_EQ(g.mainText(), c.fixed);
     EXPECT_EQ(g.Validate(), ValidationResult::Valid);
-    EXPECT_FALSE(g.make().lines.empty());
 }
 
 } // namespace
@@ -53,7 +45,7 @@ TEST(PharmacodeGenerator, StartsWithItsSampleAndDefaults)
 
 TEST(PharmacodeGenerator, ValidatesTheRangeAndRepairsIntoIt)
 {
-    const RepairCase cases[] = {
+    const barcodestest::RepairCase cases[] = {
         {"3", ValidationResult::Valid, "3"},
         {"131070", ValidationResult::Valid, "131070"},
         {"123456", ValidationResult::Valid, "123456"},
@@ -70,7 +62,7 @@ TEST(PharmacodeGenerator, ValidatesTheRangeAndRepairsIntoIt)
         {"x", ValidationResult::IncorrectSymbols, "3"},
     };
     for (const auto& c : cases)
-        expectRepairs<PharmacodeGenerator>(c);
+        expectRepairsShown<PharmacodeGenerator>(c);
 }
 
 TEST(BC412Generator, StartsWithItsSampleAndDefaults)
@@ -89,7 +81,7 @@ TEST(BC412Generator, StartsWithItsSampleAndDefaults)
 
 TEST(BC412Generator, ValidatesTheAlphabetFirstAndRepairsIntoIt)
 {
-    const RepairCase cases[] = {
+    const barcodestest::RepairCase cases[] = {
         {"12345678", ValidationResult::Valid, "12345678"},
         {"ABC1234", ValidationResult::Valid, "ABC1234"},
         {"0123456789ABCDEFGH", ValidationResult::Valid, "0123456789ABCDEFGH"},
@@ -105,5 +97,5 @@ TEST(BC412Generator, ValidatesTheAlphabetFirstAndRepairsIntoIt)
         {std::string("ABC\0DEFG", 8), ValidationResult::IncorrectSymbols, "ABCDEFG"},
     };
     for (const auto& c : cases)
-        expectRepairs<BC412Generator>(c);
+        expectRepairsShown<BC412Generator>(c);
 }

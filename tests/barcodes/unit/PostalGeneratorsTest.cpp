@@ -5,39 +5,18 @@
 #include "barcodes/generators/RM4SCCGenerators.h"
 #include "barcodes/generators/USPSGenerators.h"
 
+#include "../common/RepairCheck.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 
 using namespace BarcodesLib;
+using barcodestest::RepairCase;
+using barcodestest::expectRepairs;
 
 namespace {
-
-// Validate on the data as given, then what fixedMainText and Fix make of it; Fix is idempotent.
-struct RepairCase
-{
-    std::string text;
-    int result;
-    std::string fixed;
-};
-
-template <class G>
-void expectRepairs(const RepairCase& c)
-{
-    SCOPED_TRACE("\"" + c.text + "\"");
-    G g;
-    g.setMainText(c.text);
-    EXPECT_EQ(g.Validate(), c.result);
-    EXPECT_EQ(g.fixedMainText(), c.fixed);
-    g.Fix();
-    EXPECT_EQ(g.mainText(), c.fixed);
-    g.Fix();
-    EXPECT_EQ(g.mainText(), c.fixed);
-    // What Fix stores always encodes.
-    EXPECT_EQ(g.make().error, 0);
-    EXPECT_FALSE(g.make().lines.empty());
-}
 
 std::string repeat(const std::string& part, int times)
 {
