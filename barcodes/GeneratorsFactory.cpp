@@ -1,6 +1,9 @@
 #include "barcodes/GeneratorsFactory.h"
 
 #include "barcodes/IGenerator.h"
+#include "barcodes/generators/AustralianPostGenerator.h"
+#include "barcodes/generators/AztecCodeGenerator.h"
+#include "barcodes/generators/BC412Generator.h"
 #include "barcodes/generators/CodabarGenerator.h"
 #include "barcodes/generators/Code128Generator.h"
 #include "barcodes/generators/Code39Generator.h"
@@ -10,11 +13,16 @@
 #include "barcodes/generators/EAN8Generator.h"
 #include "barcodes/generators/ISBN13Generator.h"
 #include "barcodes/generators/ITF14Generator.h"
+#include "barcodes/generators/Interleaved2Of5Generator.h"
 #include "barcodes/generators/PDF417Generator.h"
+#include "barcodes/generators/PharmacodeGenerator.h"
+#include "barcodes/generators/QRContentGenerators.h"
 #include "barcodes/generators/QRGenerator.h"
+#include "barcodes/generators/RM4SCCGenerators.h"
 #include "barcodes/generators/UPCAGenerator.h"
 #include "barcodes/generators/UPCANDCGenerator.h"
 #include "barcodes/generators/UPCEGenerator.h"
+#include "barcodes/generators/USPSGenerators.h"
 #include "barcodes/gs1/DataBarExpandedGenerators.h"
 #include "barcodes/gs1/DataBarGTINGenerators.h"
 #include "barcodes/gs1/GS1_128Generator.h"
@@ -57,13 +65,19 @@ GeneratorsFactory::GeneratorsFactory()
     add<Code39Generator>();
     add<Code93Generator>();
     add<Code128Generator>();
-    add<QRGenerator>();
-    add<DataMatrixGenerator>();
-    add<PDF417Generator>();
-    add<ITF14Generator>();
-    add<CodabarGenerator>();
     add<GS1_128Generator>();
     add<GS1_DataMatrixGenerator>();
+    add<AztecCodeGenerator>();
+    add<QRGenerator>();
+    add<QRVCardGenerator>();
+    add<QRWiFiGenerator>();
+    add<QREPCGenerator>();
+    add<DataMatrixGenerator>();
+    add<PDF417Generator>();
+    add<PharmacodeGenerator>();
+    add<ITF14Generator>();
+    add<CodabarGenerator>();
+    add<Interleaved2Of5Generator>();
     add<DataBarOmniGenerator>();
     add<DataBarOmniStackedGenerator>();
     add<DataBarTruncatedGenerator>();
@@ -71,6 +85,13 @@ GeneratorsFactory::GeneratorsFactory()
     add<DataBarLimitedGenerator>();
     add<DataBarExpandedGenerator>();
     add<DataBarExpandedStackedGenerator>();
+    add<USPSPostnetGenerator>();
+    add<USPSPlanetGenerator>();
+    add<USPSOneCodeGenerator>();
+    add<RM4SCCRoyalMailGenerator>();
+    add<RM4SCCKlantIndexGenerator>();
+    add<AustralianPostGenerator>();
+    add<BC412Generator>();
 
     std::sort(m_generators.begin(), m_generators.end());
 }

@@ -17,6 +17,9 @@
 #include "barcodes/IGenerator.h"
 #include "barcodes/IGenerator1D.h"
 #include "barcodes/IGenerator2D.h"
+#include "barcodes/IGeneratorEPC.h"
+#include "barcodes/IGeneratorVCard.h"
+#include "barcodes/IGeneratorWiFi.h"
 #include "barcodes/IHumanReadableText.h"
 #include "barcodes/IHumanReadableTextFormat.h"
 #include "barcodes/ILightMarginIndicator.h"
@@ -299,10 +302,104 @@ void checkDrawing(const IGenerator& generator, const Point& position, int valida
 }
 
 // libzint refuses some lengths that the repair keeps: Code 128 in Auto above 60 symbol
-// characters, Codabar above 60 characters with its two letters (the repair does not cut it).
+// characters, Codabar above 60 characters with its two letters (the repair does not cut it),
+// Royal Mail above 50 and KIX above 18 characters.
 bool libzintLimitsLength(const std::string& id)
 {
-    return id == "code-128" || id == "codabar";
+    return id == "code-128" || id == "codabar" || id == "royalmail" || id == "kix";
+}
+
+// Interleaved 2 of 5 with its check digit: Fix stores the even digits without the generated
+// check digit, so the "0" that the check digit made unnecessary may come back as a leading "00".
+bool sameRepairedData(const std::string& id, const std::string& before, const std::string& after)
+{
+    return after == before || (id == "i25" && after == "00" + before);
+}
+
+// The ";" of `line` that no backslash escapes.
+int unescapedSemicolons(const std::string& line)
+{
+    int count = 0;
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '\\')
+            ++i;
+        else if (line[i] == ';')
+            ++count;
+    }
+    return count;
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines(1);
+    for (char c : text) {
+        if (c == '\n')
+            lines.emplace_back();
+        else
+            lines.back() += c;
+    }
+    return lines;
+}
+
+// No value of a record adds a line, a property or a component to its payload.
+void checkContentPayload(const std::string& payload, bool vcard, bool epc)
+{
+    if ((vcard || epc) && payload.find('\r') != std::string::npos)
+        fail("carriage return in a QR content payload");
+    const std::vector<std::string> lines = splitLines(payload);
+    if (epc && lines.size() != 12)
+        fail("EPC payload without twelve lines", std::to_string(lines.size()));
+    if (!vcard)
+        return;
+    static const char* const properties[] = {"BEGIN:", "VERSION:", "PRODID:", "N:", "FN:", "ORG:", "TITLE:",
+                                             "EMAIL:", "URL:", "TEL;TYPE=", "ADR;TYPE="};
+    for (const std::string& line : lines) {
+        if (line == "END:VCARD")
+            continue;
+        if (std::none_of(std::begin(properties), std::end(properties),
+                         [&](const char* p) { return line.rfind(p, 0) == 0; }))
+            fail("vCard line of an unknown property", line);
+        if (line.rfind("N:", 0) == 0 && unescapedSemicolons(line) != 4)
+            fail("vCard name with shifted components", line);
+        if (line.rfind("ADR;TYPE=", 0) == 0 && unescapedSemicolons(line) != 7)
+            fail("vCard address with shifted components", line);
+    }
+}
+
+// Sets a record on a QR content generator instead of a main text; false when the generator has
+// none or the input chose the main text.
+bool setContentRecord(IGenerator* generator, FuzzedDataProvider& in)
+{
+    auto* vcard = dynamic_cast<IGeneratorVCard*>(generator);
+    auto* wifi = dynamic_cast<IGeneratorWiFi*>(generator);
+    auto* epc = dynamic_cast<IGeneratorEPC*>(generator);
+    if ((!vcard && !wifi && !epc) || !in.ConsumeBool())
+        return false;
+    const auto text = [&in] { return anyText(in, 40); };
+    if (vcard) {
+        sVCardContent c;
+        for (std::string* field : {&c.prefix, &c.firstName, &c.lastName, &c.suffix, &c.email, &c.url,
+                                   &c.organization, &c.title, &c.workPhone, &c.homePhone})
+            *field = text();
+        for (sVCardAddress* a : {&c.workAddress, &c.homeAddress}) {
+            for (std::string* field : {&a->poBox, &a->extendedAddress, &a->street, &a->locality, &a->region,
+                                       &a->postalCode, &a->country})
+                *field = text();
+        }
+        vcard->setVCard(c);
+    }
+    if (wifi)
+        wifi->setWifi({text(), text(), in.ConsumeIntegralInRange<int>(-1, 5), in.ConsumeBool()});
+    if (epc) {
+        sEPCParameters p;
+        for (std::string* field : {&p.name, &p.iban, &p.bic, &p.purpose, &p.reference, &p.remittanceText,
+                                   &p.information})
+            *field = text();
+        p.amount = anyDouble(in, -10, 2e9);
+        epc->setEpc(p);
+    }
+    checkContentPayload(dynamic_cast<IMainText&>(*generator).mainText(), vcard != nullptr, epc != nullptr);
+    return true;
 }
 
 // The generators of GS1 elements: once repaired every element fits the AI table, whatever the
@@ -386,10 +483,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (gs1Data)
         gs1Data->setGS1Items(anyGS1Items(in));
     auto* isbn = dynamic_cast<IPropertiesISBN*>(generator.get());
-    if (mainText)
-        mainText->setMainText(in.ConsumeRemainingBytesAsString());
-    else if (isbn)
-        isbn->setMainText(in.ConsumeRemainingBytesAsString());
+    if (!setContentRecord(generator.get(), in)) {
+        if (mainText)
+            mainText->setMainText(in.ConsumeRemainingBytesAsString());
+        else if (isbn)
+            isbn->setMainText(in.ConsumeRemainingBytesAsString());
+    }
     // DataBar Limited repairs data without digits to 13 zeros, which a second repair completes to
     // 14 (kept as specified, tested on its own); here it always has a digit.
     if (record.id == "databar-limited" && mainText->mainText().find_first_of("0123456789") == std::string::npos)
@@ -413,7 +512,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fix->Fix();
         if (auto* addon = dynamic_cast<IAddonText*>(generator.get()))
             addon->setAddonText(addon->fixedAddonText());
-        if (!reinterprets && drawnData(generator.get()) != expected)
+        if (!reinterprets && !sameRepairedData(record.id, expected, drawnData(generator.get())))
             fail("Fix changed the repaired data", record.id);
         const std::string stored = storedData(generator.get());
         fix->Fix();

@@ -70,6 +70,7 @@ dump pdf417-ec4-cols6       55 'Sample Text' --binary --secure=4 --cols=6
 dump pdf417-ec8-cols20      55 'Sample Text' --binary --secure=8 --cols=20
 # One column cannot hold 500 bytes: the generator encodes again with automatic columns.
 dump pdf417-retry           55 "$long_text" --binary --secure=2
+
 # GS1 family
 dump gs1-128-01             16 '[01]98898765432106'
 dump gs1-128-three          16 '[01]98898765432106[10]AB(1)[21]x-7'
@@ -98,3 +99,59 @@ dump ndc-30000000000        34 '30000000000'
 dump upce-0123456           37 '0123456'
 dump upce-1123456           37 '1123456'
 dump upce-0123453           37 '0123453'
+
+# QR content, Aztec, Interleaved 2 of 5, the postal codes, Pharmacode and BC412.
+# QR content generators: their payloads under automatic setup (level L).
+dump qr-wifi-sample         58 'WIFI:S:Network Name;T:WPA;P:dewberry;H:false;;' --binary --secure=1
+dump qr-epc-sample          58 "$(printf 'BCD\n001\n1\nSCT\nBIC12345XXX\nJane Doe\nDE89370400440532013000\nEUR12.50\nGDDS\n\nTicket 42\nThanks')" --binary --secure=1
+dump qr-vcard-sample        58 "$(printf 'BEGIN:VCARD\nVERSION:3.0\nPRODID:-//Velloran Ltd//Codeloom//EN\nN:Lee;Ann;;Dr.;\nFN:Ann Lee\nORG:Acme\\, Inc.\nEND:VCARD')" --binary --secure=1
+# Aztec: automatic setup asks for level 1; a fixed setup passes level E+1 and size S+1.
+dump aztec-auto             92 'Sample Text' --binary --secure=1
+for ec in 0 1 2 3; do
+    dump "aztec-ec$ec-size4" 92 'Sample Text' --binary --secure=$((ec + 1)) --vers=5
+done
+for size in 0 1 2 3; do
+    dump "aztec-compact$((size + 1))" 92 '123' --binary --secure=1 --vers=$((size + 1))
+done
+dump aztec-size35           92 'Sample Text' --binary --secure=2 --vers=36
+# Interleaved 2 of 5: the digits the generator encodes, its own check digit included.
+dump i25-123456             3  '123456'
+dump i25-01234565           3  '01234565'
+dump i25-012345             3  '012345'
+dump i25-123457             3  '123457'
+dump i25-01                 3  '01'
+dump i25-17                 3  '17'
+dump i25-0123               3  '0123'
+dump i25-001236             3  '001236'
+dump i25-00                 3  '00'
+dump i25-88                 3  "$(printf '%088d' 0 | tr 0 7)"
+dump i25-90                 3  "0$(printf '%088d' 0 | tr 0 7)8"
+# Four-state postal codes.
+dump auspost-sample         63 '56439111ABA 9'
+dump auspost-8              63 '12345678'
+dump auspost-13             63 '12345678AB   '
+dump auspost-16             63 '1234567812345678'
+dump auspost-18             63 '12345678ABCDEabcde'
+dump auspost-23             63 '12345678123456781234567'
+dump royalmail-BX11LT1A     70 'BX11LT1A'
+dump royalmail-50           70 "$(printf 'AB12%.0s' $(seq 12))AB"
+dump kix-BX11LT1A           90 'BX11LT1A'
+dump kix-18                 90 '2500GG30250B123456'
+# USPS: Intelligent Mail with "-" before the routing code; PLANET and POSTNET without the check
+# digit, which libzint adds.
+dump onecode-31             85 '12345678901234567890-12345678901'
+dump onecode-20             85 '01234567094987654321'
+dump onecode-25             85 '01234567094987654321-01234'
+dump onecode-29             85 '01234567094987654321-012345678'
+dump planet-11              82 '12345678901'
+dump planet-13              82 '1234567890123'
+dump postnet-5              40 '12345'
+dump postnet-9              40 '123456789'
+dump postnet-11             40 '12345678901'
+# Pharmacode and BC412.
+dump pharmacode-3           51 '3'
+dump pharmacode-123456      51 '123456'
+dump pharmacode-131070      51 '131070'
+dump bc412-12345678         146 '12345678'
+dump bc412-ABC1234          146 'ABC1234'
+dump bc412-18               146 '0123456789ABCDEFGH'

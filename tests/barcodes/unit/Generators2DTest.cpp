@@ -30,6 +30,7 @@ TEST(Generators2D, OfferTheirOptionsOnly)
         {"qr-code", true, true, true, false, false},
         {"datamatrix", false, false, true, true, false},
         {"pdf-417", false, true, false, false, true},
+        {"aztec-code", false, true, true, false, false},
     };
     const GeneratorsFactory factory;
     for (const auto& c : cases) {
@@ -56,7 +57,7 @@ TEST(Generators2D, OfferTheirOptionsOnly)
 TEST(Generators2D, SymbolWidthKeepsItsValueForUnusableWidths)
 {
     const GeneratorsFactory factory;
-    for (const char* id : {"qr-code", "datamatrix", "pdf-417"}) {
+    for (const char* id : {"qr-code", "datamatrix", "pdf-417", "aztec-code"}) {
         SCOPED_TRACE(id);
         const auto g = factory.create(id);
         auto& options = dynamic_cast<IGenerator2D&>(*g);

@@ -1,6 +1,37 @@
 #include "barcodes/GeneratorsFactory.h"
 
+#include "barcodes/IAddonText.h"
+#include "barcodes/IBarHeight.h"
+#include "barcodes/IFix.h"
 #include "barcodes/IGenerator.h"
+#include "barcodes/IGenerator2D.h"
+#include "barcodes/IHumanReadableText.h"
+#include "barcodes/generators/AustralianPostGenerator.h"
+#include "barcodes/generators/AztecCodeGenerator.h"
+#include "barcodes/generators/BC412Generator.h"
+#include "barcodes/generators/CodabarGenerator.h"
+#include "barcodes/generators/Code128Generator.h"
+#include "barcodes/generators/Code39Generator.h"
+#include "barcodes/generators/Code93Generator.h"
+#include "barcodes/generators/DataMatrixGenerator.h"
+#include "barcodes/generators/EAN13Generator.h"
+#include "barcodes/generators/EAN8Generator.h"
+#include "barcodes/generators/ISBN13Generator.h"
+#include "barcodes/generators/ITF14Generator.h"
+#include "barcodes/generators/Interleaved2Of5Generator.h"
+#include "barcodes/generators/PDF417Generator.h"
+#include "barcodes/generators/PharmacodeGenerator.h"
+#include "barcodes/generators/QRContentGenerators.h"
+#include "barcodes/generators/QRGenerator.h"
+#include "barcodes/generators/RM4SCCGenerators.h"
+#include "barcodes/generators/UPCAGenerator.h"
+#include "barcodes/generators/UPCANDCGenerator.h"
+#include "barcodes/generators/UPCEGenerator.h"
+#include "barcodes/generators/USPSGenerators.h"
+#include "barcodes/gs1/DataBarExpandedGenerators.h"
+#include "barcodes/gs1/DataBarGTINGenerators.h"
+#include "barcodes/gs1/GS1_128Generator.h"
+#include "barcodes/gs1/GS1_DataMatrixGenerator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +39,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -68,6 +101,95 @@ const std::vector<Row>& expectedRegistry()
         {"qr-wifi-code", "Wi-Fi QR Code", "BarcodesLib::QRWiFiGenerator"},
     };
     return registry;
+}
+
+// The options each generator offers: add-on text only on EAN-13 and UPC-A, a bar height on every
+// linear symbol but DataBar Stacked, no human-readable text on the 2D and postal symbols, no Fix
+// on the 2D symbols that take any bytes.
+struct Capabilities
+{
+    bool addonText, barHeight, humanReadableText, fix, twoDimensional;
+};
+
+const std::map<std::string, Capabilities>& expectedCapabilities()
+{
+    static const Capabilities linear{false, true, true, true, false};
+    static const Capabilities postal{false, true, false, true, false};
+    static const Capabilities matrix{false, false, false, false, true};
+    static const std::map<std::string, Capabilities> capabilities{
+        {"australian-post", postal},
+        {"aztec-code", matrix},
+        {"bc412", linear},
+        {"codabar", linear},
+        {"code-128", linear},
+        {"code-39", linear},
+        {"code-93", linear},
+        {"datamatrix", matrix},
+        {"databar-expanded", linear},
+        {"databar-expanded-stacked", linear},
+        {"databar-limited", linear},
+        {"databar-omnidirectional", linear},
+        {"databar-stacked", {false, false, true, true, false}},
+        {"databar-stacked-omnidirectional", linear},
+        {"databar-truncated", linear},
+        {"ean-13", {true, true, true, true, false}},
+        {"ean-8", linear},
+        {"qr-epc-code", matrix},
+        {"gs1-datamatrix", {false, false, false, true, true}},
+        {"gs1-128", linear},
+        {"isbn-13", linear},
+        {"itf-14", linear},
+        {"i25", linear},
+        {"kix", postal},
+        {"ndc", linear},
+        {"pdf-417", matrix},
+        {"pharmacode", linear},
+        {"qr-code", matrix},
+        {"qr-vcard-code", matrix},
+        {"royalmail", postal},
+        {"upc-a", {true, true, true, true, false}},
+        {"upc-e", linear},
+        {"onecode", postal},
+        {"planet", postal},
+        {"postnet", postal},
+        {"qr-wifi-code", matrix},
+    };
+    return capabilities;
+}
+
+// What a generator class says of itself: its static id and name, and its type.
+struct ClassRecord
+{
+    std::string id;
+    std::string name;
+    std::type_index type;
+};
+
+template <class T>
+ClassRecord classRecord()
+{
+    return {T::uniqueId(), T::uniqueName(), typeid(T)};
+}
+
+// Every generator class of the library, in registration order.
+std::vector<ClassRecord> generatorClasses()
+{
+    return {
+        classRecord<EAN8Generator>(), classRecord<EAN13Generator>(), classRecord<ISBN13Generator>(),
+        classRecord<UPCAGenerator>(), classRecord<UPCANDCGenerator>(), classRecord<UPCEGenerator>(),
+        classRecord<Code39Generator>(), classRecord<Code93Generator>(), classRecord<Code128Generator>(),
+        classRecord<GS1_128Generator>(), classRecord<GS1_DataMatrixGenerator>(), classRecord<AztecCodeGenerator>(),
+        classRecord<QRGenerator>(), classRecord<QRVCardGenerator>(), classRecord<QRWiFiGenerator>(),
+        classRecord<QREPCGenerator>(), classRecord<DataMatrixGenerator>(), classRecord<PDF417Generator>(),
+        classRecord<PharmacodeGenerator>(), classRecord<ITF14Generator>(), classRecord<CodabarGenerator>(),
+        classRecord<Interleaved2Of5Generator>(), classRecord<DataBarOmniGenerator>(),
+        classRecord<DataBarOmniStackedGenerator>(), classRecord<DataBarTruncatedGenerator>(),
+        classRecord<DataBarStackedGenerator>(), classRecord<DataBarLimitedGenerator>(),
+        classRecord<DataBarExpandedGenerator>(), classRecord<DataBarExpandedStackedGenerator>(),
+        classRecord<USPSPostnetGenerator>(), classRecord<USPSPlanetGenerator>(), classRecord<USPSOneCodeGenerator>(),
+        classRecord<RM4SCCRoyalMailGenerator>(), classRecord<RM4SCCKlantIndexGenerator>(),
+        classRecord<AustralianPostGenerator>(), classRecord<BC412Generator>(),
+    };
 }
 
 // The dynamic class of a generator, as written in code ("BarcodesLib::Code93Generator").
@@ -168,4 +290,52 @@ TEST(GeneratorsFactory, GeneratorsOutliveTheFactory)
     }
     ASSERT_TRUE(generator);
     EXPECT_EQ(generator->Validate(), ValidationResult::Valid);
+}
+
+TEST(GeneratorsFactory, GeneratorsOfferTheirOptions)
+{
+    EXPECT_EQ(expectedCapabilities().size(), expectedRegistry().size());
+    const GeneratorsFactory factory;
+    for (const Generator& record : factory.all()) {
+        SCOPED_TRACE(record.id);
+        const auto it = expectedCapabilities().find(record.id);
+        ASSERT_NE(it, expectedCapabilities().end());
+        const Capabilities& expected = it->second;
+        const auto g = factory.create(record.id);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(dynamic_cast<IAddonText*>(g.get()) != nullptr, expected.addonText);
+        EXPECT_EQ(dynamic_cast<IBarHeight*>(g.get()) != nullptr, expected.barHeight);
+        EXPECT_EQ(dynamic_cast<IHumanReadableText*>(g.get()) != nullptr, expected.humanReadableText);
+        EXPECT_EQ(dynamic_cast<IFix*>(g.get()) != nullptr, expected.fix);
+        EXPECT_EQ(dynamic_cast<IGenerator2D*>(g.get()) != nullptr, expected.twoDimensional);
+    }
+}
+
+// The factory holds all 36 generators, row for row in display order; each id creates its own
+// class, whose static id and name are the row's.
+TEST(GeneratorsFactory, ListsEveryGeneratorOfTheLibrary)
+{
+    const GeneratorsFactory factory;
+    const auto& all = factory.all();
+    const auto& expected = expectedRegistry();
+    ASSERT_EQ(all.size(), 36u);
+    ASSERT_EQ(all.size(), expected.size());
+    EXPECT_EQ(all.front().name, "Australian Post");
+    EXPECT_EQ(all.back().name, "Wi-Fi QR Code");
+    const std::vector<ClassRecord> classes = generatorClasses();
+    ASSERT_EQ(classes.size(), expected.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(expected[i].id);
+        EXPECT_EQ(all[i].id, expected[i].id);
+        EXPECT_EQ(all[i].name, expected[i].name);
+        EXPECT_EQ(factory.id2name(expected[i].id), expected[i].name);
+        const auto g = factory.create(expected[i].id);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(className(*g), expected[i].className);
+        const auto record = std::find_if(classes.begin(), classes.end(),
+                                         [&](const ClassRecord& c) { return c.type == std::type_index(typeid(*g)); });
+        ASSERT_NE(record, classes.end());
+        EXPECT_EQ(record->id, expected[i].id);
+        EXPECT_EQ(record->name, expected[i].name);
+    }
 }

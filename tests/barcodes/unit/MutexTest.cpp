@@ -1,3 +1,4 @@
+#include "barcodes/IMainText.h"
 #include "barcodes/Mutex.h"
 
 #include "barcodes/GeneratorsFactory.h"
@@ -89,6 +90,10 @@ TEST(Mutex, EncodesWaitForTheProcessWideLock)
     for (const Generator& record : factory.all()) {
         cases.push_back({record.id, [id = record.id] {
                              const auto generator = factory.create(id);
+                             // The vCard generator starts without data.
+                             auto* text = dynamic_cast<IMainText*>(generator.get());
+                             if (text && text->mainText().empty())
+                                 text->setMainText("Sample");
                              const barcodestest::FixedMeasurement measurement;
                              barcodestest::RecordingCanvas canvas;
                              generator->draw(&canvas, &measurement, {0, 0});
