@@ -9,6 +9,8 @@
 #include "app/model/MetaTypes.h"
 #include "app/model/StringTable.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
@@ -20,13 +22,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double peakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 const int rowCount = qEnvironmentVariableIsSet("STUBCRAFT_BENCH_ROWS") ? qEnvironmentVariableIntValue("STUBCRAFT_BENCH_ROWS")
                                                                         : 100000;
@@ -101,7 +96,7 @@ void BM_Rows(benchmark::State& state)
         benchmark::DoNotOptimize(rows);
     }
     state.counters["rows"] = rowCount;
-    state.counters["peak_rss_MiB"] = peakResidentMiB();
+    state.counters["peak_rss_MiB"] = benchsupport::peakResidentMiB();
 }
 
 // The whole import as the user interface runs it: open, then the preview table.
@@ -116,7 +111,7 @@ void BM_Import(benchmark::State& state)
         benchmark::DoNotOptimize(importer.table());
     }
     state.counters["rows"] = rowCount;
-    state.counters["peak_rss_MiB"] = peakResidentMiB();
+    state.counters["peak_rss_MiB"] = benchsupport::peakResidentMiB();
 }
 
 void BM_NumberFormats(benchmark::State& state)
@@ -144,10 +139,5 @@ BENCHMARK(BM_NumberFormats);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    app::model::registerMetaTypes();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return benchsupport::runGuiBenchmarks(argc, argv, [] { app::model::registerMetaTypes(); });
 }

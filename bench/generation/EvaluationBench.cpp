@@ -14,6 +14,8 @@
 #include "app/model/TextElement.h"
 #include "app/runtime/AppController.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
@@ -157,12 +159,5 @@ BENCHMARK(SetupImageOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    PdfServices::instance().shutdown();
-    return 0;
+    return benchsupport::runGuiBenchmarks(argc, argv, {}, [] { PdfServices::instance().shutdown(); });
 }

@@ -8,6 +8,8 @@
 #include "app/runtime/AppController.h"
 #include "app/runtime/Application.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QUndoStack>
@@ -105,11 +107,5 @@ BENCHMARK(OneElement)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runGuiBenchmarks(argc, argv);
 }

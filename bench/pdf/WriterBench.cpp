@@ -13,6 +13,8 @@
 #include "pdf/backend/Document.h"
 #include "pdf/backend/Library.h"
 
+#include "bench/BenchSupport.h"
+
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
@@ -27,13 +29,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-double peakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // ru_maxrss is in KiB on Linux
-}
 
 constexpr int pathsPerPage = 20;
 
@@ -113,7 +108,7 @@ void writeDocument(benchmark::State& state, bool toFile)
     state.counters["pages_per_second"] =
         benchmark::Counter(static_cast<double>(pageCount) * state.iterations(),
                            benchmark::Counter::kIsRate);
-    state.counters["peak_rss_MiB"] = peakResidentMiB();
+    state.counters["peak_rss_MiB"] = benchsupport::peakResidentMiB();
     if (toFile)
         state.counters["bytes_per_page"] =
             static_cast<double>(QFileInfo(file).size()) / pageCount;
@@ -136,7 +131,7 @@ void pagesOnly(benchmark::State& state)
     state.counters["pages_per_second"] =
         benchmark::Counter(static_cast<double>(pageCount) * state.iterations(),
                            benchmark::Counter::kIsRate);
-    state.counters["peak_rss_MiB"] = peakResidentMiB();
+    state.counters["peak_rss_MiB"] = benchsupport::peakResidentMiB();
 }
 
 void WriteToFile(benchmark::State& state)
@@ -167,10 +162,5 @@ BENCHMARK(WriteToMemory)->Apply(cases);
 int main(int argc, char** argv)
 {
     QGuiApplication::setAttribute(Qt::AA_Use96Dpi);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return benchsupport::runGuiBenchmarks(argc, argv);
 }
