@@ -75,6 +75,9 @@ void crash(const char* how)
 // the child still dies of its signal.
 TEST(CrashHandler, DumpRelaunchAndReraise)
 {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer handles the fatal signals itself";
+#endif
     const struct
     {
         const char* how;
