@@ -26,7 +26,7 @@ struct Group
     std::vector<Rows> rows;
 };
 
-// The AIs and value formats of the GS1 General Specifications that the library accepts.
+// The AIs and value formats of the GS1 standard that the library accepts.
 std::vector<Group> groups()
 {
     return {

@@ -18,6 +18,7 @@ using namespace BarcodesLib;
 
 using barcodestest::create;
 using barcodestest::expectReadsAs;
+using barcodestest::expectReadsWithAddon;
 using barcodestest::Reading;
 
 // Whatever validates must decode to the data that was encoded; rejected data is drawn (and
@@ -51,8 +52,7 @@ TEST(Decode, EAN13SymbolsReadBackWithTheirAddon)
         dynamic_cast<IMainText&>(*generator).setMainText(c.main);
         dynamic_cast<IAddonText&>(*generator).setAddonText(c.addon);
         EXPECT_EQ(generator->Validate(), c.validation);
-        expectReadsAs(*generator, reading, c.addon.empty() ? c.digits : c.digits + " " + c.addonDigits,
-                      c.addon.empty() ? c.digits : c.addonDigits + "\n" + c.digits);
+        expectReadsWithAddon(*generator, reading, c.digits, c.addon.empty() ? "" : c.addonDigits);
     }
 }
 

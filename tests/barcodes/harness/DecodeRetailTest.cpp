@@ -19,6 +19,7 @@ using namespace BarcodesLib;
 
 using barcodestest::create;
 using barcodestest::expectReadsAs;
+using barcodestest::expectReadsWithAddon;
 using barcodestest::Reading;
 
 // Whatever validates must decode to the data that was encoded; rejected data is drawn (and
@@ -88,8 +89,7 @@ TEST(Decode, UPCASymbolsReadBackWithTheirAddon)
         dynamic_cast<IHumanReadableText&>(*generator).setShowHumanReadableText(c.digits);
         dynamic_cast<ILightMarginIndicator&>(*generator).setLightMarginIndicator(c.mark);
         EXPECT_EQ(generator->Validate(), c.validation);
-        expectReadsAs(*generator, reading, c.addon.empty() ? c.decoded : c.decoded + " " + c.addonDigits,
-                      c.addon.empty() ? c.decoded : c.addonDigits + "\n" + c.decoded);
+        expectReadsWithAddon(*generator, reading, c.decoded, c.addon.empty() ? "" : c.addonDigits);
     }
 }
 
@@ -222,7 +222,6 @@ TEST(Decode, ISBN13SymbolsReadBackWithTheirPriceAddon)
             EXPECT_EQ(generator->Validate(), ValidationResult::Valid);
         }
         EXPECT_EQ(isbn.fixedMainText(), c.digits);
-        expectReadsAs(*generator, reading, c.addon.empty() ? c.digits : c.digits + " " + c.addon,
-                      c.addon.empty() ? c.digits : c.addon + "\n" + c.digits);
+        expectReadsWithAddon(*generator, reading, c.digits, c.addon);
     }
 }

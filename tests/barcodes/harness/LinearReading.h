@@ -46,6 +46,17 @@ inline void expectReadsAs(const BarcodesLib::IGenerator& generator, const Readin
     }
 }
 
+// The same for a main symbol with an optional add-on: ZXing (with its add-on hint) reads
+// "main add-on", zbar reports the add-on as a symbol of its own, listed first.
+inline void expectReadsWithAddon(const BarcodesLib::IGenerator& generator, const Reading& reading,
+                                 const std::string& main, const std::string& addon)
+{
+    if (addon.empty())
+        expectReadsAs(generator, reading, main, main);
+    else
+        expectReadsAs(generator, reading, main + " " + addon, addon + "\n" + main);
+}
+
 // A new generator from the library's factory; null for an unknown id.
 inline std::shared_ptr<BarcodesLib::IGenerator> create(const char* id)
 {
