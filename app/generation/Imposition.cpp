@@ -62,9 +62,18 @@ QString number(double value)
     return QString::number(value, 'g', 6);
 }
 
+// A zero, negative or non-finite size would give the writer NaN placements.
+void requireSize(double width, double height)
+{
+    if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height))
+        throw toolbox::error::exception(QString("N-up needs pages of a size: page 1 is %1 x %2 pt.")
+                                            .arg(number(width), number(height))
+                                            .toStdString());
+}
+
 void checkPageSizes(IPDFDocument& document, const Rect& firstTrim)
 {
-    for (int i = 1; i < document.pageCount(); ++i) {
+    for (std::size_t i = 1; i < document.pageCount(); ++i) {
         const Rect trim = displayedTrim(*document.page(i));
         if (std::abs(trim.width() - firstTrim.width()) > SizeTolerance ||
             std::abs(trim.height() - firstTrim.height()) > SizeTolerance) {
@@ -116,19 +125,13 @@ std::vector<std::shared_ptr<imposition::Sheet>> Imposition::impose(
     const std::string gapTextV = QString::number(gapV, 'g', 6).toStdString();
 
     const std::shared_ptr<IPDFPage> first = document->page(0);
-    const Rect cellBox = rotatedPageBox(*first, ePageBoxType::TrimBox);
-    const SizeTemplate<double> cell{cellBox.right - cellBox.left, cellBox.top - cellBox.bottom};
-    if (!(cell.width > 0) || !(cell.height > 0) || !std::isfinite(cell.width) || !std::isfinite(cell.height))
-        throw toolbox::error::exception(QString("N-up needs pages of a size: page 1 is %1 x %2 pt.")
-                                            .arg(number(cell.width), number(cell.height))
-                                            .toStdString());
+    const Rect trimBox = rotatedPageBox(*first, ePageBoxType::TrimBox);
+    const SizeTemplate<double> cell{trimBox.width(), trimBox.height()};
+    requireSize(cell.width, cell.height);
     const Rect crop = rotatedPageBox(*first, ePageBoxType::CropBox);
-    const Rect trim = trimOf(crop, rotatedPageBox(*first, ePageBoxType::TrimBox));
+    const Rect trim = trimOf(crop, trimBox);
     const Rect bleed = bleedOf(crop, rotatedPageBox(*first, ePageBoxType::BleedBox), trim);
-    if (!(trim.width() > 0) || !(trim.height() > 0))
-        throw toolbox::error::exception(QString("N-up needs pages of a size: page 1 is %1 x %2 pt.")
-                                            .arg(number(trim.width()), number(trim.height()))
-                                            .toStdString());
+    requireSize(trim.width(), trim.height());
     checkPageSizes(*document, trim);
 
     const SizeTemplate<double> sheetSize{
