@@ -215,8 +215,9 @@ TEST(ElementSnapshotsGeometry, PlacementTransformMapsReferencePoints)
         const QPointF mapped = app::editor::elementPlacementTransform(record).map(c.from);
         EXPECT_NEAR(mapped.x(), c.to.x(), 1e-9);
         EXPECT_NEAR(mapped.y(), c.to.y(), 1e-9);
-        if (!c.hasSize)
+        if (!c.hasSize) {
             EXPECT_EQ(app::editor::elementOffsetTransform(record), app::editor::elementPlacementTransform(record));
+        }
     }
 
     // The offset transform shifts content by the anchor first: top left content corner at the

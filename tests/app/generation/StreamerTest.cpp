@@ -42,6 +42,11 @@ class RecordingWriter : public pdf::IPDFOStream
 public:
     struct Call
     {
+        Call(std::string callName, const pdf::RectTemplate<double>& callRect = {}, int callRotation = 0)
+            : name(std::move(callName)), rect(callRect), rotation(callRotation)
+        {
+        }
+
         std::string name;
         pdf::RectTemplate<double> rect;
         int rotation = 0;

@@ -151,12 +151,14 @@ TEST(SCVersionHandler, ChoosesTheUpgraderChainByVersion)
         EXPECT_EQ(text.contains("font"), !c.first);
         const QVariantMap barcode = elementOf(map, 1);
         EXPECT_EQ(barcode.contains("overrideSymbolHeight"), c.second);
-        if (c.second)
+        if (c.second) {
             EXPECT_EQ(barcode.value("overrideSymbolHeight"), QVariant(false));
+        }
         EXPECT_FALSE(elementOf(map, 2).contains("overrideSymbolHeight"));
         EXPECT_FALSE(text.contains("overrideSymbolHeight"));
-        if (!c.first && !c.second)
+        if (!c.first && !c.second) {
             EXPECT_EQ(map, stored);
+        }
     }
 }
 

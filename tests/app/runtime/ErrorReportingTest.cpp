@@ -180,8 +180,9 @@ TEST_F(ErrorReportingTest, FlagsTable)
         EXPECT_EQ(console.str(), row.console);
         const bool fatal = row.flags & toolbox::error::fatal;
         EXPECT_EQ(urls.opened, fatal ? QList<QUrl>{QUrl::fromLocalFile(logFolder)} : QList<QUrl>{});
-        if (!row.reports.isEmpty())
+        if (!row.reports.isEmpty()) {
             EXPECT_EQ(qobject_cast<EventReport*>(handling.reports().front())->message(), "boom");
+        }
     }
 }
 

@@ -35,7 +35,7 @@ TEST(TextOutlineUnwrapLineReturns, JoinsLinesWithSingleBlanks)
 
 TEST(TextOutlineUnwrapLineReturns, UnchangedTextIsReturnedItself)
 {
-    for (const QString text : {QStringLiteral("plain"), QStringLiteral(" lead and inner  blanks"), QStringLiteral("\tx")}) {
+    for (const QString& text : {QStringLiteral("plain"), QStringLiteral(" lead and inner  blanks"), QStringLiteral("\tx")}) {
         SCOPED_TRACE(text.toStdString());
         const QString result = unwrapLineReturns(text);
         EXPECT_EQ(result, text);
