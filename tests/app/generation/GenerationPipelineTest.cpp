@@ -485,3 +485,24 @@ TEST_F(GenerationPipeline, AFailedSaveSaysWhyAndKeepsTheOldFile)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
     }
 }
+
+TEST_F(GenerationPipeline, AnNUpSheetBeyondAPdfPageFailsBeforeAnyPage)
+{
+    useOnePage();
+    project->setRowCount(3);
+    options().setMultipleCopies(true);
+    options().setColumns(72);
+    int begun = 0;
+    Outcome run = generate([&](LongOperation&, const std::string& call) { begun += call == "beginPage"; });
+    EXPECT_EQ(run.error, noError);
+    EXPECT_EQ(begun, 3 + 1);
+
+    options().setColumns(73);
+    begun = 0;
+    QFile::remove(output);
+    run = generate([&](LongOperation&, const std::string& call) { begun += call == "beginPage"; });
+    EXPECT_EQ(run.error, "The N-up sheet would be 14600 x 100 pt; a PDF page side can be at most 14400 pt (200 in). "
+                         "Use fewer rows or columns, or smaller gaps and margins.");
+    EXPECT_EQ(begun, 0);
+    EXPECT_FALSE(QFile::exists(output));
+}
