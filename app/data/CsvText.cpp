@@ -108,9 +108,64 @@ QString decodeWide(const char* data, qint64 size, int unit, bool bigEndian)
     return text;
 }
 
+// Western single-byte exports; the five bytes the code page leaves undefined keep their value.
+QString decodeWindows1252(const char* data, qint64 size)
+{
+    static const ushort high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    QString text(int(size), Qt::Uninitialized);
+    for (qint64 i = 0; i < size; ++i) {
+        const uchar b = uchar(data[i]);
+        text[int(i)] = QChar(b >= 0x80 && b < 0xA0 ? high[b - 0x80] : ushort(b));
+    }
+    return text;
+}
+
 } // namespace
 
-QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset)
+bool isValidUtf8(const char* data, qint64 size)
+{
+    qint64 i = 0;
+    while (i < size) {
+        const uchar b = uchar(data[i]);
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        int length = 0;
+        uint code = 0;
+        if (b >= 0xC2 && b <= 0xDF) {
+            length = 2;
+            code = b & 0x1F;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            length = 3;
+            code = b & 0x0F;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            length = 4;
+            code = b & 0x07;
+        } else {
+            return false;
+        }
+        if (size - i < length)
+            return false;
+        for (int k = 1; k < length; ++k) {
+            const uchar next = uchar(data[i + k]);
+            if ((next & 0xC0) != 0x80)
+                return false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (length == 3 && (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)))
+            return false;
+        if (length == 4 && (code < 0x10000 || code > 0x10FFFF))
+            return false;
+        i += length;
+    }
+    return true;
+}
+
+QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset, bool* windows1252)
 {
     struct Mark
     {
@@ -135,8 +190,16 @@ QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset)
     }
     const int unit = found ? found->unit : 1;
     const int skipped = found ? found->bom.size() : 0;
-    QString text = unit == 1 ? QString::fromUtf8(bytes.constData() + skipped, bytes.size() - skipped)
-                             : decodeWide(bytes.constData() + skipped, bytes.size() - skipped, unit, found->bigEndian);
+    const char* data = bytes.constData() + skipped;
+    const qint64 size = bytes.size() - skipped;
+    // Only the bytes before a NUL are read, so only they decide the encoding.
+    const qint64 nulByte = bytes.indexOf('\0', skipped);
+    const bool singleByte = !found && !isValidUtf8(data, nulByte < 0 ? size : nulByte - skipped);
+    if (windows1252)
+        *windows1252 = singleByte;
+    QString text = unit != 1      ? decodeWide(data, size, unit, found->bigEndian)
+                   : singleByte ? decodeWindows1252(data, size)
+                                : QString::fromUtf8(data, int(size));
     *nulOffset = -1;
     const int nul = text.indexOf(QChar(0));
     if (nul >= 0) {

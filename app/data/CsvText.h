@@ -36,8 +36,12 @@ QString normalizeLineBreaks(const QString& text);
 QStringList splitLines(const QString& text);
 
 // The text of a CSV file's bytes: UTF-8 by default; a byte-order mark selects UTF-8, UTF-16 or
-// UTF-32 and is dropped. CR LF and lone CR become LF. The text ends at the first NUL character; `nulOffset`
-// then receives its byte offset in the file (-1 when there is none).
-QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset);
+// UTF-32 and is dropped. Bytes without a mark that are not valid UTF-8 are read as Windows-1252,
+// and `windows1252` (when given) says so. CR LF and lone CR become LF. The text ends at the first
+// NUL character; `nulOffset` then receives its byte offset in the file (-1 when there is none).
+QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset, bool* windows1252 = nullptr);
+
+// Strict UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
+bool isValidUtf8(const char* data, qint64 size);
 
 } // namespace app::data

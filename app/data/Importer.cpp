@@ -1,5 +1,6 @@
 #include "app/data/Importer.h"
 
+#include "app/data/StorableText.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/StringTable.h"
 #include "toolbox/error/Error.h"
@@ -114,6 +115,10 @@ app::model::StringTable* Importer::table()
     // QML reads this property: a failed read becomes an empty preview with its reason.
     try {
         loadWholeData(rows);
+        // Before the normalisation, which may then drop a column these characters alone filled.
+        const QString storable = makeRowsStorable(rows);
+        if (!storable.isEmpty())
+            addReadIssue(storable);
         issues = m_readIssues + normalizeTable(rows);
     } catch (const std::exception& e) {
         rows.clear();

@@ -17,8 +17,9 @@ namespace app::data {
 
 // Base of the data importers. An importer lives for one import: the user interface opens a file
 // with it, reads `table` for a preview (rebuilt after each option change), and finally copies the
-// table into the open document. Derived importers read the rows; the base makes them rectangular,
-// lists what it changed as `issues`, and builds the preview in the detached document.
+// table into the open document. Derived importers read the rows; the base makes every cell
+// storable in a project file (makeStorable), makes the rows rectangular, lists what it changed as
+// `issues`, and builds the preview in the detached document.
 //
 // GUI thread. Reading `table` never throws: a read that fails gives an empty table with the
 // error as its one issue (a table without rows keeps the import disabled).

@@ -31,7 +31,11 @@ bool ImporterCSV::openFile(const QString& path)
     if (file.error() != QFileDevice::NoError)
         return false;
     qint64 nul = -1;
-    const QString text = decodeCsvText(bytes, &nul);
+    bool windows1252 = false;
+    const QString text = decodeCsvText(bytes, &nul, &windows1252);
+    if (windows1252)
+        m_fileIssues << QStringLiteral("%1 is not UTF-8 text; it was read as Windows-1252 (Western European).")
+                            .arg(QFileInfo(path).fileName());
     if (nul >= 0)
         m_fileIssues << QStringLiteral("%1 holds a NUL character at byte %2; the rest of the file was not read.")
                             .arg(QFileInfo(path).fileName())

@@ -8,8 +8,9 @@ namespace app::data {
 // does not end a line); each rebuild of the table splits the stored lines with the current
 // delimiter, so a change of delimiter needs no new read. Lines of every file opened accumulate.
 //
-// Files are decoded as UTF-8 unless a byte-order mark names UTF-16 or UTF-32. A NUL character
-// ends the text; the table's issues then say where.
+// Files are decoded as UTF-8 unless a byte-order mark names UTF-16 or UTF-32; a file without a
+// mark that is not valid UTF-8 is read as Windows-1252, and the table's issues say so. A NUL
+// character ends the text; the table's issues then say where.
 class ImporterCSV : public Importer
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "app/generation/GenerationPipeline.h"
 
+#include "app/generation/GenerationChecks.h"
 #include "app/generation/Imposition.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/SourceManager.h"
@@ -56,8 +57,11 @@ GenerationOutcome generatePdf(PdfServices& services, const QString& outputPath,
     const std::shared_ptr<app::model::ExportOptions> options = model->exportOptions();
     const bool nUp = options && options->multipleCopies();
 
-    // An empty selection fails before anything is written, in both modes.
+    // An empty selection, a template without its artwork page and an output that cannot be
+    // written fail before anything is written, in both modes.
     pdf::Streamer::exportRange(*model);
+    checkPageTemplates(*model);
+    checkOutputWritable(outputPath);
 
     const std::shared_ptr<pdf::Streamer> streamer = services.streamer();
     const std::shared_ptr<pdf::Imposition> imposition = services.imposition();

@@ -28,9 +28,10 @@ enum class GenerationOutcome {
 // template, rows outer, or those pages imposed N-up by the export options. Phases "Exporting
 // Pages...", "Generating N-Up..." and "Saving PDF..." with progress and cancel go through
 // `operation` (may be null). Problems of single elements go to `problems`; everything else
-// throws (toolbox::error::exception "There are no rows to export." or "The selected rows are
-// outside the table." before anything is written), and then, as after a cancel, no file is
-// written and a file at the path stays as it was. Runs on one worker; one generation at a time.
+// throws (toolbox::error::exception "There are no rows to export.", "The selected rows are
+// outside the table." and the checks of GenerationChecks.h before anything is written), and
+// then, as after a cancel, no file is written and a file at the path stays as it was. Runs on
+// one worker; one generation at a time.
 GenerationOutcome generatePdf(PdfServices& services, const QString& outputPath,
                               const std::shared_ptr<app::model::DocumentModel>& model,
                               const std::shared_ptr<app::editor::ProblemList>& problems,

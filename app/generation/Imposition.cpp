@@ -8,7 +8,6 @@
 #include "pdf/imposition/BaseRegularGridGenerator.h"
 #include "pdf/imposition/SheetBuilder.h"
 #include "toolbox/error/Error.h"
-#include "toolbox/logger/Logger.h"
 
 #include <QString>
 #include <QVariant>
@@ -87,9 +86,56 @@ void checkPageSizes(IPDFDocument& document, const Rect& firstTrim)
     }
 }
 
+// The layout the export options ask for, in points.
+struct Grid
+{
+    Rect margins;
+    int rows = 1;
+    int columns = 1;
+    double gapH = 0;
+    double gapV = 0;
+
+    SizeTemplate<double> sheetSize(const SizeTemplate<double>& cell) const
+    {
+        return {margins.right + gapH * (columns - 1) + columns * cell.width + margins.left,
+                margins.bottom + gapV * (rows - 1) + rows * cell.height + margins.top};
+    }
+};
+
+Grid gridOf(const app::model::ExportOptions& options)
+{
+    Grid grid;
+    grid.margins = {points(readLengthProperty(&options, "marginLeft")),
+                    points(readLengthProperty(&options, "marginBottom")),
+                    points(readLengthProperty(&options, "marginRight")),
+                    points(readLengthProperty(&options, "marginTop"))};
+    grid.rows = std::max(1, options.rows());
+    grid.columns = std::max(1, options.columns());
+    // The options keep gaps at 0 or more; the gap list could not hold a negative one anyway.
+    grid.gapH = std::max(0.0, points(readLengthProperty(&options, "gapsHorizontal")));
+    grid.gapV = std::max(0.0, points(readLengthProperty(&options, "gapsVertical")));
+    return grid;
+}
+
 } // namespace
 
 Imposition::Imposition(QObject* parent) : QObject(parent) {}
+
+SizeTemplate<double> Imposition::sheetSize(const app::model::ExportOptions& options, const SizeTemplate<double>& cell)
+{
+    return gridOf(options).sheetSize(cell);
+}
+
+void Imposition::checkSheetSize(const SizeTemplate<double>& sheet)
+{
+    if (sheet.width <= maxSheetSide && sheet.height <= maxSheetSide)
+        return;
+    throw toolbox::error::exception(
+        QString("The N-up sheet would be %1 x %2 pt; a PDF page side can be at most %3 pt (200 in). Use fewer rows or "
+                "columns, or smaller gaps and margins.")
+            .arg(number(sheet.width), number(sheet.height), number(maxSheetSide))
+            .toStdString());
+}
 
 std::vector<std::shared_ptr<imposition::Sheet>> Imposition::impose(
     const std::shared_ptr<IPDFDocument>& document,
@@ -104,23 +150,12 @@ std::vector<std::shared_ptr<imposition::Sheet>> Imposition::impose(
     if (!options)
         throw toolbox::error::exception("pdf::Imposition needs the document's export options to work.");
 
-    const Rect margins{points(readLengthProperty(options.get(), "marginLeft")),
-                       points(readLengthProperty(options.get(), "marginBottom")),
-                       points(readLengthProperty(options.get(), "marginRight")),
-                       points(readLengthProperty(options.get(), "marginTop"))};
-    const int rows = std::max(1, options->rows());
-    const int columns = std::max(1, options->columns());
-    double gapH = points(readLengthProperty(options.get(), "gapsHorizontal"));
-    double gapV = points(readLengthProperty(options.get(), "gapsVertical"));
-    // The gap list stores a negative gap as 0; the sheet must be sized the same way, or the
-    // outer cells run off the sheet.
-    if (gapH < 0 || gapV < 0) {
-        toolbox::logger::logstream(toolbox::logger::instance(), toolbox::logger::warning,
-                                   toolbox::logger::both)
-            << "N-up: a negative gap is laid out as 0.";
-        gapH = std::max(gapH, 0.0);
-        gapV = std::max(gapV, 0.0);
-    }
+    const Grid grid = gridOf(*options);
+    const Rect& margins = grid.margins;
+    const int rows = grid.rows;
+    const int columns = grid.columns;
+    const double gapH = grid.gapH;
+    const double gapV = grid.gapV;
     const std::string gapTextH = QString::number(gapH, 'g', 6).toStdString();
     const std::string gapTextV = QString::number(gapV, 'g', 6).toStdString();
 
@@ -134,9 +169,8 @@ std::vector<std::shared_ptr<imposition::Sheet>> Imposition::impose(
     requireSize(trim.width(), trim.height());
     checkPageSizes(*document, trim);
 
-    const SizeTemplate<double> sheetSize{
-        margins.right + gapH * (columns - 1) + columns * cell.width + margins.left,
-        margins.bottom + gapV * (rows - 1) + rows * cell.height + margins.top};
+    const SizeTemplate<double> sheetSize = grid.sheetSize(cell);
+    checkSheetSize(sheetSize);
 
     const auto generator = std::make_shared<imposition::GeneratorNUp>(pageCount, columns, rows,
                                                                       false, "", false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pdf/SizeTemplate.h"
 #include "pdf/imposition/ImpositionRecords.h"
 #include "toolbox/paper/MultiUnit.h"
 
@@ -10,7 +11,8 @@
 
 namespace app::model {
 class DocumentModel;
-}
+class ExportOptions;
+} // namespace app::model
 
 namespace pdf {
 
@@ -26,12 +28,20 @@ class Imposition : public QObject
 public:
     explicit Imposition(QObject* parent = nullptr);
 
+    // A page side PDF readers take without a user unit, in points (200 inches).
+    static constexpr double maxSheetSide = 14400;
+
     // Throws toolbox::error::exception for a null or empty document, pages of different sizes
-    // ("N-up needs pages of one size: ..."), or a zero-size page. A negative gap counts as 0 both
-    // in the layout and in the sheet size (logged once per call).
+    // ("N-up needs pages of one size: ..."), a zero-size page, or a sheet side beyond
+    // maxSheetSide (checkSheetSize). The export options keep the gaps at 0 or more.
     std::vector<std::shared_ptr<imposition::Sheet>> impose(
         const std::shared_ptr<IPDFDocument>& document,
         const std::shared_ptr<app::model::DocumentModel>& model);
+
+    // The sheet of the options' grid, gaps and margins around cells of `cell` size, in points.
+    static SizeTemplate<double> sheetSize(const app::model::ExportOptions& options, const SizeTemplate<double>& cell);
+    // Throws toolbox::error::exception naming the size when a side exceeds maxSheetSide.
+    static void checkSheetSize(const SizeTemplate<double>& sheet);
 };
 
 } // namespace pdf

@@ -31,6 +31,32 @@ std::shared_ptr<pdf::IPDFLibrary> startedLibrary()
     return library;
 }
 
+// The library names a failed load by a code only ("... returned error #<code>"); the user needs
+// the file and the reason. `what` names the artwork in the message.
+std::shared_ptr<pdf::IPDFDocument> loadArtwork(const QByteArray& bytes, const QString& what)
+{
+    const auto fail = [&what](const char* reason) {
+        return toolbox::error::exception(
+            QStringLiteral("Can not open %1: %2").arg(what, QLatin1String(reason)).toStdString(), false);
+    };
+    // Readers look for the header within the first 1024 bytes.
+    if (!bytes.left(1024).contains("%PDF-"))
+        throw fail("it is not a PDF file.");
+    try {
+        return startedLibrary()->loadDocument(bytes, "Unknown");
+    } catch (const toolbox::error::exception& e) {
+        const std::string text = e.what();
+        const std::string code = text.substr(text.find_last_of('#') + 1);
+        if (code == "3")
+            throw fail("it is encrypted and needs a password.");
+        if (code == "4")
+            throw fail("it is encrypted by a method that is not supported.");
+        if (code == "2")
+            throw fail("the PDF file is damaged.");
+        throw;
+    }
+}
+
 } // namespace
 
 DocumentModel::DocumentModel(toolbox::qt::model::Document* document)
@@ -71,7 +97,7 @@ std::shared_ptr<pdf::IPDFDocument> DocumentModel::pdfDocument()
         const QByteArray bytes = blob ? blob->data() : QByteArray();
         if (bytes.isEmpty())
             return nullptr;
-        m_document = startedLibrary()->loadDocument(bytes, "Unknown");
+        m_document = loadArtwork(bytes, QStringLiteral("the project's artwork"));
     }
     return m_document;
 }
@@ -100,7 +126,7 @@ void DocumentModel::createFromPdf(const QString& path)
         throw toolbox::error::exception(QStringLiteral("Can not open file '%1'.").arg(path).toStdString(), false);
     const QByteArray bytes = file.readAll();
     // Loaded before anything changes, so a file that is no PDF leaves the model as it was.
-    std::shared_ptr<pdf::IPDFDocument> artwork = startedLibrary()->loadDocument(bytes, "Unknown");
+    std::shared_ptr<pdf::IPDFDocument> artwork = loadArtwork(bytes, QStringLiteral("the artwork '%1'").arg(path));
     // The page index is an int attribute.
     const int pageCount = int(std::min<std::size_t>(artwork->pageCount(), std::size_t(std::numeric_limits<int>::max())));
 

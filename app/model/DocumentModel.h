@@ -42,15 +42,16 @@ public:
     void deserialize(const QVariantMap& map, bool resetFirst) override;
 
     // The artwork, loaded on first use from the PDF services' library. Null while the model
-    // holds no PDF bytes; throws when the library is not started or cannot load the bytes.
+    // holds no PDF bytes; throws when the library is not started or cannot load the bytes
+    // ("Can not open the project's artwork: <reason>").
     std::shared_ptr<pdf::IPDFDocument> pdfDocument();
     // Drops and reloads the artwork and releases every page template's cached page; nothing
     // while the model is being read.
     void reloadPdf();
     // A new project from a PDF file: the bytes, and one page template per page recorded as one
     // undo step. Throws toolbox::error::exception "Can not open file '<path>'." for a file that
-    // cannot be read and the library's exception for one that is no PDF; either way the model
-    // and the undo stack are as they were.
+    // cannot be read and "Can not open the artwork '<path>': <reason>" for one that is no PDF, is
+    // damaged or encrypted; either way the model and the undo stack are as they were.
     void createFromPdf(const QString& path);
 
     std::shared_ptr<toolbox::qt::model::Blob> pdfData() const;

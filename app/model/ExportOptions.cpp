@@ -27,8 +27,8 @@ ExportOptions::ExportOptions(toolbox::qt::model::Document* document)
     registerDataProperty("multipleCopies", false, boundNone(), boundNone(), plainValue);
     registerDataProperty("rows", 1, 1, 100, plainValue);
     registerDataProperty("columns", 1, 1, 100, plainValue);
-    registerLength(this, "gapsHorizontal", 0, -1000, 1000, points);
-    registerLength(this, "gapsVertical", 0, -1000, 1000, points);
+    registerLength(this, "gapsHorizontal", 0, 0, 1000, points);
+    registerLength(this, "gapsVertical", 0, 0, 1000, points);
     registerLength(this, "marginLeft", 0, 0, 1000, points);
     registerLength(this, "marginTop", 0, 0, 1000, points);
     registerLength(this, "marginRight", 0, 0, 1000, points);

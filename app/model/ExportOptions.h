@@ -5,7 +5,9 @@
 
 namespace app::model {
 
-// Settings of generation: N-up grid, gaps and margins, and the range of rows to export.
+// Settings of generation: N-up grid, gaps and margins, and the range of rows to export. Values
+// beyond the bounds are stored as the nearest bound; gaps and margins lie within 0 to 1000 pt
+// (a negative gap would overlap the pages, which the sheet layout cannot express).
 class ExportOptions : public toolbox::qt::model::DataStore
 {
     Q_OBJECT

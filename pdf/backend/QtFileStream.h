@@ -2,6 +2,7 @@
 
 #include "pdf/backend/QtDeviceStream.h"
 
+#include <QByteArray>
 #include <QIODevice>
 
 #include <string>
@@ -19,10 +20,19 @@ public:
     QtFileStream(const std::string& path, QIODevice::OpenMode mode);
     ~QtFileStream() override;
 
-    // Writes the bytes raw; a length of 0 succeeds without writing. True when all were written.
+    // Writes the bytes raw (collected into chunks); a length of 0 succeeds without writing. True
+    // when all were taken; a failure may also show only at commit().
     bool writeBlock(const char* data, qint64 length);
-    // Write mode: moves the written file into place; false when that fails. Read mode: true.
+    // Write mode: writes what is left and moves the written file into place; false, with the
+    // old file untouched, when any write or the move failed. Read mode: true.
     bool commit();
+    // The system's reason for the last failed write or commit.
+    std::string errorString() const;
+
+private:
+    bool writePending();
+
+    QByteArray m_pending;
 };
 
 } // namespace pdf::backend

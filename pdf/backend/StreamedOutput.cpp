@@ -204,7 +204,7 @@ void StreamedOutput::save(const std::string& path)
     std::uint64_t written = 0;
     const auto write = [&](const char* data, std::size_t size) {
         if (!file.writeBlock(data, static_cast<qint64>(size)))
-            throw std::runtime_error("write failed");
+            throw std::runtime_error(file.errorString());
         written += size;
     };
     try {
@@ -283,10 +283,10 @@ void StreamedOutput::save(const std::string& path)
         write(out.data(), out.size());
     } catch (const std::exception& e) {
         TOOLBOX_LOG_ERROR << "Cannot save '" << path << "': " << e.what();
-        throw toolbox::error::exception("Failed to save file '" + path + "'");
+        throw toolbox::error::exception("Failed to save file '" + path + "': " + e.what());
     }
     if (!file.commit())
-        throw toolbox::error::exception("Failed to save file '" + path + "'");
+        throw toolbox::error::exception("Failed to save file '" + path + "': " + file.errorString());
 }
 
 } // namespace pdf::backend

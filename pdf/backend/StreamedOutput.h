@@ -45,7 +45,7 @@ public:
 
     // Writes the file to `path` through a temporary file in the same folder that replaces the
     // target only on success. Throws std::runtime_error "Can't open file <path>" or
-    // toolbox::error::exception "Failed to save file '<path>'"; may be called again.
+    // toolbox::error::exception "Failed to save file '<path>': <reason>"; may be called again.
     void save(const std::string& path);
 
 private:

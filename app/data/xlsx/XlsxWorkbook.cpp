@@ -585,8 +585,9 @@ private:
                 cell.type = Cell::Type::String;
                 cell.text = inlineText ? *inlineText : XlsxWorkbook::decodeEscapes(*value);
             }
-        } else if (!value) {
-            // A cell with a style and no value: present, and empty.
+        } else if (!value || (type != QLatin1String("str") && value->trimmed().isEmpty())) {
+            // A cell with a style and no value, or a formula whose cached value is empty: present,
+            // and empty.
         } else if (type == QLatin1String("s")) {
             bool ok = false;
             const int i = value->trimmed().toInt(&ok);

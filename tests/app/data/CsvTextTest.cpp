@@ -124,7 +124,35 @@ TEST(Csv, DecodesByteOrderMarksAndReportsNul)
     }
     qint64 nul = 0;
     EXPECT_EQ(decodeCsvText("a\rb\r\nc\n\rd", &nul), QStringLiteral("a\nb\nc\n\nd"));
-    // A cut last unit and bytes that are no UTF-8 become replacement characters.
+    // A cut last unit of a wide encoding becomes a replacement character.
     EXPECT_EQ(decodeCsvText(QByteArray("\xFF\xFE" "a\x00" "b", 5), &nul), QString::fromUtf8("a\ufffd"));
-    EXPECT_EQ(decodeCsvText(QByteArray("a\xff" "b"), &nul), QString::fromUtf8("a\ufffdb"));
+}
+
+TEST(Csv, BytesThatAreNoUtf8AreReadAsWindows1252)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* text;  // UTF-8
+        bool windows1252;
+    } cases[] = {
+        {"valid UTF-8 is unchanged", "Jos\xC3\xA9 Garc\xC3\xAD" "a \xE2\x82\xAC \xF0\x9F\x98\x80", "Jos\u00e9 Garc\u00eda \u20ac \U0001F600", false},
+        {"plain ASCII", "a,b\n1,2", "a,b\n1,2", false},
+        {"a Western export", "Jos\xe9 Garc\xed" "a", "Jos\u00e9 Garc\u00eda", true},
+        {"the code page's own letters", "\x80 \x93q\x94 \x8A\x9F \x81", "\u20ac \u201cq\u201d \u0160\u0178 \u0081", true},
+        {"an overlong form", "a\xC0\xAF", "a\u00c0\u00af", true},
+        {"an encoded surrogate", "\xED\xA0\x80", "\u00ed\u00a0\u20ac", true},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\u00f4\u0090\u20ac\u20ac", true},
+        {"a sequence cut at the end", "ok\xE2\x82", "ok\u00e2\u201a", true},
+        {"a mark keeps UTF-8", "\xEF\xBB\xBF" "a\xff", "a\ufffd", false},
+        {"bytes after a NUL do not count", QByteArray("\xC3\xA9\0\xff", 4), "\u00e9", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        qint64 nul = 0;
+        bool windows1252 = !c.windows1252;
+        EXPECT_EQ(decodeCsvText(c.bytes, &nul, &windows1252), QString::fromUtf8(c.text));
+        EXPECT_EQ(windows1252, c.windows1252);
+    }
 }

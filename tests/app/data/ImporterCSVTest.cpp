@@ -2,6 +2,8 @@
 
 #include "app/data/support/ImportFixture.h"
 #include "app/model/DocumentModel.h"
+#include "app/model/ProjectFile.h"
+#include "app/model/SCDocument.h"
 #include "app/model/StringTable.h"
 
 #include "support/TestSupport.h"
@@ -56,6 +58,13 @@ TEST(CsvImporter, FilesBecomeTablesWithTheirIssues)
         {"NUL cuts the text and says so", QByteArray("a,b\n1,2\0junk\n3,4", 17), ",", {{"a", "b"}, {"1", "2"}},
          {"book.csv holds a NUL character at byte 7; the rest of the file was not read."}},
         {"empty file", "", ",", {}, {}},
+        {"Western single-byte export", "Name,City\nJos\xe9 Garc\xed" "a,M\xe1laga", ",",
+         {{"Name", "City"}, {QString::fromUtf8("Jos\u00e9 Garc\u00eda"), QString::fromUtf8("M\u00e1laga")}},
+         {"book.csv is not UTF-8 text; it was read as Windows-1252 (Western European)."}},
+        {"control characters a project cannot store", "a,b\nx\vy,\x1b[1mz\x7f\ngood,\x01\fend", ",",
+         {{"a", "b"}, {"x\ny", QString::fromUtf8("[1mz\x7f")}, {"good", "\nend"}},
+         {"3 cell(s) held characters a project cannot store, first row 1, column 1: vertical tabs and form feeds "
+          "became line breaks and the others were removed."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,4 +119,24 @@ TEST(CsvImporter, FilesOpenedOneAfterTheOtherAppendTheirLines)
     importtest::ProjectFixture project;
     ASSERT_TRUE(importer.pushDataIntoModel(project.model.get()));
     EXPECT_EQ(rowsOf(*project.model->table()), (QList<QStringList>{{"name", "code"}, {"Ada", "1"}, {"Bob", "2"}}));
+}
+
+TEST(CsvImporter, ImportedControlCharactersNeverBlockASave)
+{
+    QTemporaryDir dir;
+    ImporterCSV importer;
+    ASSERT_TRUE(importer.openFile(writeFile(dir, "book.csv", "Na\x02me,Code\nline\vbreak,\x1b\x1b\nff\fhere,\xef\xbf\xbe" "7")));
+    const QList<QStringList> expected{{"Name", "Code"}, {"line\nbreak", ""}, {"ff\nhere", "7"}};
+    EXPECT_EQ(rowsOf(*importer.table()), expected);
+    EXPECT_EQ(importer.issues(),
+              QStringList{"5 cell(s) held characters a project cannot store, first the name of column 1: vertical tabs "
+                          "and form feeds became line breaks and the others were removed."});
+
+    importtest::ProjectFixture project;
+    ASSERT_TRUE(importer.pushDataIntoModel(project.model.get()));
+    const QString path = dir.filePath("project.stubcraft");
+    ASSERT_EQ(testsupport::errorOf([&] { app::model::saveProject(*project.document, path); }), "no error");
+    importtest::ProjectFixture reopened;
+    ASSERT_EQ(testsupport::errorOf([&] { app::model::loadProject(*reopened.document, path); }), "no error");
+    EXPECT_EQ(rowsOf(*reopened.document->documentModel()->table()), expected);
 }

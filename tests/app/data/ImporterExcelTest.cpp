@@ -189,6 +189,55 @@ TEST(XlsxImporter, CellsReadAsTheSpreadsheetShowsThem)
               QStringList{"Number format \"[DBNum1]0\": unsupported [DBNum1]; its cells are shown in the General format."});
 }
 
+TEST(XlsxImporter, EscapedControlCharactersAreMadeStorable)
+{
+    XlsxBuilder builder;
+    builder.strings({"Name", "Code", "line_x000B_break", "nul_x0000_here", "end_xFFFF_", "half_xD800_pair",
+                     "pair_xD83D__xDE00_"})
+        .sheet("S", row(1, {cell("A1", "0", -1, "s"), cell("B1", "1", -1, "s")}) +
+                        row(2, {cell("A2", "2", -1, "s"), cell("B2", "3", -1, "s")}) +
+                        row(3, {cell("A3", "4", -1, "s"), cell("B3", "5", -1, "s")}) +
+                        row(4, {cell("A4", "6", -1, "s"), cell("B4", "esc_x001B_ff_x000C_", -1, "str")}));
+    OpenImporter open(builder);
+    EXPECT_EQ(open.rows(), (QList<QStringList>{{"Name", "Code"},
+                                               {"line\nbreak", "nulhere"},
+                                               {"end", "halfpair"},
+                                               {QString::fromUtf8("pair\U0001F600"), "escff\n"}}));
+    EXPECT_EQ(open.importer.issues(),
+              QStringList{"5 cell(s) held characters a project cannot store, first row 1, column 1: vertical tabs and "
+                          "form feeds became line breaks and the others were removed."});
+}
+
+TEST(XlsxImporter, EmptyCachedValuesAreEmptyCells)
+{
+    const struct
+    {
+        const char* name;
+        QString cell;
+    } cases[] = {
+        {"formula number, empty value", "<c r=\"B2\"><f>1/0</f><v></v></c>"},
+        {"formula number, empty element", "<c r=\"B2\"><f>A1</f><v/></c>"},
+        {"number, blank value", "<c r=\"B2\"><v> </v></c>"},
+        {"styled number", "<c r=\"B2\" s=\"1\"><f>A1</f><v/></c>"},
+        {"date", "<c r=\"B2\" t=\"d\"><f>TODAY()</f><v></v></c>"},
+        {"shared string", "<c r=\"B2\" t=\"s\"><v/></c>"},
+        {"boolean", "<c r=\"B2\" t=\"b\"><f>A1=1</f><v></v></c>"},
+        {"error", "<c r=\"B2\" t=\"e\"><v/></c>"},
+        {"formula text", "<c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        XlsxBuilder builder;
+        builder.numberFormat(164, "0.00")
+            .cellFormats({0, 164})
+            .sheet("S", row(1, {cell("A1", "1"), cell("B1", "2")}) +
+                            row(2, {cell("A2", "3"), c.cell}) + row(3, {cell("A3", "4"), cell("B3", "5")}));
+        OpenImporter open(builder);
+        EXPECT_EQ(open.rows(), (QList<QStringList>{{"1", "2"}, {"3", ""}, {"4", "5"}}));
+        EXPECT_EQ(open.importer.issues(), QStringList());
+    }
+}
+
 TEST(XlsxImporter, DamagedSheetsAndHugeAreasGiveAnEmptyTableWithTheReason)
 {
     // Each row's far cell would cost a row of 16384 texts.

@@ -12,16 +12,24 @@
 #include "app/model/PageTemplate.h"
 #include "app/model/StringTable.h"
 #include "app/model/TextElement.h"
+#include "toolbox/qt/model/Blob.h"
+#include "toolbox/qt/model/Properties.h"
 #include "toolbox/qt/ui/LongOperation.h"
+#include "support/TestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <qpdf/QPDF.hh>
 
+#include <csignal>
 #include <set>
+
+#include <sys/resource.h>
 
 using app::editor::ProblemList;
 using pipelinetest::Entry;
@@ -341,4 +349,160 @@ TEST_F(GenerationPipeline, SecondRunWhileOneIsGoingOnThrows)
     });
     EXPECT_EQ(run.error, noError);
     EXPECT_FALSE(QFile::exists(dir.filePath("other.pdf")));
+}
+
+TEST_F(GenerationPipeline, TemplatesWithoutTheirArtworkPageFailBeforeWriting)
+{
+    const QByteArray twoPages = generationtest::makePdf({{200, 100}, {150, 80}});
+    const struct
+    {
+        const char* name;
+        QByteArray artwork;
+        std::vector<int> indexes;  // of the page templates, none when empty
+        std::string error;
+    } cases[] = {
+        {"no page templates", twoPages, {}, "There are no page templates to export."},
+        {"a 0-page artwork without templates", generationtest::makePdf({}), {}, "There are no page templates to export."},
+        {"an index beyond the artwork", twoPages, {0, 4}, "Page template 2 refers to artwork page 5, which the artwork lacks."},
+        {"a 0-page artwork", generationtest::makePdf({}), {0}, "Page template 1 refers to artwork page 1, which the artwork lacks."},
+        {"no artwork", QByteArray(), {0, 1}, "Page template 1 refers to artwork page 1, which the artwork lacks."},
+        {"every page there", twoPages, {1, 0}, ""},
+    };
+    project->setRowCount(2);
+    for (const auto& c : cases) {
+        for (const bool shown : {true, false}) {
+            for (const bool nUp : {false, true}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", artwork shown " << shown << ", n-up " << nUp);
+                QFile::remove(output);
+                project->model->pdfData()->setData(c.artwork);
+                auto list = toolbox::qt::model::makeModel<app::model::PagesList>(project->document.get());
+                for (const int index : c.indexes)
+                    app::model::appendPageTemplate(*list)->setIndex(index);
+                project->model->setPageTemplates(list);
+                project->model->setShowBackgroundArtwork(shown);
+                // N-up needs pages of one size.
+                options().setMultipleCopies(nUp && c.indexes != std::vector<int>{1, 0});
+                int begun = 0;
+                const Outcome run = generate([&](LongOperation&, const std::string& call) {
+                    begun += call == "beginPage";
+                });
+                EXPECT_EQ(run.error, c.error.empty() ? noError : c.error);
+                EXPECT_EQ(QFile::exists(output), c.error.empty());
+                if (!c.error.empty()) {
+                    EXPECT_EQ(begun, 0);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GenerationPipeline, AnOutputThatCannotBeWrittenFailsBeforeAnyPage)
+{
+    useOnePage();
+    project->setRowCount(2);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const QString plain = testsupport::writeFileIn(dir.path(), "plain.txt", "text");
+    const struct
+    {
+        const char* name;
+        QString path;
+        QString error;
+    } cases[] = {
+        {"a missing folder", dir.filePath("missing/out.pdf"),
+         QString("Cannot write the output '%1' in the folder '%2': No such file or directory.")
+             .arg(dir.filePath("missing/out.pdf"), dir.filePath("missing"))},
+        {"a file as its folder", plain + "/out.pdf",
+         QString("Cannot write the output '%1/out.pdf' in the folder '%1': Not a directory.").arg(plain)},
+        {"a folder", dir.filePath("folder"), QString("Cannot write the output '%1': it is a folder.").arg(dir.filePath("folder"))},
+        {"no path", QString(), "No output file was given."},
+    };
+    for (const auto& c : cases) {
+        for (const bool nUp : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.name << ", n-up " << nUp);
+            options().setMultipleCopies(nUp);
+            output = c.path;
+            int begun = 0;
+            const Outcome run = generate([&](LongOperation&, const std::string& call) { begun += call == "beginPage"; });
+            EXPECT_EQ(QString::fromStdString(run.error), c.error);
+            EXPECT_EQ(begun, 0);
+        }
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"folder", "plain.txt"}));
+}
+
+namespace {
+
+// Files of this process may grow to `bytes` while it lives; a write beyond fails with the
+// system's "File too large" instead of a signal.
+struct FileSizeLimit
+{
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &saved);
+        previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, previousHandler);
+    }
+
+    rlimit saved{};
+    void (*previousHandler)(int) = nullptr;
+};
+
+} // namespace
+
+TEST_F(GenerationPipeline, AFailedSaveSaysWhyAndKeepsTheOldFile)
+{
+    useOnePage();
+    project->setRowCount(3);
+    for (const bool nUp : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "n-up " << nUp);
+        options().setMultipleCopies(nUp);
+        {
+            QFile file(output);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old contents");
+        }
+        // The limit comes with the last finalisation, the one that writes the output.
+        int finalised = 0;
+        std::unique_ptr<FileSizeLimit> limit;
+        const Outcome run = generate([&](LongOperation&, const std::string& call) {
+            if (call == "finalizeAndReturnDocument" && ++finalised == (nUp ? 2 : 1))
+                limit = std::make_unique<FileSizeLimit>(200);
+        });
+        limit.reset();
+        EXPECT_EQ(run.error, "Failed to save file '" + output.toStdString() + "': File too large");
+        QFile file(output);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old contents"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    }
+}
+
+TEST_F(GenerationPipeline, AnNUpSheetBeyondAPdfPageFailsBeforeAnyPage)
+{
+    useOnePage();
+    project->setRowCount(3);
+    options().setMultipleCopies(true);
+    options().setColumns(72);
+    int begun = 0;
+    Outcome run = generate([&](LongOperation&, const std::string& call) { begun += call == "beginPage"; });
+    EXPECT_EQ(run.error, noError);
+    EXPECT_EQ(begun, 3 + 1);
+
+    options().setColumns(73);
+    begun = 0;
+    QFile::remove(output);
+    run = generate([&](LongOperation&, const std::string& call) { begun += call == "beginPage"; });
+    EXPECT_EQ(run.error, "The N-up sheet would be 14600 x 100 pt; a PDF page side can be at most 14400 pt (200 in). "
+                         "Use fewer rows or columns, or smaller gaps and margins.");
+    EXPECT_EQ(begun, 0);
+    EXPECT_FALSE(QFile::exists(output));
 }

@@ -241,3 +241,36 @@ TEST_F(ImpositionTest, PagesMustShareOneSize)
         EXPECT_NE(error.find("N-up needs pages of a size"), std::string::npos) << error;
     }
 }
+
+TEST_F(ImpositionTest, SheetSidesBeyondWhatAPdfPageHoldsAreRefused)
+{
+    const struct
+    {
+        const char* name;
+        int rows;
+        int columns;
+        double gap;
+        double margin;
+        int pageWidth;
+        int pageHeight;
+        std::string error;
+    } cases[] = {
+        {"exactly the largest side", 1, 96, 0, 0, 150, 50, ""},
+        {"with gaps and margins to the limit", 2, 95, 0.5, 51.5, 150, 50, ""},
+        {"one point too wide", 1, 96, 0, 0.5, 150, 50,
+         "The N-up sheet would be 14401 x 51 pt; a PDF page side can be at most 14400 pt (200 in). Use fewer rows or "
+         "columns, or smaller gaps and margins."},
+        {"too tall by its gaps", 100, 1, 100, 0, 50, 50,
+         "The N-up sheet would be 50 x 14900 pt; a PDF page side can be at most 14400 pt (200 in). Use fewer rows or "
+         "columns, or smaller gaps and margins."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layout(c.rows, c.columns, c.gap, c.gap, c.margin);
+        const auto document = pagesOf(c.rows * c.columns, c.pageWidth, c.pageHeight);
+        EXPECT_EQ(errorOf(document), c.error.empty() ? "no error" : c.error);
+        const pdf::SizeTemplate<double> sheet = pdf::Imposition::sheetSize(*options, {double(c.pageWidth), double(c.pageHeight)});
+        EXPECT_EQ(modeltest::errorOf([&] { pdf::Imposition::checkSheetSize(sheet); }),
+                  c.error.empty() ? "no error" : c.error);
+    }
+}

@@ -7,6 +7,7 @@
 #include "app/model/TextElement.h"
 #include "app/model/serializer/XmlPackage.h"
 #include "pdf/IPDFDocument.h"
+#include "pdf/support/PdfBuilder.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/qt/model/Blob.h"
 
@@ -74,14 +75,35 @@ TEST(DocumentModel, CreateFromPdfFailuresChangeNothing)
     const QString missing = modeltest::writeTempFile("x", {}) + "-missing.pdf";
     EXPECT_EQ(modeltest::errorOf([&] { fixture.model->createFromPdf(missing); }),
               "Can not open file '" + missing.toStdString() + "'.");
-    for (const QByteArray& content : {QByteArray("not a pdf at all"), QByteArray()}) {
-        SCOPED_TRACE(content.toStdString());
-        const QString path = modeltest::writeTempFile("bad.pdf", content);
-        EXPECT_NE(modeltest::errorOf([&] { fixture.model->createFromPdf(path); }), "no error");
+    pdftest::PdfBuilder encrypted;
+    encrypted.addPage();
+    pdftest::PdfBuilder::WriteOptions password;
+    password.userPassword = "secret";
+    const struct
+    {
+        const char* name;
+        QByteArray content;
+        const char* reason;
+    } cases[] = {
+        {"text", "not a pdf at all", "it is not a PDF file."},
+        {"empty", QByteArray(), "it is not a PDF file."},
+        {"a header and nothing else", "%PDF-1.7\n%%EOF\n", "the PDF file is damaged."},
+        {"encrypted", encrypted.bytes(password), "it is encrypted and needs a password."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = modeltest::writeTempFile("bad.pdf", c.content);
+        EXPECT_EQ(modeltest::errorOf([&] { fixture.model->createFromPdf(path); }),
+                  "Can not open the artwork '" + path.toStdString() + "': " + c.reason);
     }
     EXPECT_EQ(fixture.model->pageTemplates(), pages);
     EXPECT_EQ(fixture.model->pdfData()->data(), bytes);
     EXPECT_EQ(fixture.stack->count(), steps);
+
+    // Artwork bytes of a project say the same.
+    fixture.model->pdfData()->setData(encrypted.bytes(password));
+    EXPECT_EQ(modeltest::errorOf([&] { fixture.model->pdfDocument(); }),
+              "Can not open the project's artwork: it is encrypted and needs a password.");
 }
 
 TEST(PageTemplate, SizeFollowsTheDisplayedCropBox)

@@ -44,14 +44,28 @@ TEST(ExportOptions, DefaultsAndBounds)
         {"columns", 101, 100},
         {"firstRow", 200000, 100000},
         {"numRows", -3, 1},
-        {"gapsHorizontal", len("-20_pt"), len("-20_pt")},
-        {"gapsVertical", len("-2000_pt"), len("-1000_pt")},
+        {"gapsHorizontal", len("-20_pt"), len("0_pt")},
+        {"gapsHorizontal", len("20_pt"), len("20_pt")},
+        {"gapsVertical", len("-2000_pt"), len("0_pt")},
+        {"gapsVertical", len("2000_pt"), len("1000_pt")},
         {"marginLeft", len("-20_pt"), len("0_pt")},
         {"marginBottom", len("1_mm"), len("1_mm")},
         {"marginTop", len("20_in"), len("1000_pt")},
     };
     for (const Case& c : cases)
         modeltest::expectStored(*options, c.name, c.value, c.stored);
+}
+
+TEST(ExportOptions, NegativeGapsReadFromAProjectBecomeZero)
+{
+    modeltest::ProjectFixture fixture;
+    auto options = fixture.model->exportOptions();
+    QVariantMap map = options->serialize();
+    map.insert("gapsHorizontal", QVariant::fromValue(length("-20_pt")));
+    map.insert("gapsVertical", QVariant::fromValue(length("-3_mm")));
+    options->deserialize(map, false);
+    EXPECT_EQ(options->gapsHorizontal(), length("0_pt"));
+    EXPECT_EQ(options->gapsVertical(), length("0_pt"));
 }
 
 TEST(ExportOptions, CloneAndUpdateRecordNoUndo)

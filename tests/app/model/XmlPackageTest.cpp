@@ -165,7 +165,8 @@ TEST(XmlPackage, ReadsAHandWrittenProject)
     EXPECT_EQ(options->rows(), 3);
     EXPECT_TRUE(options->multipleCopies());
     EXPECT_EQ(options->marginLeft(), toolbox::paper::universal_t(5, toolbox::physical::units::millimeters));
-    EXPECT_EQ(options->gapsVertical(), toolbox::paper::universal_t(-2.5, toolbox::physical::units::points));
+    // The file's gap of -2.5 pt: gaps are 0 or more.
+    EXPECT_EQ(options->gapsVertical(), toolbox::paper::universal_t(0, toolbox::physical::units::points));
     EXPECT_EQ(options->firstRow(), 1);
 
     ASSERT_EQ(model->pageTemplates()->count(), 2);

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QMetaType>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -29,10 +30,30 @@ const QString kUnknown = QStringLiteral("unknown");
     throw toolbox::error::exception(text.toStdString(), false);
 }
 
+// A cell of a project's table as its user counts it: "row 2, column 3 of the table" for
+// "table.items[1].items[2].value", "the name of column 3" for "table.columns.items[2].value";
+// empty for any other path.
+QString tableCellOf(const QString& path)
+{
+    static const QRegularExpression cell(QStringLiteral("(^|\\.)table\\.items\\[(\\d+)\\]\\.items\\[(\\d+)\\]"));
+    static const QRegularExpression name(QStringLiteral("(^|\\.)table\\.columns\\.items\\[(\\d+)\\]"));
+    const QRegularExpressionMatch c = cell.match(path);
+    if (c.hasMatch())
+        return QStringLiteral("row %1, column %2 of the table")
+            .arg(c.captured(2).toLongLong() + 1)
+            .arg(c.captured(3).toLongLong() + 1);
+    const QRegularExpressionMatch n = name.match(path);
+    if (n.hasMatch())
+        return QStringLiteral("the name of column %1 of the table").arg(n.captured(2).toLongLong() + 1);
+    return QString();
+}
+
 [[noreturn]] void throwCannotSave(const QString& path, const QString& reason)
 {
-    throw toolbox::error::exception(
-        QStringLiteral("Cannot save '%1': %2").arg(path, reason).toStdString(), false);
+    const QString cell = tableCellOf(path);
+    const QString where =
+        cell.isEmpty() ? QStringLiteral("'%1'").arg(path) : QStringLiteral("'%1' (%2)").arg(path, cell);
+    throw toolbox::error::exception(QStringLiteral("Cannot save %1: %2").arg(where, reason).toStdString(), false);
 }
 
 QString codePoint(uint code)
