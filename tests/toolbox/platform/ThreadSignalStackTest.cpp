@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 #include <vector>
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define SKIP_UNDER_ADDRESS_SANITIZER() GTEST_SKIP() << "the sanitizer gives every thread its own signal stack"
@@ -27,18 +26,17 @@ stack_t currentStack()
     return stack;
 }
 
-bool isMapped(void* address)
+int mappingCount()
 {
-    const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    unsigned char resident = 0;
-    return ::mincore(reinterpret_cast<void*>(std::uintptr_t(address) / page * page), 1, &resident) == 0;
+    std::ifstream maps("/proc/self/maps");
+    return int(std::count(std::istreambuf_iterator<char>(maps), std::istreambuf_iterator<char>(), '\n'));
 }
 
 } // namespace
 
-// A new thread starts without an alternate stack; the call gives it one of its own while it
-// runs, a second call keeps it, and the thread's end releases it.
-TEST(ThreadSignalStack, EachThreadGetsItsOwnStackUntilItEnds)
+// A new thread starts without an alternate stack; the call gives it one of its own, and a second
+// call keeps it.
+TEST(ThreadSignalStack, EachThreadGetsItsOwnStack)
 {
     SKIP_UNDER_ADDRESS_SANITIZER();
     std::vector<void*> stacks(3, nullptr);
@@ -63,8 +61,29 @@ TEST(ThreadSignalStack, EachThreadGetsItsOwnStackUntilItEnds)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(std::set<void*>(stacks.begin(), stacks.end()).size(), stacks.size());
-    for (void* stack : stacks)
-        EXPECT_FALSE(isMapped(stack));
+}
+
+// A freed address may be mapped again at once, so the release shows as mappings that do not
+// grow with the threads that came and went, compared with threads that made no stack (the
+// runtime may keep some per thread).
+TEST(ThreadSignalStack, StackIsReleasedWhenTheThreadEnds)
+{
+    SKIP_UNDER_ADDRESS_SANITIZER();
+    const auto growth = [](bool withStack) {
+        const auto run = [withStack] {
+            std::thread([withStack] {
+                if (withStack)
+                    toolbox::platform::ensureThreadSignalStack();
+            }).join();
+        };
+        run();
+        const int before = mappingCount();
+        for (int i = 0; i < 64; ++i)
+            run();
+        return mappingCount() - before;
+    };
+    const int without = growth(false);
+    EXPECT_LT(growth(true) - without, 32);
 }
 
 // A stack the thread already has is left in place.
