@@ -2,6 +2,7 @@
 
 #include "app/model/PageTemplate.h"
 #include "app/model/StringTable.h"
+#include "toolbox/platform/ThreadSignalStack.h"
 
 namespace app::editor {
 
@@ -14,7 +15,7 @@ AheadEvaluator::AheadEvaluator(const QList<std::shared_ptr<app::model::PageTempl
     , m_slots(std::size_t(threads) * 2)
 {
     for (int i = 0; i < threads; ++i)
-        m_threads.emplace_back([this] { work(); });
+        m_threads.emplace_back([this] { toolbox::platform::ensureThreadSignalStack(); work(); });
 }
 
 AheadEvaluator::~AheadEvaluator()

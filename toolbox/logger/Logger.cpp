@@ -10,6 +10,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include <ext/stdio_filebuf.h>
+#include <fcntl.h>
+
 namespace toolbox {
 
 const char* const logger::logstream::typenames[4] = {
@@ -49,7 +52,7 @@ void logger::initialize(const std::filesystem::path& relative, eFolder kind)
 void logger::set_log_path(const std::filesystem::path& absolute)
 {
     std::lock_guard<std::mutex> lock(mutex);
-    if (logFile.is_open())
+    if (logBuffer)
         throw std::runtime_error("Logger initializer must be called only once");
     path = absolute;
     privateBase.clear();
@@ -70,7 +73,7 @@ void logger::prepare_file_stream()
     // Under the mutex, so threads retrying a failed open never open the file twice.
     std::lock_guard<std::mutex> lock(mutex);
     try {
-        if (logFile.is_open() || path.empty())
+        if (logBuffer || path.empty())
             return;
         if (!privateBase.empty()) {
             // A link or another user's folder planted in a shared temporary folder must not
@@ -85,8 +88,11 @@ void logger::prepare_file_stream()
         } else {
             std::filesystem::create_directories(path.parent_path());
         }
-        logFile.clear();
-        logFile.open(path, std::ios::out | std::ios::trunc);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            logBuffer = std::make_unique<__gnu_cxx::stdio_filebuf<char>>(fd, std::ios::out);
+            logFile.rdbuf(logBuffer.get());
+        }
     } catch (...) {
         std::fputs("logger encountered internal error in logger::prepare_file_stream()", stderr);
     }
@@ -133,7 +139,7 @@ logger::logstream::~logstream()
             out << text;
             out.flush();
         }
-        if ((targets & file) && owner->logFile.is_open()) {
+        if ((targets & file) && owner->logBuffer) {
             owner->logFile << prefix.str() << label << text;
             owner->logFile.flush();
         }

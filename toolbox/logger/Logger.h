@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <ostream>
 #include <sstream>
@@ -56,7 +57,9 @@ private:
     friend class logstream;
 
     std::mutex mutex;
-    std::ofstream logFile;
+    // Opened close-on-exec: a program we start (the crash reporter) must not hold the log.
+    std::unique_ptr<std::filebuf> logBuffer;
+    std::ostream logFile {nullptr};
     std::filesystem::path path;
     // Set by initialize for the temporary folder: the folders below it must be private.
     std::filesystem::path privateBase;

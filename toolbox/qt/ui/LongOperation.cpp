@@ -1,6 +1,7 @@
 #include "toolbox/qt/ui/LongOperation.h"
 
 #include "toolbox/logger/Logger.h"
+#include "toolbox/platform/ThreadSignalStack.h"
 
 #include <QQmlEngine>
 #include <QThreadPool>
@@ -163,6 +164,7 @@ void LongOperation::setResult(ResultPtr result)
 
 void LongOperation::run()
 {
+    platform::ensureThreadSignalStack();
     Worker worker;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
