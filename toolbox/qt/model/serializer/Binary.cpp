@@ -115,8 +115,10 @@ QVariantMap Binary::deserialize(QIODevice* device)
     QDataStream stream(device);
     stream.setVersion(kStreamVersion);
     // Qt's reader would recurse without limit on a crafted stream. Only maps, lists and
-    // variants holding variants are levels; the top map is level 1.
-    const toolbox::qt::BoundedVariantReader::Rules rules{maxNestingDepth, false, {}, {}};
+    // variants holding variants are levels; the top map is level 1. Leaves are what models
+    // hold: Qt's readers of other types (images, pixmaps, ...) trust stored sizes.
+    const toolbox::qt::BoundedVariantReader::Rules rules{maxNestingDepth, false, {},
+                                                         toolbox::qt::modelLeafTypes()};
     int depth = 0;
     toolbox::qt::BoundedVariantReader reader(stream, rules, depth);
     QVariantMap map = reader.readMap();
