@@ -15,7 +15,8 @@ public:
 
     explicit Binary(VersionHandlerPtr handler);
 
-    // A stream that ends early or holds an unknown type gives an empty map. Throws
+    // A stream that ends early, holds an unknown type or a leaf outside modelLeafTypes()
+    // (toolbox/qt/BoundedVariantReader.h) gives an empty map. Throws
     // toolbox::error::exception (not fatal) when maps, lists and variants holding variants nest
     // deeper than maxNestingDepth. Exceptions of registered stream operators pass through.
     QVariantMap deserialize(QIODevice* device) override;
