@@ -99,6 +99,11 @@ void checkStreamable(const QVariant& value, const QString& path, int depth)
         throwCannotSave(path, QStringLiteral("the type '%1' cannot be written to a data stream.")
                                   .arg(QString::fromUtf8(value.typeName())));
     }
+    // What the reader would refuse is not written: a document saved must read back.
+    if (!toolbox::qt::modelLeafTypes().contains(type)) {
+        throwCannotSave(path, QStringLiteral("the type '%1' is not a value that documents hold.")
+                                  .arg(QString::fromUtf8(value.typeName())));
+    }
 }
 
 } // namespace

@@ -20,9 +20,10 @@ public:
     // toolbox::error::exception (not fatal) when maps, lists and variants holding variants nest
     // deeper than maxNestingDepth. Exceptions of registered stream operators pass through.
     QVariantMap deserialize(QIODevice* device) override;
-    // Throws toolbox::error::exception, before writing anything, for a leaf whose type has no
-    // stream operators (or a date and time in a time zone this system does not know) or nesting
-    // deeper than maxNestingDepth, and after a failed write.
+    // Throws toolbox::error::exception, before writing anything, for a leaf the reader would
+    // refuse (a type outside modelLeafTypes() or without stream operators, a date and time in a
+    // time zone this system does not know) or nesting deeper than maxNestingDepth, and after a
+    // failed write.
     void serialize(const QVariantMap& map, QIODevice* device) override;
 };
 

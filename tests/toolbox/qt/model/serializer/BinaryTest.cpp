@@ -256,6 +256,19 @@ TEST(BinarySerializer, LeavesModelsDoNotHoldAreRefused)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        // Nor are they written: what saves must read back.
+        Binary binary(makeHandler());
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        try {
+            binary.save({{"root", QVariantMap{{"v", c.value}}}}, &buffer);
+            ADD_FAILURE() << "saved";
+        } catch (const toolbox::error::exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot save 'root.v': the type '" + std::string(c.value.typeName()) +
+                                                 "' is not a value that documents hold.");
+        }
+        EXPECT_TRUE(buffer.data().isEmpty());
+
         const QByteArray inRoot = mapHolding(QVariantMap{{"kind", QVariant::fromValue(Symbology::QRCode)},
                                                          {"v", c.value}});
         EXPECT_TRUE(read(mapHolding(c.value)).isEmpty());
