@@ -4,6 +4,7 @@
 #include "pdf/Name.h"
 #include "pdf/Reference.h"
 #include "pdf/Stream.h"
+#include "toolbox/qt/BoundedVariantReader.h"
 
 #include <QDataStream>
 
@@ -16,6 +17,7 @@ void registerMetaTypes()
         qRegisterMetaTypeStreamOperators<ReferencePtr>("pdf::ReferencePtr");
         qRegisterMetaTypeStreamOperators<StreamPtr>("pdf::StreamPtr");
         qRegisterMetaTypeStreamOperators<ColorPtr>("pdf::ColorPtr");
+        toolbox::qt::addModelLeafType(qMetaTypeId<ColorPtr>());
         QMetaType::registerConverter<ColorPtr, QString>([](const ColorPtr& color) { return Color::asQString(color); });
         QMetaType::registerConverter<QString, ColorPtr>([](const QString& text) { return Color::fromQString(text); });
         return true;

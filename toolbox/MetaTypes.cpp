@@ -1,6 +1,7 @@
 #include "toolbox/MetaTypes.h"
 
 #include "toolbox/paper/MultiUnit.h"
+#include "toolbox/qt/BoundedVariantReader.h"
 #include "toolbox/qt/model/ModelMetaTypes.h"
 #include "toolbox/qt/ui/UtilityMetaTypes.h"
 
@@ -16,6 +17,7 @@ void registerLength(const char* name, const char* shortName)
     qRegisterMetaType<Length>(name);
     qRegisterMetaType<Length>(shortName);  // alias without the toolbox prefix
     qRegisterMetaTypeStreamOperators<Length>(name);
+    qt::addModelLeafType(qMetaTypeId<Length>());
     QMetaType::registerConverter<Length, QString>(&Length::toString);
     QMetaType::registerConverter<QString, Length>(&Length::fromString);
     QMetaType::registerComparators<Length>();

@@ -13,6 +13,7 @@
 #include "app/runtime/MessageDispatcher.h"
 #include "pdf/PdfMetaTypes.h"
 #include "toolbox/MetaTypes.h"
+#include "toolbox/qt/BoundedVariantReader.h"
 #include "toolbox/qt/animation/Animation.h"
 #include "toolbox/qt/animation/Key.h"
 #include "toolbox/qt/animation/Timeline.h"
@@ -22,7 +23,9 @@
 #include "toolbox/qt/model/SubmodelsList.h"
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QImage>
+#include <QMetaEnum>
 #include <QMetaType>
 
 namespace app::model {
@@ -62,12 +65,22 @@ void registerToolboxTypesOnce()
     registerClass<animation::Timeline>("toolbox::qt::model::animation::Timeline");
 }
 
+// Registered under its full name, with stream operators, and listed among the leaves the
+// readers of model data accept.
+template <typename Enum>
+void registerEnum(const char* name)
+{
+    qRegisterMetaType<Enum>(name);
+    qRegisterMetaTypeStreamOperators<Enum>(name);
+    toolbox::qt::addModelLeafType(qMetaTypeId<Enum>());
+}
+
 void registerSymbology()
 {
     using Symbology = BarcodeElement::Symbology;
     QMetaType::registerConverter<Symbology, int>([](Symbology value) { return int(value); });
     QMetaType::registerConverter<int, Symbology>([](int value) { return Symbology(value & 0xFF); });
-    qRegisterMetaTypeStreamOperators<Symbology>("app::model::BarcodeElement::Symbology");
+    registerEnum<Symbology>("app::model::BarcodeElement::Symbology");
 }
 
 void registerModelClasses()
@@ -88,9 +101,9 @@ void registerModelClasses()
     // Classes built by name without a registered attribute holding them.
     registerClass<ElementsList>("app::model::ElementsList");
     registerClass<PathElementBase>("app::model::PathElementBase");
-    qRegisterMetaType<GraphicsElement::BackgroundMode>();
-    qRegisterMetaType<TextElement::LineMode>();
-    qRegisterMetaType<ImageElement::FitMode>();
+    registerEnum<GraphicsElement::BackgroundMode>("app::model::GraphicsElement::BackgroundMode");
+    registerEnum<TextElement::LineMode>("app::model::TextElement::LineMode");
+    registerEnum<ImageElement::FitMode>("app::model::ImageElement::FitMode");
 }
 
 void registerAll()
@@ -106,17 +119,70 @@ void registerAll()
 
 } // namespace
 
-QDataStream& operator<<(QDataStream& stream, BarcodeElement::Symbology value)
+namespace {
+
+template <typename Enum>
+QDataStream& writeEnum(QDataStream& stream, Enum value)
 {
     return stream << qint32(value);
 }
 
-QDataStream& operator>>(QDataStream& stream, BarcodeElement::Symbology& value)
+template <typename Enum>
+QDataStream& readEnum(QDataStream& stream, Enum& value)
 {
     qint32 stored = 0;
     stream >> stored;
-    value = BarcodeElement::Symbology(stored & 0xFF);
+    if (stream.status() != QDataStream::Ok)
+        return stream;
+    const int low = stored & 0xFF;
+    if (!QMetaEnum::fromType<Enum>().valueToKey(low)) {
+        stream.setStatus(QDataStream::ReadCorruptData);
+        return stream;
+    }
+    value = Enum(low);
     return stream;
+}
+
+} // namespace
+
+QDataStream& operator<<(QDataStream& stream, BarcodeElement::Symbology value)
+{
+    return writeEnum(stream, value);
+}
+
+QDataStream& operator>>(QDataStream& stream, BarcodeElement::Symbology& value)
+{
+    return readEnum(stream, value);
+}
+
+QDataStream& operator<<(QDataStream& stream, GraphicsElement::BackgroundMode value)
+{
+    return writeEnum(stream, value);
+}
+
+QDataStream& operator>>(QDataStream& stream, GraphicsElement::BackgroundMode& value)
+{
+    return readEnum(stream, value);
+}
+
+QDataStream& operator<<(QDataStream& stream, TextElement::LineMode value)
+{
+    return writeEnum(stream, value);
+}
+
+QDataStream& operator>>(QDataStream& stream, TextElement::LineMode& value)
+{
+    return readEnum(stream, value);
+}
+
+QDataStream& operator<<(QDataStream& stream, ImageElement::FitMode value)
+{
+    return writeEnum(stream, value);
+}
+
+QDataStream& operator>>(QDataStream& stream, ImageElement::FitMode& value)
+{
+    return readEnum(stream, value);
 }
 
 void registerToolboxMetaTypes()

@@ -17,6 +17,8 @@ class DataStore;
 } // namespace toolbox::qt::model
 
 #include "app/model/BarcodeElement.h"
+#include "app/model/ImageElement.h"
+#include "app/model/TextElement.h"
 
 namespace app::model {
 class UniVector2;
@@ -34,9 +36,16 @@ class ExportOptions;
 class CloningOptions;
 class DocumentModel;
 
-// A symbology travels in a data stream as a qint32; reading keeps its low 8 bits.
+// The model's enumerations travel in a data stream as a qint32; reading keeps its low 8 bits.
+// Bits that name no enumerator mark the stream ReadCorruptData and leave the value unchanged.
 QDataStream& operator<<(QDataStream& stream, BarcodeElement::Symbology value);
 QDataStream& operator>>(QDataStream& stream, BarcodeElement::Symbology& value);
+QDataStream& operator<<(QDataStream& stream, GraphicsElement::BackgroundMode value);
+QDataStream& operator>>(QDataStream& stream, GraphicsElement::BackgroundMode& value);
+QDataStream& operator<<(QDataStream& stream, TextElement::LineMode value);
+QDataStream& operator>>(QDataStream& stream, TextElement::LineMode& value);
+QDataStream& operator<<(QDataStream& stream, ImageElement::FitMode value);
+QDataStream& operator>>(QDataStream& stream, ImageElement::FitMode& value);
 } // namespace app::model
 
 #define STUBCRAFT_DECLARE_MODEL_POINTERS(T) \

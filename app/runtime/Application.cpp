@@ -12,6 +12,7 @@
 #include "toolbox/MetaTypes.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
+#include "toolbox/platform/Folders.h"
 
 #include <QFileOpenEvent>
 #include <QFontDatabase>
@@ -165,6 +166,10 @@ void applicationStartup(GlobalInitializer*, Application*)
     // Creates or empties the log file.
     toolbox::logger::logstream(toolbox::logger::instance(), toolbox::logger::information,
                                toolbox::logger::both);
+    std::string passedOver;
+    toolbox::platform::temporaryFolder(&passedOver);
+    if (!passedOver.empty())
+        TOOLBOX_LOG_WARNING << "The temporary folder: " << passedOver;
 
     BreakpadLib::SetupHandler(QStringLiteral("Stubcraft"));
 

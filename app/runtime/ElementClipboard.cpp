@@ -48,7 +48,10 @@ QVariantMap elementFromClipboardBytes(const QByteArray& bytes)
 {
     QDataStream stream(bytes);
     prepare(stream);
-    const toolbox::qt::BoundedVariantReader::Rules rules{maxClipboardDepth, false, {}, {}};
+    // Only what element maps hold is read at all: any program may put bytes here, and Qt's
+    // readers of other types (a PNG in an image value, say) decode before any check could run.
+    const toolbox::qt::BoundedVariantReader::Rules rules{maxClipboardDepth, false, {},
+                                                         toolbox::qt::modelLeafTypes()};
     int depth = 0;
     QVariantMap map;
     try {

@@ -21,8 +21,9 @@ void copyElementToClipboard(const QVariantMap& map);
 
 // The map on the clipboard, or an empty map when there is none or it cannot be trusted: the
 // clipboard is outside input (any program may put bytes under the type), so a stream that does
-// not read cleanly, or a map whose class entry is not one of pasteableElementClasses(), gives an
-// empty map. Nesting is bounded while reading.
+// not read cleanly, holds a leaf of a type that element maps do not hold (see
+// toolbox::qt::modelLeafTypes), or a map whose class entry is not one of
+// pasteableElementClasses(), gives an empty map. Nesting is bounded while reading.
 QVariantMap elementFromClipboard();
 
 // Whether the clipboard holds data of the MIME type (whatever it contains).

@@ -172,21 +172,27 @@ void QtErrorHandling::checkForReportedErrors()
             break;
         }
     }
-    showReport(description, true);
-    // Queued behind the fatal dialog (and any error dialog of this batch), so the loop ends only
-    // once the user has seen it; a loop that has not started yet ends as soon as it runs.
-    if (QCoreApplication::instance())
-        QTimer::singleShot(0, [exit = m_exit] { exit(-1); });
+    // QCoreApplication::exit ends every loop of the thread, the dialog's own one too, so the
+    // exit is asked for only once the fatal dialog has returned. Without a dialog the exit is
+    // queued behind this batch's work; a loop that has not started yet ends as soon as it runs.
+    std::function<void()> exitAfterwards = [exit = m_exit] { exit(-1); };
+    if (!postReport(description, true, exitAfterwards) && QCoreApplication::instance())
+        QTimer::singleShot(0, exitAfterwards);
     m_fatalShown = true;
 }
 
 void QtErrorHandling::showReport(const std::string& text, bool fatal)
 {
+    postReport(text, fatal, nullptr);
+}
+
+bool QtErrorHandling::postReport(const std::string& text, bool fatal, std::function<void()> afterwards)
+{
     if (m_fatalShown)
-        return;
+        return false;
     QWidget* parent = reportParent();
     if (!parent)
-        return;
+        return false;
     QString dialogText = QString::fromStdString(text);
     QString logFolder;
     if (fatal) {
@@ -195,12 +201,15 @@ void QtErrorHandling::showReport(const std::string& text, bool fatal)
     }
     // Opened from the event loop once the current work has returned; posted calls run in order.
     QPointer<QWidget> guardedParent(parent);
-    QTimer::singleShot(0, [dialogText, logFolder, guardedParent] {
+    QTimer::singleShot(0, [dialogText, logFolder, guardedParent, afterwards] {
         if (!logFolder.isEmpty())
             QDesktopServices::openUrl(QUrl::fromLocalFile(logFolder));
         toolbox::qt::ui::message_box::alert(QStringLiteral("Stubcraft"), dialogText, QString(),
                                             guardedParent.data());
+        if (afterwards)
+            afterwards();
     });
+    return true;
 }
 
 QList<QObject*> QtErrorHandling::reports() const

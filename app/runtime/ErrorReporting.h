@@ -78,6 +78,10 @@ public slots:
     void checkForReportedErrors();
 
 private:
+    // showReport, running `afterwards` once the posted dialog was closed; false when no dialog
+    // was posted (then `afterwards` never runs).
+    bool postReport(const std::string& text, bool fatal, std::function<void()> afterwards);
+
     QMutex m_mutex;
     std::vector<toolbox::error::event> m_pending;
     bool m_fatalShown = false;

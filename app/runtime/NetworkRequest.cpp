@@ -23,6 +23,13 @@ QString networkError(int code, const QString& text)
     return QStringLiteral("Error code: %1, error message: %2").arg(code).arg(text);
 }
 
+// A reply whose body is not the plain bytes asked for ("identity" is the plain form).
+bool isEncoded(const QNetworkReply& reply)
+{
+    const QByteArray encoding = reply.rawHeader(QByteArrayLiteral("Content-Encoding")).trimmed();
+    return !encoding.isEmpty() && encoding.toLower() != "identity";
+}
+
 } // namespace
 
 NetworkRequest::NetworkRequest(QObject* parent)
@@ -96,9 +103,19 @@ void NetworkRequest::send(const QUrl& url)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
+    // Asked for by name, so that Qt inflates nothing: the size cap then counts the bytes that
+    // arrive, and a small compressed body cannot unfold into gigabytes.
+    request.setRawHeader(QByteArrayLiteral("Accept-Encoding"), QByteArrayLiteral("identity"));
     m_tooLarge = false;
+    m_encoded = false;
     m_current = m_manager->get(request);
     QNetworkReply* pending = m_current;
+    connect(pending, &QNetworkReply::metaDataChanged, this, [this, pending] {
+        if (isEncoded(*pending)) {
+            m_encoded = true;
+            pending->abort();
+        }
+    });
     connect(pending, &QNetworkReply::downloadProgress, this,
             [this, pending](qint64 received, qint64 total) {
                 // Stop before a large body is held in memory.
@@ -144,6 +161,11 @@ void NetworkRequest::handle(QNetworkReply* answer)
     if (m_timedOut) {
         error(networkError(QNetworkReply::TimeoutError,
                            QStringLiteral("No answer within %1 ms").arg(m_transport.timeoutMs)));
+        return;
+    }
+    if (m_encoded || isEncoded(*answer)) {
+        error(QStringLiteral("The update reply is encoded (%1); only plain replies are read")
+                  .arg(QString::fromLatin1(answer->rawHeader(QByteArrayLiteral("Content-Encoding")))));
         return;
     }
     if (m_tooLarge) {

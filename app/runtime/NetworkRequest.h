@@ -15,8 +15,9 @@ class QTimer;
 //
 // A redirect is followed only to an https URL (anything else fails as a network error), at most
 // maxRedirects times per request, and never to a URL already followed in the request (a cycle).
-// The whole request, redirects included, has a time-out, and the body is read only up to
-// maxBodyBytes. GUI thread only.
+// The whole request, redirects included, has a time-out. The request asks for the plain body
+// ("Accept-Encoding: identity") and a reply that names a Content-Encoding fails, so the body
+// is read only up to maxBodyBytes as they arrive. GUI thread only.
 class NetworkRequest : public QObject
 {
     Q_OBJECT
@@ -72,5 +73,6 @@ private:
     QNetworkReply* m_current = nullptr;
     bool m_busy = false;
     bool m_tooLarge = false;
+    bool m_encoded = false;
     bool m_timedOut = false;
 };

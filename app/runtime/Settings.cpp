@@ -24,6 +24,27 @@ Settings::Settings()
                                           QStringLiteral("Velloran"),
                                           QStringLiteral("Stubcraft")))
 {
+    checkStore();
+}
+
+// A store that cannot keep what is set loses the user's choices at exit without a word from Qt;
+// the log says so once.
+void Settings::checkStore()
+{
+    if (m_storeWarned)
+        return;
+    QString problem;
+    if (qEnvironmentVariableIsEmpty("HOME") && qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        problem = QStringLiteral("HOME is not set");
+    else if (m_store->status() == QSettings::AccessError || !m_store->isWritable())
+        problem = QStringLiteral("the file or its folder cannot be written");
+    else if (m_store->status() == QSettings::FormatError)
+        problem = QStringLiteral("the file cannot be read");
+    if (problem.isEmpty())
+        return;
+    m_storeWarned = true;
+    TOOLBOX_LOG_WARNING << "Settings may not be kept: " << problem.toStdString() << " (settings file '"
+                        << m_store->fileName().toStdString() << "')";
 }
 
 Settings::~Settings() = default;
@@ -41,6 +62,8 @@ void Settings::set(const QString& paramName, const QVariant& val, const QString&
     if (m_store->contains(paramName) && m_store->value(paramName) == stored)
         return;
     m_store->setValue(paramName, stored);
+    m_store->sync();
+    checkStore();
     if (paramName == measurementKey)
         m_units = toolbox::physical::units::none;
     emit parameterChanged(paramName);

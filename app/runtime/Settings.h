@@ -131,7 +131,11 @@ signals:
 private:
     template <typename T>
     T read(const QString& key, const T& def) const;
+    // Logs one warning when the store cannot keep settings (HOME unset, a file or folder that
+    // cannot be written, a write that failed); later calls stay silent.
+    void checkStore();
 
     std::unique_ptr<QSettings> m_store;
+    bool m_storeWarned = false;
     toolbox::physical::units::length m_units = toolbox::physical::units::none;
 };

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QTimer>
+#include <QUrl>
 
 bool UpdateChecker::m_firstTime = true;
 
@@ -83,6 +84,13 @@ void UpdateChecker::onReply(const QVariantMap& map)
     if (version.isEmpty() || date.isEmpty() || url.isEmpty()) {
         fail(QStringLiteral("Error checking for updates: version = %1, date = %2, url = %3")
                  .arg(version, date, url));
+        return;
+    }
+    // The page is opened in the browser when the user says "Yes": nothing but a web address.
+    const QUrl page(url, QUrl::StrictMode);
+    if (!page.isValid() || page.scheme() != QLatin1String("https") || page.host().isEmpty()) {
+        fail(QStringLiteral("Error checking for updates: the update page is no https address: %1")
+                 .arg(url));
         return;
     }
     if (!VersionChecker::needUpdate(m_currentVersion, version)) {

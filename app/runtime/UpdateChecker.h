@@ -31,6 +31,8 @@ public:
     void checkAtStartup();
     void doStart();
     void onLater();
+    // A reply with "error", with "version", "build-date" or "url" empty, or whose "url" is no
+    // valid https address with a host ends as status "error"; otherwise "none" or "free".
     void onReply(const QVariantMap& map);
 
     // Tests only.

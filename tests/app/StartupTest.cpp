@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -85,6 +87,25 @@ TEST_F(StartupTest, GuiModeRunsTheWholeStartUpAndExitsCleanly)
     ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
     EXPECT_TRUE(settings.readAll().contains("AppleShowScrollBars=Always"));
     EXPECT_EQ(QFile::permissions(world.filePath("tmp/Stubcraft")) & QFile::ReadOther, 0);
+}
+
+// A TMPDIR that does not exist is passed over with a warning that names it and the reason.
+TEST_F(StartupTest, MissingTmpdirIsNamedWithTheReason)
+{
+    QProcess process;
+    QProcessEnvironment env = environment();
+    const QString missing = world.filePath("missing");
+    env.insert("TMPDIR", missing);
+    process.setProcessEnvironment(env);
+    process.start(STUBCRAFT_EXECUTABLE, QStringList());
+    ASSERT_TRUE(process.waitForFinished(30000));
+    EXPECT_EQ(process.exitCode(), 0);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    const QString expected = QStringLiteral("WARNING:     The temporary folder: TMPDIR '%1' is not used: No "
+                                            "such file or directory; using '/tmp/stubcraft-%2'\n")
+                                 .arg(missing)
+                                 .arg(::getuid());
+    EXPECT_TRUE(out.contains(expected)) << out.toStdString();
 }
 
 TEST_F(StartupTest, CommandLineModeReportsNotImplemented)

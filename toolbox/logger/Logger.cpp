@@ -78,10 +78,14 @@ void logger::prepare_file_stream()
         if (!privateBase.empty()) {
             // A link or another user's folder planted in a shared temporary folder must not
             // make us truncate a file elsewhere.
-            if (!platform::ensurePrivateFolders(privateBase,
-                                                path.parent_path().lexically_relative(privateBase))) {
-                if (!refused)
-                    std::fputs("logger refused a log folder that is not private to the user\n", stderr);
+            const std::string problem = platform::privateFoldersProblem(
+                privateBase, path.parent_path().lexically_relative(privateBase));
+            if (!problem.empty()) {
+                if (!refused) {
+                    const std::string line = "logger refused the log folder " + path.parent_path().string() +
+                                             ": " + problem + "; the log goes to the console only\n";
+                    std::fputs(line.c_str(), stderr);
+                }
                 refused = true;
                 return;
             }

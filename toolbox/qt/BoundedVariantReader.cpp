@@ -3,6 +3,8 @@
 #include <QDataStream>
 #include <QIODevice>
 #include <QMetaType>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QtEndian>
 
 #include <new>
@@ -35,7 +37,38 @@ private:
     int& m_depth;
 };
 
+struct ModelLeaves
+{
+    QMutex mutex;
+    QSet<int> types{
+        QMetaType::UnknownType, QMetaType::Bool,     QMetaType::Int,       QMetaType::UInt,
+        QMetaType::LongLong,    QMetaType::ULongLong, QMetaType::Double,   QMetaType::Float,
+        QMetaType::QString,     QMetaType::QByteArray, QMetaType::QDate,   QMetaType::QTime,
+        QMetaType::QDateTime,   QMetaType::QUrl,      QMetaType::QUuid,
+    };
+};
+
+ModelLeaves& modelLeaves()
+{
+    static ModelLeaves leaves;
+    return leaves;
+}
+
 } // namespace
+
+QSet<int> modelLeafTypes()
+{
+    ModelLeaves& leaves = modelLeaves();
+    const QMutexLocker lock(&leaves.mutex);
+    return leaves.types;
+}
+
+void addModelLeafType(int type)
+{
+    ModelLeaves& leaves = modelLeaves();
+    const QMutexLocker lock(&leaves.mutex);
+    leaves.types.insert(type);
+}
 
 BoundedVariantReader::BoundedVariantReader(QDataStream& stream, const Rules& rules, int& depth)
     : m_stream(stream)

@@ -95,4 +95,15 @@ private:
     bool m_tooDeep = false;
 };
 
+// The leaves that model data holds, for readers of model maps from outside (the data-stream
+// form of a document, the element clipboard) to give as Rules::allowedLeaves: absent values,
+// bools, numbers, strings, byte arrays, dates, times, URLs and UUIDs, whose readers take what
+// they hold from the stream itself, and the user types added below. Thread-safe.
+QSet<int> modelLeafTypes();
+
+// Adds a registered user type to modelLeafTypes(): for a type that models keep as a value and
+// whose stream operators read a bounded value (colours, lengths, the model's enumerations).
+// Registration code calls it next to qRegisterMetaTypeStreamOperators. Thread-safe.
+void addModelLeafType(int type);
+
 } // namespace toolbox::qt

@@ -4,7 +4,10 @@
 
 #include <QClipboard>
 #include <QDataStream>
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
+#include <QRandomGenerator>
 #include <QMimeData>
 
 namespace {
@@ -106,6 +109,18 @@ TEST(ElementClipboard, HostileBytesGiveAnEmptyMap)
         deep += le32(QMetaType::QVariantList) + QByteArray(1, '\0') + le32(1);
     deep += le32(QMetaType::Int) + QByteArray(1, '\0') + le32(1);
 
+    // Noise does not compress: the image's stream form is a large PNG.
+    QImage noise(400, 400, QImage::Format_RGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, random.generate());
+    const auto textElementWith = [](const QVariant& value) {
+        return elementClipboardBytes({{elementClassNameKey, QStringLiteral("app::model::TextElement")},
+                                      {"column", QStringLiteral("A")},
+                                      {"value", value}});
+    };
+
     const struct
     {
         const char* name;
@@ -128,6 +143,11 @@ TEST(ElementClipboard, HostileBytesGiveAnEmptyMap)
          le32(1) + utf16("a") + le32(QMetaType::User) + QByteArray(1, '\0') + le32(6) +
              QByteArray("NoSuchType\0", 11)},
         {"nested too deep", deep},
+        {"image value in a text element", textElementWith(noise)},
+        {"image inside a list", textElementWith(QVariantList{1, noise})},
+        {"Qt colour value", textElementWith(QColor(Qt::red))},
+        {"string list value", textElementWith(QStringList{"a"})},
+        {"rectangle value", textElementWith(QRect(0, 0, 2, 2))},
         {"garbage", QByteArray::fromHex("deadbeefdeadbeefdeadbeef00ff00ff")},
     };
     for (const auto& c : cases) {

@@ -14,6 +14,9 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QApplication>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -200,6 +203,48 @@ TEST_F(ErrorReportingTest, WorkerBatchShowsDialogsInOrderThenEndsTheLoop)
     settle();
     EXPECT_EQ(dialogs.size(), 2);
     EXPECT_EQ(types(handling), QStringList({"Error", "Fatal Error", "Error", "Fatal Error"}));
+}
+
+// The real box, with Qt's own exit: ending the loop must not close the box under the user.
+// QCoreApplication::exit leaves the thread unable to run loops again, so this runs in a child
+// process that reports what it saw.
+TEST_F(ErrorReportingTest, FatalDialogStaysUpUntilTheUserClosesIt)
+{
+    const auto run = [this] {
+        message_box::setAnswerHook(nullptr);
+        window->show();
+        QtErrorHandling handling;
+        bool clicked = false;
+        bool exitedBeforeClick = false;
+        handling.setExitFunction([&](int status) {
+            exitedBeforeClick = !clicked;
+            QCoreApplication::exit(status);
+        });
+        bool boxUpAtClick = false;
+        bool textShown = false;
+        QTimer::singleShot(300, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            boxUpAtClick = box && box->isVisible();
+            if (!box)
+                return;
+            textShown = box->text() == fatalText("\nError description:\ndisk gone\n");
+            clicked = true;
+            box->buttons().front()->click();
+        });
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, [&loop] { loop.exit(1); });
+        QTimer::singleShot(0, &loop, [&] { handling.addEvent(makeEvent(3, "disk gone")); });
+        const int status = loop.exec();
+        fprintf(stderr, "status %d, box up at click %d, text %d, exit before click %d, box left %d\n",
+                status, int(boxUpAtClick), int(textShown), int(exitedBeforeClick),
+                int(QApplication::activeModalWidget() != nullptr));
+        std::_Exit(0);
+    };
+    const std::string style = ::testing::FLAGS_gtest_death_test_style;
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(run(), ::testing::ExitedWithCode(0),
+                "status -1, box up at click 1, text 1, exit before click 0, box left 0");
+    ::testing::FLAGS_gtest_death_test_style = style;
 }
 
 TEST_F(ErrorReportingTest, FatalDescriptionComesFromTheFirstShownFatalEvent)

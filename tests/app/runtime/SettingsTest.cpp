@@ -11,6 +11,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "toolbox/logger/Logger.h"
+
+#include <cstdlib>
+#include <optional>
+#include <sstream>
+#include <string>
+
 namespace {
 
 // Every test gets a store of its own in a temporary folder, never the user's settings.
@@ -271,3 +278,95 @@ TEST_F(SettingsTest, StoredValuesOfAnotherTypeAreConverted)
 }
 
 #include "SettingsTest.moc"
+
+namespace {
+
+// Sets (or, with nullopt, removes) an environment variable and puts it back afterwards.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const std::optional<std::string>& value)
+        : name(name)
+    {
+        if (const char* old = std::getenv(name))
+            saved = old;
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (saved)
+            ::setenv(name, saved->c_str(), 1);
+        else
+            ::unsetenv(name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> saved;
+};
+
+int countOf(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A store that cannot keep settings says so once, naming the file and the reason; Qt itself
+// would lose them silently at exit.
+TEST_F(SettingsTest, StoreThatCannotKeepSettingsIsLoggedOnce)
+{
+    QFile plainFile(folder.filePath("a-file"));
+    ASSERT_TRUE(plainFile.open(QIODevice::WriteOnly));
+    plainFile.close();
+    ASSERT_TRUE(QDir(folder.path()).mkpath("file-is-a-folder/Velloran/Stubcraft.conf"));
+
+    const struct
+    {
+        const char* name;
+        QString store;  // the settings folder
+        std::optional<std::string> home;
+        std::string reason;  // empty: no warning
+    } rows[] = {
+        {"healthy store", folder.filePath("fine"), std::string("/home/someone"), ""},
+        {"folder below a plain file", folder.filePath("a-file/below"), std::string("/home/someone"),
+         "the file or its folder cannot be written"},
+        {"settings file is a folder", folder.filePath("file-is-a-folder"), std::string("/home/someone"),
+         "the file or its folder cannot be written"},
+        {"HOME unset", folder.filePath("no-home"), std::nullopt, "HOME is not set"},
+        {"HOME empty", folder.filePath("no-home"), std::string(""), "HOME is not set"},
+    };
+    const ScopedEnv xdg("XDG_CONFIG_HOME", std::nullopt);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const ScopedEnv home("HOME", row.home);
+        std::ostringstream log;
+        toolbox::logger::instance().setConsoleStreams(&log, &log);
+        settings.reset();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, row.store);
+        settings = std::make_unique<Settings>();
+        settings->set("a", 1);
+        settings->set("b", 2);
+        toolbox::logger::instance().setConsoleStreams(nullptr, nullptr);
+
+        const std::string text = log.str();
+        if (row.reason.empty()) {
+            EXPECT_EQ(text, "");
+            continue;
+        }
+        EXPECT_EQ(countOf(text, "Settings may not be kept"), 1) << text;
+        const std::string expected = "WARNING:     Settings may not be kept: " + row.reason + " (settings file '" +
+                                     (row.store + "/Velloran/Stubcraft.conf").toStdString() + "')\n";
+        EXPECT_EQ(text, expected);
+    }
+    settings.reset();
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+}

@@ -13,12 +13,16 @@
 
 #include <QCoreApplication>
 #include <QNetworkReply>
+#include <QProcess>
+#include <QSslConfiguration>
 #include <QSettings>
 #include <QSysInfo>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <stdexcept>
+
+#include <zlib.h>
 
 namespace {
 
@@ -56,6 +60,93 @@ QByteArray offer(const QByteArray& version, const QByteArray& extra = QByteArray
            "\"url\": \"https://example.org/" + version + "\"" + extra + "}";
 }
 
+// The bytes in the gzip (format 31) or zlib (15) wrapping.
+QByteArray compressed(const QByteArray& bytes, int windowBits)
+{
+    z_stream stream{};
+    EXPECT_EQ(deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY), Z_OK);
+    QByteArray out(int(deflateBound(&stream, uLong(bytes.size()))) + 64, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+    out.resize(int(stream.total_out));
+    deflateEnd(&stream);
+    return out;
+}
+
+// A throwaway certificate authority and a server certificate it signed for 127.0.0.1, made with
+// the openssl tool in a folder of the test.
+struct TestCertificates
+{
+    QSslCertificate authority;
+    QSslCertificate server;
+    QSslKey serverKey;
+    QString failure;  // what went wrong, empty when all was made
+
+    TestCertificates()
+    {
+        QTemporaryDir dir;
+        const auto run = [&](const QStringList& arguments) {
+            QProcess openssl;
+            openssl.setWorkingDirectory(dir.path());
+            openssl.start("openssl", arguments);
+            if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0) {
+                failure += "openssl " + arguments.join(' ') + ": " + openssl.errorString() + " " +
+                           QString::fromLocal8Bit(openssl.readAllStandardError());
+                return false;
+            }
+            return true;
+        };
+        const QStringList ecKey{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
+        QFile extensions(dir.filePath("server.ext"));
+        extensions.open(QIODevice::WriteOnly);
+        extensions.write("basicConstraints=CA:FALSE\nsubjectAltName=DNS:127.0.0.1,IP:127.0.0.1\n"
+                         "extendedKeyUsage=serverAuth\n");
+        extensions.close();
+        if (!run(QStringList{"req", "-x509"} + ecKey +
+                 QStringList{"-keyout", "ca.key", "-out", "ca.pem", "-days", "2", "-subj", "/CN=Throwaway test CA",
+                             "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
+                             "keyUsage=critical,keyCertSign,cRLSign"}) ||
+            !run(QStringList{"req"} + ecKey +
+                 QStringList{"-keyout", "server.key", "-out", "server.csr", "-subj", "/CN=127.0.0.1"}) ||
+            !run({"x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+                  "-out", "server.pem", "-days", "2", "-extfile", "server.ext"})) {
+            return;
+        }
+        const auto read = [&](const char* name) {
+            QFile file(dir.filePath(name));
+            file.open(QIODevice::ReadOnly);
+            return file.readAll();
+        };
+        authority = QSslCertificate(read("ca.pem"));
+        server = QSslCertificate(read("server.pem"));
+        serverKey = QSslKey(read("server.key"), QSsl::Ec);
+        if (authority.isNull() || server.isNull() || serverKey.isNull())
+            failure = "the certificates made do not read";
+    }
+};
+
+// Installs a default TLS configuration that also trusts `authority` while it lives.
+class TrustedAuthority
+{
+public:
+    explicit TrustedAuthority(const QSslCertificate& authority)
+        : m_saved(QSslConfiguration::defaultConfiguration())
+    {
+        QSslConfiguration trusting = m_saved;
+        trusting.setCaCertificates(m_saved.caCertificates() << authority);
+        QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~TrustedAuthority() { QSslConfiguration::setDefaultConfiguration(m_saved); }
+    TrustedAuthority(const TrustedAuthority&) = delete;
+    TrustedAuthority& operator=(const TrustedAuthority&) = delete;
+
+private:
+    QSslConfiguration m_saved;
+};
+
 class UpdateCheckerTest : public ::testing::Test
 {
 protected:
@@ -68,10 +159,11 @@ protected:
         setTransport("http");
     }
 
-    void setTransport(const QString& redirectScheme, int timeoutMs = 30000, int port = 0)
+    void setTransport(const QString& redirectScheme, int timeoutMs = 30000, int port = 0,
+                      const QString& scheme = "http")
     {
         NetworkRequest::sTransport transport;
-        transport.scheme = "http";
+        transport.scheme = scheme;
         transport.port = port ? port : server.port();
         transport.redirectScheme = redirectScheme;
         transport.timeoutMs = timeoutMs;
@@ -248,6 +340,131 @@ TEST_F(UpdateCheckerTest, LargeBodyIsRefused)
               QStringList({"Error checking for updates: The update reply is larger than 1048576 bytes"}));
     server.answer("/updates", LocalHttpServer::reply(200, QByteArray(1000, ' ') + offer("1.3")));
     EXPECT_EQ(check(), "free") << "a small padded body is fine";
+}
+
+// Only the plain body is asked for and read: the size cap counts the bytes that arrive, so a
+// small compressed body cannot unfold into gigabytes in memory.
+TEST_F(UpdateCheckerTest, EncodedRepliesAreRefused)
+{
+    const QByteArray zeros(64 * 1024 * 1024, '0');
+    const auto encoded = [](const QByteArray& encoding, const QByteArray& body, bool chunked) {
+        LocalHttpServer::sAnswer answer = LocalHttpServer::reply(200, body);
+        answer.contentEncoding = encoding;
+        answer.chunked = chunked;
+        return answer;
+    };
+    const QString refused = "Error checking for updates: The update reply is encoded (%1); only plain "
+                            "replies are read";
+    const struct
+    {
+        const char* name;
+        LocalHttpServer::sAnswer answer;
+        QString status;
+        QString log;
+    } rows[] = {
+        {"gzip offer", encoded("gzip", compressed(offer("1.3"), 31), false), "error", refused.arg("gzip")},
+        {"gzip offer in chunks", encoded("gzip", compressed(offer("1.3"), 31), true), "error",
+         refused.arg("gzip")},
+        {"deflate offer", encoded("deflate", compressed(offer("1.3"), 15), false), "error",
+         refused.arg("deflate")},
+        {"gzip of 64 MiB", encoded("gzip", compressed(zeros, 31), false), "error", refused.arg("gzip")},
+        {"identity named", encoded("identity", offer("1.3"), false), "free", ""},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        bridge->logs.clear();
+        server.answer("/updates", row.answer);
+        EXPECT_EQ(check(), row.status);
+        EXPECT_EQ(server.lastHeaders.value("accept-encoding"), "identity");
+        EXPECT_EQ(bridge->logs, row.log.isEmpty() ? QStringList() : QStringList{row.log});
+    }
+}
+
+TEST_F(UpdateCheckerTest, ChunkedRepliesAreReadAndCapped)
+{
+    LocalHttpServer::sAnswer answer = LocalHttpServer::reply(200, QByteArray(10000, ' ') + offer("1.3"));
+    answer.chunked = true;
+    server.answer("/updates", answer);
+    EXPECT_EQ(check(), "free");
+
+    answer.body = QByteArray(2 * 1024 * 1024, ' ') + offer("1.3");
+    server.answer("/updates", answer);
+    bridge->logs.clear();
+    EXPECT_EQ(check(), "error");
+    EXPECT_EQ(bridge->logs,
+              QStringList({"Error checking for updates: The update reply is larger than 1048576 bytes"}));
+}
+
+// The page is opened in the browser on "Yes": only a web address of a named host will do.
+TEST_F(UpdateCheckerTest, UpdatePageMustBeAnHttpsAddressWithAHost)
+{
+    const struct
+    {
+        const char* url;
+        bool accepted;
+    } rows[] = {
+        {"https://example.org/get", true},
+        {"  https://example.org:8443/a?b=c  ", true},
+        {"file:///home/user/.bashrc", false},
+        {"http://example.org/get", false},
+        {"HTTPS://example.org/get", true},
+        {"https:///no-host", false},
+        {"https://", false},
+        {"javascript:alert(1)", false},
+        {"smb://server/share", false},
+        {"https://exa mple.org/", false},
+        {"/relative/page", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.url);
+        checker = std::make_unique<UpdateChecker>(bridge);
+        setTransport("http");
+        bridge->logs.clear();
+        const QByteArray body = "{\"version\": \"1.3\", \"build-date\": \"2026-11-30\", \"url\": \"" +
+                                QByteArray(row.url) + "\"}";
+        server.answer("/updates", LocalHttpServer::reply(200, body));
+        EXPECT_EQ(check(), row.accepted ? "free" : "error");
+        auto presenter = checker->presenter();
+        if (row.accepted) {
+            EXPECT_EQ(presenter->url(), QString::fromLatin1(row.url).trimmed());
+        } else {
+            EXPECT_TRUE(presenter->url().isEmpty());
+            EXPECT_EQ(bridge->logs,
+                      QStringList{"Error checking for updates: the update page is no https address: " +
+                                  QString::fromLatin1(row.url).trimmed()});
+        }
+    }
+}
+
+// Over real TLS: a server whose certificate a trusted authority signed gives the result; the
+// same server with that authority not trusted fails the check.
+TEST_F(UpdateCheckerTest, CheckOverTls)
+{
+    ASSERT_TRUE(QSslSocket::supportsSsl());
+    const TestCertificates certificates;
+    ASSERT_TRUE(certificates.failure.isEmpty()) << certificates.failure.toStdString();
+    LocalHttpServer tlsServer;
+    tlsServer.useTls(certificates.server, certificates.serverKey);
+    tlsServer.answer("/updates", LocalHttpServer::reply(200, offer("1.3")));
+
+    {
+        const TrustedAuthority trusted(certificates.authority);
+        checker = std::make_unique<UpdateChecker>(bridge);
+        setTransport("https", 30000, tlsServer.port(), "https");
+        EXPECT_EQ(check(), "free");
+        EXPECT_EQ(checker->presenter()->versionNew(), "1.3");
+        EXPECT_EQ(tlsServer.requests.size(), 1);
+    }
+
+    checker = std::make_unique<UpdateChecker>(bridge);
+    setTransport("https", 30000, tlsServer.port(), "https");
+    bridge->logs.clear();
+    EXPECT_EQ(check(), "error");
+    ASSERT_EQ(bridge->logs.size(), 1);
+    EXPECT_TRUE(bridge->logs.front().startsWith(
+        QStringLiteral("Error checking for updates: Error code: %1, error message: ").arg(QNetworkReply::SslHandshakeFailedError)))
+        << bridge->logs.front().toStdString();
+    EXPECT_EQ(tlsServer.requests.size(), 1) << "no request reached the untrusted server";
 }
 
 TEST_F(UpdateCheckerTest, SecondStartWhileBusyIsDropped)

@@ -266,9 +266,16 @@ TEST_F(TmpdirFixture, PlantedLinkIsNotFollowed)
 
     logger log;
     std::ostringstream console;
+    ::testing::internal::CaptureStderr();
     writeLine(log, console);
+    logger::logstream(log, logger::information, logger::both) << "again";
+    const std::string said = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(fileText(victim / "stubcraft.txt"), "precious");
-    EXPECT_EQ(console.str(), "hello\n") << "the console still gets the line";
+    EXPECT_EQ(console.str(), "hello\nagain\n") << "the console still gets the lines";
+    const std::string folder = (base / "Stubcraft").string();
+    EXPECT_EQ(said, "logger refused the log folder " + folder + ": '" + folder +
+                        "' is a link, not a folder; the log goes to the console only\n")
+        << "once, naming the folder and the reason";
 }
 
 TEST_F(TmpdirFixture, OpenFolderIsClosedAndUsed)

@@ -99,6 +99,11 @@ void checkStreamable(const QVariant& value, const QString& path, int depth)
         throwCannotSave(path, QStringLiteral("the type '%1' cannot be written to a data stream.")
                                   .arg(QString::fromUtf8(value.typeName())));
     }
+    // What the reader would refuse is not written: a document saved must read back.
+    if (!toolbox::qt::modelLeafTypes().contains(type)) {
+        throwCannotSave(path, QStringLiteral("the type '%1' is not a value that documents hold.")
+                                  .arg(QString::fromUtf8(value.typeName())));
+    }
 }
 
 } // namespace
@@ -115,8 +120,10 @@ QVariantMap Binary::deserialize(QIODevice* device)
     QDataStream stream(device);
     stream.setVersion(kStreamVersion);
     // Qt's reader would recurse without limit on a crafted stream. Only maps, lists and
-    // variants holding variants are levels; the top map is level 1.
-    const toolbox::qt::BoundedVariantReader::Rules rules{maxNestingDepth, false, {}, {}};
+    // variants holding variants are levels; the top map is level 1. Leaves are what models
+    // hold: Qt's readers of other types (images, pixmaps, ...) trust stored sizes.
+    const toolbox::qt::BoundedVariantReader::Rules rules{maxNestingDepth, false, {},
+                                                         toolbox::qt::modelLeafTypes()};
     int depth = 0;
     toolbox::qt::BoundedVariantReader reader(stream, rules, depth);
     QVariantMap map = reader.readMap();

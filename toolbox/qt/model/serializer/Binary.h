@@ -15,13 +15,15 @@ public:
 
     explicit Binary(VersionHandlerPtr handler);
 
-    // A stream that ends early or holds an unknown type gives an empty map. Throws
+    // A stream that ends early, holds an unknown type or a leaf outside modelLeafTypes()
+    // (toolbox/qt/BoundedVariantReader.h) gives an empty map. Throws
     // toolbox::error::exception (not fatal) when maps, lists and variants holding variants nest
     // deeper than maxNestingDepth. Exceptions of registered stream operators pass through.
     QVariantMap deserialize(QIODevice* device) override;
-    // Throws toolbox::error::exception, before writing anything, for a leaf whose type has no
-    // stream operators (or a date and time in a time zone this system does not know) or nesting
-    // deeper than maxNestingDepth, and after a failed write.
+    // Throws toolbox::error::exception, before writing anything, for a leaf the reader would
+    // refuse (a type outside modelLeafTypes() or without stream operators, a date and time in a
+    // time zone this system does not know) or nesting deeper than maxNestingDepth, and after a
+    // failed write.
     void serialize(const QVariantMap& map, QIODevice* device) override;
 };
 

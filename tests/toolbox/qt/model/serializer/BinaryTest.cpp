@@ -10,7 +10,9 @@
 #include <QDataStream>
 #include <QBrush>
 #include <QDateTime>
+#include <QColor>
 #include <QEasingCurve>
+#include <QImage>
 #include <QFile>
 #include <QRegion>
 #include <QLinearGradient>
@@ -30,9 +32,26 @@ struct NoStreamOperators
     int x = 0;
 };
 
+// Streamable, but no value that models keep.
+struct ForeignValue
+{
+    qint32 x = 0;
+};
+
+QDataStream& operator<<(QDataStream& stream, const ForeignValue& value)
+{
+    return stream << value.x;
+}
+
+QDataStream& operator>>(QDataStream& stream, ForeignValue& value)
+{
+    return stream >> value.x;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(NoStreamOperators)
+Q_DECLARE_METATYPE(ForeignValue)
 
 namespace {
 
@@ -212,6 +231,54 @@ TEST(BinarySerializer, PensBrushesPalettesTextFormatsAndRegionsAreRefused)
 }
 
 } // namespace
+
+// Only what models hold is read: Qt's readers of other types decode whatever they are given
+// (an image value is a whole PNG, decoded before anything could look at it).
+TEST(BinarySerializer, LeavesModelsDoNotHoldAreRefused)
+{
+    registerTestTypes();
+    qRegisterMetaTypeStreamOperators<ForeignValue>("ForeignValue");
+    QImage image(64, 64, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+
+    const struct
+    {
+        const char* name;
+        QVariant value;
+    } cases[] = {
+        {"image", image},
+        {"colour", QColor(Qt::red)},
+        {"string list", QStringList{"a", "b"}},
+        {"rectangle", QRect(1, 2, 3, 4)},
+        {"point", QPointF(1.5, 2)},
+        {"character", QChar('x')},
+        {"streamable user type", QVariant::fromValue(ForeignValue{7})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Nor are they written: what saves must read back.
+        Binary binary(makeHandler());
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        try {
+            binary.save({{"root", QVariantMap{{"v", c.value}}}}, &buffer);
+            ADD_FAILURE() << "saved";
+        } catch (const toolbox::error::exception& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot save 'root.v': the type '" + std::string(c.value.typeName()) +
+                                                 "' is not a value that documents hold.");
+        }
+        EXPECT_TRUE(buffer.data().isEmpty());
+
+        const QByteArray inRoot = mapHolding(QVariantMap{{"kind", QVariant::fromValue(Symbology::QRCode)},
+                                                         {"v", c.value}});
+        EXPECT_TRUE(read(mapHolding(c.value)).isEmpty());
+        EXPECT_TRUE(read(inRoot).isEmpty());
+        EXPECT_TRUE(read(mapHolding(QVariantList{1, c.value})).isEmpty());
+    }
+    // Beside them, the model's own leaves still read.
+    const QVariantMap plain{{"kind", QVariant::fromValue(Symbology::QRCode)}, {"n", 2}, {"b", QByteArray("x")}};
+    EXPECT_EQ(read(mapHolding(plain)).value("v").toMap(), plain);
+}
 
 TEST(BinarySerializer, WritesQtsMapStream)
 {

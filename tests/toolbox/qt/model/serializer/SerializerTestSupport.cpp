@@ -1,5 +1,7 @@
 #include "SerializerTestSupport.h"
 
+#include "toolbox/qt/BoundedVariantReader.h"
+
 #include <QDataStream>
 #include <QMetaType>
 
@@ -31,6 +33,7 @@ void registerTestTypes()
     static const bool done = [] {
         qRegisterMetaType<Symbology::eType>();
         qRegisterMetaTypeStreamOperators<Symbology::eType>();
+        toolbox::qt::addModelLeafType(qMetaTypeId<Symbology::eType>());
         return true;
     }();
     (void)done;

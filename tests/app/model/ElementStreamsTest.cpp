@@ -1,0 +1,231 @@
+// Elements through the two data-stream paths: the element clipboard and the older document form.
+
+#include "app/model/BarcodeElement.h"
+#include "app/model/ImageElement.h"
+#include "app/model/ModelTypes.h"
+#include "app/model/PageTemplate.h"
+#include "app/model/ProjectFile.h"
+#include "app/model/SCVersionHandler.h"
+#include "app/model/TextElement.h"
+#include "app/runtime/ElementClipboard.h"
+
+#include "ModelTestSupport.h"
+#include "pdf/ColorUtility.h"
+#include "toolbox/qt/model/serializer/Binary.h"
+#include "toolbox/qt/model/serializer/Xml.h"
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace app::model;
+using toolbox::paper::universal_t;
+namespace units = toolbox::physical::units;
+
+namespace {
+
+// One element kind with attributes away from their defaults, and the check that they came back.
+struct Kind
+{
+    const char* className;
+    std::function<void(GraphicsElement&)> change;
+    std::function<void(const GraphicsElement&)> check;
+};
+
+const std::vector<Kind>& kinds()
+{
+    static const std::vector<Kind> all = {
+        {"app::model::TextElement",
+         [](GraphicsElement& element) {
+             auto& text = static_cast<TextElement&>(element);
+             text.setLineMode(TextElement::MultilineWrapped);
+             text.setFontFamily(QStringLiteral("DejaVu Serif"));
+             text.setUnderline(true);
+         },
+         [](const GraphicsElement& element) {
+             const auto& text = static_cast<const TextElement&>(element);
+             EXPECT_EQ(text.lineMode(), TextElement::MultilineWrapped);
+             EXPECT_EQ(text.fontFamily(), "DejaVu Serif");
+             EXPECT_TRUE(text.underline());
+         }},
+        {"app::model::BarcodeElement",
+         [](GraphicsElement& element) {
+             auto& barcode = static_cast<BarcodeElement&>(element);
+             barcode.setSymbology(BarcodeElement::EAN13);
+             barcode.setOverrideSymbolHeight(true);
+             barcode.setSymbolHeight(universal_t(12.5L, units::millimeters));
+         },
+         [](const GraphicsElement& element) {
+             const auto& barcode = static_cast<const BarcodeElement&>(element);
+             EXPECT_EQ(barcode.symbology(), BarcodeElement::EAN13);
+             EXPECT_TRUE(barcode.overrideSymbolHeight());
+             EXPECT_EQ(barcode.symbolHeight(), universal_t(12.5L, units::millimeters));
+         }},
+        {"app::model::ImageElement",
+         [](GraphicsElement& element) {
+             auto& image = static_cast<ImageElement&>(element);
+             image.setFit(ImageElement::FitStretch);
+             image.setFolder(QStringLiteral("/srv/images"));
+         },
+         [](const GraphicsElement& element) {
+             const auto& image = static_cast<const ImageElement&>(element);
+             EXPECT_EQ(image.fit(), ImageElement::FitStretch);
+             EXPECT_EQ(image.folder(), "/srv/images");
+         }},
+    };
+    return all;
+}
+
+const pdf::ColorPtr& spotColor()
+{
+    static const pdf::ColorPtr color = pdf::ColorUtility::fromCMYK(0.1f, 0.7f, 0.2f, 0.05f);
+    return color;
+}
+
+// Every element also carries what all kinds share: a column, a colour and a background mode.
+void changeShared(GraphicsElement& element)
+{
+    element.setColumn(QStringLiteral("Name"));
+    element.setColor(spotColor());
+    element.setBackgroundMode(GraphicsElement::Whole);
+    element.setAngle(12.5);
+}
+
+void checkShared(const GraphicsElement& element)
+{
+    EXPECT_EQ(element.column(), "Name");
+    ASSERT_TRUE(element.color());
+    EXPECT_EQ(*element.color(), *spotColor());
+    EXPECT_EQ(element.backgroundMode(), GraphicsElement::Whole);
+    EXPECT_EQ(element.angle(), 12.5);
+}
+
+// A project with an artwork page and one element of the kind, changed.
+std::shared_ptr<GraphicsElement> placeElement(modeltest::ProjectFixture& fixture, const Kind& kind)
+{
+    fixture.model->createFromPdf(modeltest::writeTempFile("art.pdf", modeltest::makePdf({{200, 100}})));
+    auto page = std::dynamic_pointer_cast<PageTemplate>(fixture.model->pageTemplates()->at(0));
+    EXPECT_TRUE(page && page->append(QString::fromLatin1(kind.className)));
+    auto element = std::dynamic_pointer_cast<GraphicsElement>(page->at(0));
+    EXPECT_TRUE(element);
+    if (element) {
+        changeShared(*element);
+        kind.change(*element);
+    }
+    return element;
+}
+
+std::shared_ptr<GraphicsElement> firstElement(modeltest::ProjectFixture& fixture)
+{
+    // Loading installs a new root.
+    auto page = std::dynamic_pointer_cast<PageTemplate>(fixture.document->documentModel()->pageTemplates()->at(0));
+    return page ? std::dynamic_pointer_cast<GraphicsElement>(page->at(0)) : nullptr;
+}
+
+// Colours compare by object, so maps are compared in their written form.
+QByteArray xmlText(const QVariantMap& map)
+{
+    toolbox::qt::model::serializer::Xml xml(std::make_shared<SCVersionHandler>(nullptr));
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    xml.serialize(map, &buffer);
+    return text;
+}
+
+} // namespace
+
+TEST(ElementStreams, EveryElementKindPastesBackWhole)
+{
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.className);
+        modeltest::ProjectFixture fixture;
+        const auto element = placeElement(fixture, kind);
+        ASSERT_TRUE(element);
+        QVariantMap map = element->serialize();
+        map.insert(elementClassNameKey, QString::fromLatin1(kind.className));
+
+        const QVariantMap pasted = elementFromClipboardBytes(elementClipboardBytes(map));
+        ASSERT_FALSE(pasted.isEmpty());
+        EXPECT_EQ(pasted.value(elementClassNameKey), map.value(elementClassNameKey));
+        const auto withoutClass = [](QVariantMap m) {
+            m.remove(elementClassNameKey);
+            return m;
+        };
+        EXPECT_EQ(xmlText(withoutClass(pasted)), xmlText(withoutClass(map)));
+
+        // The paste builds an element of the class that reads the map.
+        auto copy = std::dynamic_pointer_cast<GraphicsElement>(
+            fixture.document->construct(pasted.value(elementClassNameKey).toString()));
+        ASSERT_TRUE(copy);
+        copy->deserialize(pasted, true);
+        checkShared(*copy);
+        kind.check(*copy);
+    }
+}
+
+TEST(ElementStreams, DocumentsWithElementsRoundTripThroughTheDataStreamForm)
+{
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.className);
+        modeltest::ProjectFixture fixture;
+        ASSERT_TRUE(placeElement(fixture, kind));
+        QTemporaryDir dir;
+        const QString path = dir.filePath("older.stubcraft");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            fixture.document->serialize(std::make_shared<toolbox::qt::model::serializer::Binary>(
+                                            fixture.document->versionHandler()),
+                                        &file);
+        }
+
+        modeltest::ProjectFixture loaded;
+        loadProject(*loaded.document, path);
+        const auto element = firstElement(loaded);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(element->typeName(), kind.className);
+        checkShared(*element);
+        kind.check(*element);
+        EXPECT_EQ(xmlText(loaded.document->documentModel()->serialize()), xmlText(fixture.model->serialize()));
+    }
+}
+
+// Stored bits that name no enumerator are damage, whichever enumeration reads them.
+TEST(ElementStreams, EnumerationsReadOnlyTheirOwnValues)
+{
+    modeltest::registerTypes();
+    const auto readAs = [](int type, qint32 stored, QVariant* value) {
+        QByteArray bytes;
+        QDataStream(&bytes, QIODevice::WriteOnly) << stored;
+        QDataStream in(bytes);
+        QVariant read(type, nullptr);
+        const bool ok = QMetaType::load(in, type, read.data());
+        *value = read;
+        return ok && in.status() == QDataStream::Ok;
+    };
+    const struct
+    {
+        const char* name;
+        int type;
+        qint32 valid;
+        qint32 invalid;
+    } cases[] = {
+        {"background mode", qMetaTypeId<GraphicsElement::BackgroundMode>(), GraphicsElement::Whole, 3},
+        {"line mode", qMetaTypeId<TextElement::LineMode>(), 0x100 + TextElement::Multiline, 7},
+        {"fit mode", qMetaTypeId<ImageElement::FitMode>(), ImageElement::FitVertical, 5},
+        {"symbology", qMetaTypeId<BarcodeElement::Symbology>(), BarcodeElement::PDF417, 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariant value;
+        ASSERT_TRUE(readAs(c.type, c.valid, &value));
+        ASSERT_TRUE(value.convert(QMetaType::Int));
+        EXPECT_EQ(value.toInt(), c.valid & 0xFF);
+        EXPECT_FALSE(readAs(c.type, c.invalid, &value));
+    }
+}
