@@ -37,8 +37,9 @@ void installControlModules(QQmlEngine* engine)
         initControlModuleResources();
         // The controls' look is ours, never chosen by the environment.
         QQuickStyle::setStyle(QStringLiteral("Default"));
+        // One registration serves 2.0 and 2.1; a second one would hand the object to an
+        // engine twice.
         qmlRegisterSingletonType<QmlUserInterface>("PellmarUI", 2, 0, "Ui", provideUserInterface);
-        qmlRegisterSingletonType<QmlUserInterface>("PellmarUI", 2, 1, "Ui", provideUserInterface);
     });
     if (engine && !engine->importPathList().contains(QmlWidget::moduleImportPath()))
         engine->addImportPath(QmlWidget::moduleImportPath());

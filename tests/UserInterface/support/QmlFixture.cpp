@@ -49,7 +49,8 @@ void QmlFixture::messageHandler(QtMsgType type, const QMessageLogContext& contex
 {
     const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
     const bool fromQml = category == "qml" || category == "js"
-                         || text.contains(QLatin1String("qrc:/")) || text.contains(QLatin1String("file:/"));
+                         || text.contains(QLatin1String("qrc:/")) || text.contains(QLatin1String("file:/"))
+                         || text.startsWith(QLatin1String("QQml")) || text.startsWith(QLatin1String("QQuick"));
     if (s_current && type != QtDebugMsg && type != QtInfoMsg && fromQml)
         s_current->recordWarning(text);
     else if (s_current && s_current->m_previousHandler)
