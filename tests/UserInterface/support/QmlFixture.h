@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 class QObject;
 
@@ -30,6 +31,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+public:
     // Before load: the object stays the caller's (C++ ownership).
     void setContextObject(const QString& name, QObject* object);
     void setContextValue(const QString& name, const QVariant& value);
@@ -78,3 +80,14 @@ private:
 };
 
 } // namespace testsupport
+
+// Readable Qt values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QVariant& value, std::ostream* out)
+{
+    *out << value.typeName() << '(' << value.toString().toStdString() << ')';
+}
