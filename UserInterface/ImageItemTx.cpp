@@ -48,6 +48,11 @@ QSGNode* ImageItemTx::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
             if (!m_textureNode) {
                 m_textureNode = new QSGSimpleTextureNode;
                 m_textureNode->setOwnsTexture(true);
+                // A node added below a container already in the tree is missed by the software
+                // renderer's dirty region when the item is not at the origin; a new container
+                // (Qt deletes the old, empty one) is always painted.
+                if (container == oldNode)
+                    container = new QSGNode;
             }
             m_textureNode->setTexture(
                 window()->createTextureFromImage(m_image, QQuickWindow::TextureHasMipmaps));

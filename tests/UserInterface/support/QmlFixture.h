@@ -32,7 +32,8 @@ protected:
     void TearDown() override;
 
 public:
-    // Before load: the object stays the caller's (C++ ownership).
+    // Before load: the object stays the caller's (C++ ownership) and must outlive the scene,
+    // which ends in TearDown: make it a member of the fixture.
     void setContextObject(const QString& name, QObject* object);
     void setContextValue(const QString& name, const QVariant& value);
 
