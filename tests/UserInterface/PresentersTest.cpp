@@ -99,6 +99,7 @@ TEST(UiFolders, LastOutputPathIgnoresEmptyPaths)
 
 TEST(UiFolders, LastOutputPathIsWrittenAndReadFromTwoThreads)
 {
+    setLastOutputPath(QStringLiteral("/tmp/start.pdf"));
     std::atomic<bool> done{false};
     std::thread worker([&done] {
         for (int i = 0; i < 2000; ++i)

@@ -3,6 +3,8 @@
 #include "SampleModel.h"
 #include "UserInterface/DataProvidersManager.h"
 
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -207,4 +209,23 @@ TEST_F(QmlHostSync, TheCheckBoxOfACheckboxNumericFieldEnablesTheNumber)
     sample.stack->undo();
     settle();
     EXPECT_FALSE(input("checkField")->isEnabled());
+}
+
+TEST_F(QmlHostSync, ProvidersBelongToTheEngineAndModelsToTheProgram)
+{
+    ASSERT_TRUE(loadQml(QStringLiteral(R"(
+import QtQuick 2.15
+Item {
+    property var provider: factory.createProvider(sample, "rows")
+    function drop() { provider = null }
+})")));
+    QPointer<QObject> provider = rootItem()->property("provider").value<QObject*>();
+    ASSERT_FALSE(provider.isNull());
+    EXPECT_EQ(provider->property("value"), QVariant(2));
+    EXPECT_EQ(QQmlEngine::objectOwnership(provider), QQmlEngine::JavaScriptOwnership);
+    QMetaObject::invokeMethod(rootItem(), "drop");
+    widget()->engine()->collectGarbage();
+    settle();
+    EXPECT_TRUE(provider.isNull()) << "the engine ends a provider nobody holds";
+    EXPECT_EQ(QQmlEngine::objectOwnership(sample.model.get()), QQmlEngine::CppOwnership);
 }
