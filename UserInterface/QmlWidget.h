@@ -2,6 +2,7 @@
 
 #include <QQuickWidget>
 
+class QQmlEngine;
 class QmlUserInterface;
 
 // The widget that hosts the QML scene: a QQuickWidget whose root item follows the widget's
@@ -28,4 +29,4 @@ private:
 
 // Registers the C++ parts of the control modules (the singleton `Ui`) with QML and makes
 // `engine` find the modules. Idempotent for the registration; safe for any number of engines.
-void installControlModules(class QQmlEngine* engine);
+void installControlModules(QQmlEngine* engine);
