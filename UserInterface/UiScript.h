@@ -9,9 +9,9 @@
 
 // Answers the user interface's dialogs, popup menus and message boxes from a queue instead of
 // the user, and records every request. For tests: while a script lives, no dialog, menu or
-// message box is shown. Only the user's choice is replaced: the filters, the default suffix and
-// the start folder are computed as for a real dialog, and a save answer without a suffix still
-// gets the default one.
+// message box is shown (it replaces any message box answer hook). Only the user's choice is
+// replaced: the filters, the default suffix and the start folder are computed as for a real
+// dialog, and a save answer without a suffix still gets the default one.
 //
 // When the queue is empty a request calls the exhausted handler (a test fails there) and is
 // answered as cancelled: an empty path, no menu item, the escape button.

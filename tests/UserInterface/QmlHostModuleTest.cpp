@@ -133,3 +133,14 @@ Item { property var service: Ui })";
     ASSERT_TRUE(item) << component.errorString().toStdString();
     EXPECT_EQ(item->property("service").value<QObject*>(), QmlUserInterface::fallback());
 }
+
+TEST_F(QmlHostModule, TheSceneFollowsTheWidgetsSize)
+{
+    EXPECT_EQ(widget()->resizeMode(), QQuickWidget::SizeRootObjectToView);
+    ASSERT_TRUE(loadQml(QStringLiteral("import QtQuick 2.15\nItem { width: 10; height: 10 }")));
+    EXPECT_DOUBLE_EQ(rootItem()->width(), widget()->width());
+    widget()->resize(300, 200);
+    settle();
+    EXPECT_DOUBLE_EQ(rootItem()->width(), 300);
+    EXPECT_DOUBLE_EQ(rootItem()->height(), 200);
+}
