@@ -3,7 +3,12 @@
 #include "toolbox/logger/Logger.h"
 #include "toolbox/qt/ui/MessageBox.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDir>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -237,4 +242,38 @@ TEST_F(QmlHostDialogs, PopupMenuLogsAThrowingAction)
     const std::string logged = out.str() + err.str();
     EXPECT_NE(logged.find("A popup menu action failed"), std::string::npos) << logged;
     EXPECT_NE(logged.find("boom"), std::string::npos) << logged;
+}
+
+TEST_F(QmlHostDialogs, TheRealPopupMenuShowsTheItemsAndRunsTheChosenOne)
+{
+    ASSERT_TRUE(loadQml(QString::fromLatin1(menuScene)));
+    QStringList seen;
+    bool subEnabled = false, itemChecked = false, offEnabled = true;
+    withoutScript([&] {
+        QTimer::singleShot(50, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            for (QAction* action : menu->actions()) {
+                seen << (action->isSeparator() ? QStringLiteral("-") : action->text());
+                if (QMenu* sub = action->menu()) {
+                    subEnabled = sub->isEnabled();
+                    itemChecked = sub->actions().at(0)->isCheckable() && sub->actions().at(0)->isChecked();
+                    offEnabled = sub->actions().at(1)->isEnabled();
+                }
+            }
+            // The first entry is "Open": Down selects it, Return chooses it.
+            QTest::keyClick(menu, Qt::Key_Down);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        QMetaObject::invokeMethod(rootItem(), "open");
+        EXPECT_EQ(rootItem()->property("ran").toString(), QString()) << "not before the call returned";
+        settle();
+    });
+    EXPECT_EQ(seen, QStringList({"Open\tCtrl+O", "-", "Sub", "Throw"}));
+    EXPECT_TRUE(subEnabled);
+    EXPECT_TRUE(itemChecked);
+    EXPECT_FALSE(offEnabled);
+    EXPECT_EQ(rootItem()->property("ran").toString(), QStringLiteral("Open"));
+    EXPECT_TRUE(rootItem()->property("ranAfterReturn").toBool());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }

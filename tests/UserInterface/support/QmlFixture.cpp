@@ -14,14 +14,25 @@ namespace testsupport {
 
 QmlFixture* QmlFixture::s_current = nullptr;
 
-void QmlFixture::SetUp()
+namespace {
+
+// A script whose running out of answers fails the test.
+std::unique_ptr<UiScript> makeScript()
 {
-    registerUserInterfaceClasses();
-    m_script = std::make_unique<UiScript>();
-    m_script->setExhaustedHandler([](const UiScript::sRequest& request) {
+    auto script = std::make_unique<UiScript>();
+    script->setExhaustedHandler([](const UiScript::sRequest& request) {
         ADD_FAILURE() << "no scripted answer for the request \"" << request.title.toStdString()
                       << "\"";
     });
+    return script;
+}
+
+} // namespace
+
+void QmlFixture::SetUp()
+{
+    registerUserInterfaceClasses();
+    m_script = makeScript();
     m_widget = new QmlWidget(nullptr, nullptr);
     m_widget->resize(640, 480);
     QObject::connect(m_widget->engine(), &QQmlEngine::warnings, m_widget,
@@ -31,6 +42,13 @@ void QmlFixture::SetUp()
                      });
     s_current = this;
     m_previousHandler = qInstallMessageHandler(&QmlFixture::messageHandler);
+}
+
+void QmlFixture::withoutScript(const std::function<void()>& action)
+{
+    m_script.reset();
+    action();
+    m_script = makeScript();
 }
 
 void QmlFixture::TearDown()

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -25,6 +26,13 @@ namespace testsupport {
 // end. Dialogs, menus and message boxes are answered by script(); one that finds no answer fails
 // the test. Context properties (such as `app`) are injected before loading; the objects stay
 // the test's. Items are found by objectName and driven with QTest input on the widget.
+//
+//     TEST_F(MyScene, Saves) {
+//         setContextObject("app", &controller);      // a member of the fixture
+//         ASSERT_TRUE(loadQml("import QtQuick 2.15\n ..."));
+//         script().choosePath("/tmp/out.stubcraft");  // the next file dialog's answer
+//         click(findItem("saveButton"));
+//     }
 class QmlFixture : public ::testing::Test
 {
 protected:
@@ -45,6 +53,9 @@ public:
     QmlWidget* widget() const { return m_widget.data(); }
     QQuickItem* rootItem() const;
     UiScript& script() { return *m_script; }
+    // Runs `action` with no script in force, so real dialogs and menus open (the test must
+    // close them itself, e.g. from a timer).
+    void withoutScript(const std::function<void()>& action);
 
     // The object with that objectName under `parent` (the root when null); a failure when none.
     QObject* findObject(const QString& objectName, QObject* parent = nullptr) const;
