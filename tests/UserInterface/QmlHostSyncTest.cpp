@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,11 @@ Column {
     LabelNumericField {
         objectName: "percentField"; width: 300
         from: 0; to: 1000; precision: 0; syncValueScale: 100
+        syncSource: ratioProvider; syncProperty: "value"
+    }
+    SliderNumericField {
+        objectName: "sliderField"; width: 300
+        from: 0; to: 1000; step: 10; precision: 0; syncValueScale: 100
         syncSource: ratioProvider; syncProperty: "value"
     }
     LabelNumericField { objectName: "localField"; width: 300; from: 0; to: 100; precision: 1; step: 0.5; value: 3 }
@@ -228,4 +234,27 @@ Item {
     settle();
     EXPECT_TRUE(provider.isNull()) << "the engine ends a provider nobody holds";
     EXPECT_EQ(QQmlEngine::objectOwnership(sample.model.get()), QQmlEngine::CppOwnership);
+}
+
+TEST_F(QmlHostSync, SliderMovesWriteTheScaledValueOnce)
+{
+    ASSERT_TRUE(loadQml(QString::fromLatin1(syncScene)));
+    QQuickItem* field = findItem(QStringLiteral("sliderField"));
+    QQuickItem* slider = findItem(QStringLiteral("slider"), field);
+    EXPECT_DOUBLE_EQ(slider->property("value").toDouble(), 100.0);
+    EXPECT_EQ(input("sliderField")->property("text").toString(), QStringLiteral("100"));
+    const double position = 0.5;
+    slider->setProperty("value", 0.0);  // in code: writes nothing
+    settle();
+    EXPECT_EQ(sample.stack->count(), 0);
+    const QPointF inSlider(slider->property("leftPadding").toDouble()
+                               + position * slider->property("availableWidth").toDouble(),
+                           slider->height() / 2);
+    const QPoint target = slider->mapToScene(inSlider).toPoint();
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, target);
+    settle();
+    EXPECT_EQ(sample.stack->count(), 1);
+    EXPECT_NEAR(sample.model->ratio(), 5.0, 0.1 + 1e-9) << "the middle of the slider is 500, stored 5";
+    EXPECT_EQ(input("sliderField")->property("text").toString(),
+              QString::number(qRound(sample.model->ratio() * 100)));
 }
