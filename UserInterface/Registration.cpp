@@ -1,0 +1,22 @@
+#include "UserInterface/Registration.h"
+
+#include "UserInterface/ImageItemTx.h"
+#include "UserInterface/QmlWidget.h"
+#include "UserInterface/ToolbarPresenter.h"
+#include "app/runtime/UpdateCheckerPresenter.h"
+
+#include <QMetaType>
+#include <QtQml>
+
+#include <mutex>
+
+void registerUserInterfaceClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        qRegisterMetaType<ToolbarPresenter*>("ToolbarPresenter*");
+        qRegisterMetaType<UpdateCheckerPresenter*>("UpdateCheckerPresenter*");
+        qmlRegisterType<qml::ImageItemTx>("SCUI", 1, 0, "ImageItem");
+        installControlModules(nullptr);
+    });
+}
