@@ -33,6 +33,9 @@ public:
     ContentStreamWriter& integer(long long value);
     // "a b c d e f".
     ContentStreamWriter& matrix(const Transform2D& m);
+    // "a b c d e f" with at most six decimals, for a matrix that scales small units (barcode
+    // modules) up, where the fifth decimal would shift the far edge of a symbol.
+    ContentStreamWriter& fineMatrix(const Transform2D& m);
     // "x y".
     ContentStreamWriter& point(double x, double y);
     // "/" and the encoded name.
