@@ -88,7 +88,9 @@ BarcodeData encodeSymbol(const SymbolSettings& settings, const std::string& text
     if (const BarcodeData* known = recall(settings, *function, text))
         return *known;
     BarcodeData data = encodeNew(settings, text, retry);
-    remember(settings, *function, text, data);
+    // Running out of memory says nothing about the data: the next encode tries again.
+    if (data.error != ZINT_ERROR_MEMORY)
+        remember(settings, *function, text, data);
     return data;
 }
 

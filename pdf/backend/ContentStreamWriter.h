@@ -11,9 +11,9 @@
 namespace pdf::backend {
 
 // Builds the text of a content stream. Numbers are written in the C locale whatever the
-// process locale is, with at most five decimals (six in fineMatrix) and no trailing zeros ("0.5", "-12", "0");
-// a value that is not finite is refused with toolbox::error::exception (fatal false) and
-// nothing of it is written.
+// process locale is, with at most five decimals (six in fineMatrix) and no trailing zeros
+// ("0.5", "-12", "0"); a value that is not finite is refused with toolbox::error::exception
+// (fatal false) and nothing of it is written.
 class ContentStreamWriter
 {
 public:

@@ -288,6 +288,39 @@ TEST_F(BarcodeOutline, FittingBisectsFromTheMiddleOntoTheTarget)
     }
 }
 
+// A fit is kept for its arguments: asked again in any order, each answer is the first one, and
+// no argument is left out of what tells the answers apart.
+TEST_F(BarcodeOutline, FitsAreKeptPerArgumentSet)
+{
+    const TextMeasurement measurement;
+    const struct
+    {
+        const char* text;
+        const char* family;
+        const char* style;
+        double width;
+    } asks[] = {{"0123", "DejaVu Sans", "Book", 10},  {"0123", "DejaVu Sans", "Book", 20},
+                {"01234", "DejaVu Sans", "Book", 10}, {"0123", "DejaVu Serif", "Book", 10},
+                {"0123", "DejaVu Sans", "Bold", 10}};
+    std::vector<FontProperties> first;
+    for (const auto& a : asks)
+        first.push_back(measurement.fitText(a.text, a.family, a.style, 0, a.width));
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        for (std::size_t j = i + 1; j < first.size(); ++j)
+            EXPECT_NE(first[i].fontSize * 1000 + first[i].height, first[j].fontSize * 1000 + first[j].height)
+                << i << " " << j;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t n = 0; n < first.size(); ++n) {
+            const std::size_t i = first.size() - 1 - n;
+            const FontProperties again = measurement.fitText(asks[i].text, asks[i].family, asks[i].style, 0, asks[i].width);
+            EXPECT_EQ(again.fontSize, first[i].fontSize);
+            EXPECT_EQ(again.height, first[i].height);
+            EXPECT_EQ(again.scale, first[i].scale);
+        }
+    }
+}
+
 TEST_F(BarcodeOutline, FittingOutOfReachAndDegenerateInputsStayFinite)
 {
     const TextMeasurement measurement;
