@@ -12,8 +12,8 @@ namespace BarcodesLib {
 
 // Decides after a failed first encode whether to encode once more; it may change the symbol's
 // options. It sees the symbol as the caller set it: the first encode's modules are cleared and
-// the settings libzint changed while encoding are put back. Its answer must depend on nothing
-// but the symbol and the code.
+// the settings libzint changed while encoding are put back. A plain function given as the
+// callback must answer from the symbol and the code alone: encodeSymbol remembers encodes by it.
 using RetryCallback = std::function<bool(zint_symbol*, int)>;
 
 // Encodes `text` with the settings already in `symbol` and deletes `symbol` before it returns,
