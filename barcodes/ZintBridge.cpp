@@ -1,11 +1,11 @@
 #include "barcodes/ZintBridge.h"
 
-#include "barcodes/Mutex.h"
 #include "barcodes/PlainSymbol.h"
 #include "barcodes/ValidationResult.h"
 
 #include <zint.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -57,8 +57,11 @@ struct Settings
     }
 };
 
+thread_local std::uint64_t t_encodes = 0;
+
 int encode(zint_symbol* symbol, const std::string& text)
 {
+    ++t_encodes;
     zint_seg segment{};
     // libzint only reads the segment's bytes.
     segment.source = reinterpret_cast<unsigned char*>(const_cast<char*>(text.data()));
@@ -125,20 +128,8 @@ BarcodeData encodeMatrixSymbol(const MatrixOptions& options, const std::string& 
         empty.error = ZINT_ERROR_INVALID_DATA;
         return empty;
     }
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = options.symbology;
-        symbol->input_mode = DATA_MODE;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->option_1 = options.option1;
-        symbol->option_2 = options.option2;
-        symbol->option_3 = options.option3;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, text, std::move(retry));
+    return encodeSymbol({options.symbology, DATA_MODE, 0, 0, 0, options.option1, options.option2, options.option3},
+                        text, retry);
 }
 
 bool noRetry(zint_symbol*, int)
@@ -180,6 +171,11 @@ BarcodeData makeAddonBarcodeData(const std::string& addon)
         return result;
     }
     return encodePlainSymbol(BARCODE_EANX, DATA_MODE, addon);
+}
+
+std::uint64_t threadEncodeCount()
+{
+    return t_encodes;
 }
 
 } // namespace BarcodesLib

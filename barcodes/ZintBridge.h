@@ -12,13 +12,15 @@ namespace BarcodesLib {
 
 // Decides after a failed first encode whether to encode once more; it may change the symbol's
 // options. It sees the symbol as the caller set it: the first encode's modules are cleared and
-// the settings libzint changed while encoding are put back. Runs under the encoding lock: it must not encode or lock again.
+// the settings libzint changed while encoding are put back. A plain function given as the
+// callback must answer from the symbol and the code alone: encodeSymbol remembers encodes by it.
 using RetryCallback = std::function<bool(zint_symbol*, int)>;
 
 // Encodes `text` with the settings already in `symbol` and deletes `symbol` before it returns,
 // also when it throws (std::bad_alloc while copying the rows; std::bad_function_call for an
-// empty callback when the first encode fails). The caller holds getGlobalMutex(). libzint's
-// warnings 3 and 4 count as success on the first encode. A null symbol yields error 11.
+// empty callback when the first encode fails). libzint is reentrant per symbol: any number of
+// threads may encode at once, each with a symbol of its own. libzint's warnings 3 and 4 count
+// as success on the first encode. A null symbol yields error 11.
 BarcodeData processSymbol(zint_symbol* symbol, const std::string& text, RetryCallback retry);
 
 // The libzint settings of a two-dimensional symbol; the rest is fixed: the text's bytes as they
@@ -31,8 +33,9 @@ struct MatrixOptions
     int option3;
 };
 
-// Encodes `text` as such a symbol under the encoding lock, which it takes itself. An empty text
-// gives error 6 and no rows without entering libzint.
+// Encodes `text` as such a symbol through encodeSymbol (PlainSymbol.h), so that a repeated
+// encode on one thread is remembered. An empty text gives error 6 and no rows without entering
+// libzint.
 BarcodeData encodeMatrixSymbol(const MatrixOptions& options, const std::string& text, RetryCallback retry);
 
 // The retry callback of every generator without a retry rule: a failed first encode is final.
@@ -48,7 +51,7 @@ int zint2validationResult(int code);
 int encodeValidationResult(const BarcodeData& data);
 
 // The module row of a 2- or 5-digit EAN/UPC add-on on its own. An empty add-on yields error 6
-// and no rows without entering libzint. Takes the encoding lock itself.
+// and no rows without entering libzint.
 BarcodeData makeAddonBarcodeData(const std::string& addon);
 
 } // namespace BarcodesLib

@@ -2,7 +2,6 @@
 // processSymbol must hand back rows that match its header (or none, with an error), the add-on
 // encoder must accept arbitrary text, and the check digits must complete a valid sum.
 #include "barcodes/CheckDigits.h"
-#include "barcodes/Mutex.h"
 #include "barcodes/ValidationResult.h"
 #include "barcodes/ZintBridge.h"
 
@@ -77,7 +76,6 @@ void fuzzProcessSymbol(FuzzedDataProvider& in)
 
     BarcodeData data;
     {
-        MutexLocker lock(getGlobalMutex());
         zint_symbol* symbol = ZBarcode_Create();
         symbol->symbology = symbology;
         symbol->input_mode = inputMode;

@@ -28,6 +28,7 @@ public:
     virtual void addBitmap(const OStreamBitmapParams& params) = 0;
     virtual void addImage(const OStreamImageParams& params) = 0;
     virtual void addPath(const OStreamPathParams& params) = 0;
+    virtual void addRects(const OStreamRectsParams& params) = 0;
     virtual void endPage() = 0;
     // Saves to the target file unless the target is "MEMORY"; returns the written document.
     virtual std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() = 0;

@@ -83,6 +83,24 @@ struct OStreamPathParams
     std::uint8_t overprint = 0; // bit 0 stroke, bit 1 fill; 0 leaves the state alone
 };
 
+// addRects: filled axis-parallel rectangles in units of their own (the modules of a barcode),
+// which `transform` maps onto the page; filled by the even-odd rule like an outline.
+struct OStreamRectsParams
+{
+    struct Rect
+    {
+        double x = 0;
+        double y = 0;
+        double width = 0;
+        double height = 0;
+    };
+
+    std::vector<Rect> rects;
+    std::shared_ptr<Color> color; // null draws nothing
+    Transform2D transform;
+    std::uint8_t overprint = 0; // as in OStreamPathParams
+};
+
 // addBitmap: `transform` maps the image's unit square onto the page.
 struct OStreamBitmapParams
 {

@@ -14,7 +14,9 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <mutex>
+#include <tuple>
 
 namespace app::editor {
 
@@ -33,6 +35,50 @@ BarcodesLib::FontProperties noText()
 bool positive(double value)
 {
     return std::isfinite(value) && value > 0;
+}
+
+// The fit itself; TextMeasurement::fitText keeps its answers.
+BarcodesLib::FontProperties bisectFit(const std::string& text, const std::string& family, const std::string& style,
+                                      int underline, double width)
+{
+    const QString line = QString::fromStdString(text);
+    auto inkAt = [&](double size) {
+        const QRectF ink =
+            elementFont(family, style, underline != 0, float(size)).tightBoundingRect(line, ElementFont::Requested);
+        return QSizeF(ink.width() * kMmPerPoint, ink.height() * kMmPerPoint);
+    };
+
+    double low = 1;
+    double high = 200;
+    bool found = false;
+    double bestWidth = 0;
+    double bestSize = 0;
+    QSizeF bestInk;
+    do {
+        const double mid = (low + high) / 2;
+        const QSizeF ink = inkAt(mid);
+        if (ink.width() >= width && (!found || ink.width() < bestWidth)) {
+            found = true;
+            bestWidth = ink.width();
+            bestInk = ink;
+            bestSize = mid;
+        }
+        if (ink.width() < width)
+            low = mid;
+        else
+            high = mid;
+    } while (high - low > 0.1);
+
+    if (!found) {
+        // Even 200 pt stay narrower than the target: scale that measurement up onto it.
+        bestInk = inkAt(200);
+        bestWidth = bestInk.width();
+        bestSize = 200;
+        if (!positive(bestWidth))
+            return noText();
+    }
+    const double scale = width / bestWidth;
+    return {bestInk.width() * scale, bestInk.height() * scale, bestSize, scale};
 }
 
 // The service locator makes its factory on first use and takes no lock; evaluations on the GUI
@@ -123,11 +169,16 @@ void fillBarcodeSnapshot(ElementSnapshot& record, const BarcodeElement& element,
                                .arg(data, QString::fromStdString(id), barcodeValidationText(result));
     }
 
-    Canvas canvas(&record.outline);
+    // The library draws in millimetres; the bars become module rectangles once it is done.
+    thread_local std::vector<ModuleRects::Rect> millimetres;
+    millimetres.clear();
+    Canvas canvas(&record.outline, &millimetres);
     const TextMeasurement measurement;
     generator->draw(&canvas, &measurement, BarcodesLib::Point{0, 0});
     record.outline.setFillRule(Qt::OddEvenFill);
-    record.content = record.outline.boundingRect();
+    record.modules.setFromMillimetres(millimetres);
+    record.content = record.outline.isEmpty() ? record.modules.bounds()
+                                              : record.outline.boundingRect().united(record.modules.bounds());
 }
 
 void PageElementsSnapshot::setupBarcodeSnapshot(ElementSnapshot& record, const BarcodeElement& element,
@@ -137,8 +188,9 @@ void PageElementsSnapshot::setupBarcodeSnapshot(ElementSnapshot& record, const B
     fillBarcodeSnapshot(record, element, rowValues, [&factory](const std::string& id) { return factory->create(id); });
 }
 
-Canvas::Canvas(QPainterPath* target)
+Canvas::Canvas(QPainterPath* target, std::vector<ModuleRects::Rect>* rectangles)
     : m_target(target)
+    , m_rectangles(rectangles)
 {
 }
 
@@ -169,6 +221,10 @@ void Canvas::drawText(const std::string& text, const BarcodesLib::Point& positio
 
 void Canvas::drawRect(int kind, double x, double y, double width, double height, double widthAdjustment)
 {
+    if (m_rectangles) {
+        m_rectangles->push_back({x, y, width, height});
+        return;
+    }
     m_target->addRect(x * kPointsPerMm, y * kPointsPerMm, width * kPointsPerMm, height * kPointsPerMm);
 }
 
@@ -187,44 +243,19 @@ BarcodesLib::FontProperties TextMeasurement::fitText(const std::string& text, co
 {
     if (text.empty() || !positive(width))
         return noText();
-    const QString line = QString::fromStdString(text);
-    auto inkAt = [&](double size) {
-        const QRectF ink =
-            elementFont(family, style, underline != 0, float(size)).tightBoundingRect(line, ElementFont::Requested);
-        return QSizeF(ink.width() * kMmPerPoint, ink.height() * kMmPerPoint);
-    };
-
-    double low = 1;
-    double high = 200;
-    bool found = false;
-    double bestWidth = 0;
-    double bestSize = 0;
-    QSizeF bestInk;
-    do {
-        const double mid = (low + high) / 2;
-        const QSizeF ink = inkAt(mid);
-        if (ink.width() >= width && (!found || ink.width() < bestWidth)) {
-            found = true;
-            bestWidth = ink.width();
-            bestInk = ink;
-            bestSize = mid;
-        }
-        if (ink.width() < width)
-            low = mid;
-        else
-            high = mid;
-    } while (high - low > 0.1);
-
-    if (!found) {
-        // Even 200 pt stay narrower than the target: scale that measurement up onto it.
-        bestInk = inkAt(200);
-        bestWidth = bestInk.width();
-        bestSize = 200;
-        if (!positive(bestWidth))
-            return noText();
-    }
-    const double scale = width / bestWidth;
-    return {bestInk.width() * scale, bestInk.height() * scale, bestSize, scale};
+    // Each bisection measures about a dozen sizes; a run asks the same few questions every row.
+    using Key = std::tuple<std::string, std::string, std::string, int, double>;
+    constexpr std::size_t kKeptFits = 256;
+    thread_local std::map<Key, BarcodesLib::FontProperties> fits;
+    Key key{text, family, style, underline, width};
+    const auto known = fits.find(key);
+    if (known != fits.end())
+        return known->second;
+    if (fits.size() >= kKeptFits)
+        fits.clear();
+    const BarcodesLib::FontProperties fitted = bisectFit(text, family, style, underline, width);
+    fits.emplace(std::move(key), fitted);
+    return fitted;
 }
 
 } // namespace app::editor

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace BarcodesLib {
 class IGenerator;
@@ -32,12 +33,13 @@ using GeneratorMaker = std::function<std::shared_ptr<BarcodesLib::IGenerator>(co
 void fillBarcodeSnapshot(ElementSnapshot& record, const app::model::BarcodeElement& element,
                          const RowValues& rowValues, const GeneratorMaker& makeGenerator);
 
-// Draws the library's rectangles and text lines into a path, millimetres turned into points.
-// Lives for one draw; the path must outlive it.
+// Draws the library's text lines into a path, millimetres turned into points, and its
+// rectangles into the same path or, given a list, into that list in millimetres as they come.
+// Lives for one draw; path and list must outlive it.
 class Canvas final : public BarcodesLib::ICanvas
 {
 public:
-    explicit Canvas(QPainterPath* target);
+    explicit Canvas(QPainterPath* target, std::vector<ModuleRects::Rect>* rectangles = nullptr);
 
     // The line in makeElementFont's font at `font.size`, shrunk by `font.scale` (the scale the
     // measurer reported), its ink's top-left at `position`, aligned in the box of `width` mm.
@@ -48,6 +50,7 @@ public:
 
 private:
     QPainterPath* m_target;
+    std::vector<ModuleRects::Rect>* m_rectangles;
 };
 
 // Ink sizes of text lines in element fonts. Never returns an infinite or NaN value: an empty
@@ -59,7 +62,9 @@ public:
     // Bisects the point size between 1 and 200 (first probe 100.5) down to 0.1 pt and returns the
     // smallest probed size whose ink reaches `width` mm, with the scale that shrinks it onto
     // `width`. When even 200 pt stay narrower, the 200 pt measurement is scaled up onto `width`;
-    // a text without ink at 200 pt measures as empty.
+    // a text without ink at 200 pt measures as empty. The answer depends on the arguments alone
+    // (an EAN or UPC generator's digit fit on its settings), so each thread keeps the answers it
+    // found and bisects each argument set once.
     BarcodesLib::FontProperties fitText(const std::string& text, const std::string& family, const std::string& style,
                                         int underline, double width) const override;
     // The ink at `size` points; fontSize is the size the font system really gives, scale the

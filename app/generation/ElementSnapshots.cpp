@@ -56,6 +56,7 @@ void resetRecord(ElementSnapshot& record, std::shared_ptr<GraphicsElement> eleme
     record.backgroundColor.reset();
     record.color.reset();
     record.outline.clear();
+    record.modules.clear();
     record.file.clear();
     record.source.reset();
     record.reserved = QRectF();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/generation/ModuleRects.h"
 #include "pdf/Color.h"
 
 #include <QMap>
@@ -44,8 +45,10 @@ struct ElementSnapshot
     std::uint8_t backgroundMode = 0;
     pdf::ColorPtr backgroundColor;
     pdf::ColorPtr color;
-    // Text or barcode, in content coordinates; empty for images.
+    // Text, or the text lines of a barcode, in content coordinates; empty for images.
     QPainterPath outline;
+    // The bars and modules of a barcode; empty for texts and images.
+    ModuleRects modules;
     // Absolute path of the placed file (images only).
     QString file;
     std::shared_ptr<pdf::ISourceProvider> source;
@@ -56,6 +59,10 @@ struct ElementSnapshot
     QRectF content;
     // In the order they were found.
     QStringList problems;
+
+    // The whole filled shape in content coordinates: the outline with the modules' rectangles,
+    // made on each call (the outline itself for texts).
+    QPainterPath path() const;
 };
 
 // The cells of the evaluated row by column name (QVariant holding a QString).
@@ -77,8 +84,8 @@ public:
     static void setupTextSnapshot(ElementSnapshot& record, const app::model::TextElement& element,
                                   const RowValues& rowValues);
 
-    // The barcode step: kind, outline (odd-even fill, symbol top-left at the origin) and content,
-    // and the validation problem. Generators come from AppController::barcodeFactory(); a missing
+    // The barcode step: kind, modules (bars in module units), outline (the text lines, odd-even
+    // fill), symbol top-left at the origin, content, and the validation problem. Generators come from AppController::barcodeFactory(); a missing
     // column encodes the empty string. Throws toolbox::error::exception when the factory has no
     // generator for the symbology.
     static void setupBarcodeSnapshot(ElementSnapshot& record, const app::model::BarcodeElement& element,

@@ -1,6 +1,7 @@
 #include "app/generation/Streamer.h"
 
 #include "app/generation/AheadEvaluator.h"
+#include "app/generation/ModuleRectsWriter.h"
 
 #include "app/generation/PdfServices.h"
 #include "app/generation/ProblemList.h"
@@ -259,7 +260,7 @@ void Streamer::writeTemplatePage(const app::model::DocumentModel& model, app::mo
         const ElementSnapshot& record = snapshot[i];
         if (!record.problems.isEmpty())
             problems.add(row, templateIndex, i, elementColumn(record), record.problems);
-        if (record.file.isEmpty() && record.outline.isEmpty())
+        if (record.file.isEmpty() && record.outline.isEmpty() && record.modules.isEmpty())
             continue;
 
         if (record.backgroundMode != 0) {
@@ -278,9 +279,10 @@ void Streamer::writeTemplatePage(const app::model::DocumentModel& model, app::mo
             writeImage(record, h, row, templateIndex, i, problems);
             continue;
         }
-        pathElementsFromPainterPath(path, record.outline);
         path.color = uniqueSpotColor(record.color);
         path.transform = flipped(app::editor::elementOffsetTransform(record), h);
+        writeModuleRects(writer, record.modules, path.transform, path.color);
+        pathElementsFromPainterPath(path, record.outline);
         writer.addPath(path);
     }
 

@@ -58,7 +58,7 @@ public:
     int errorCorrection() const override;
     void setErrorCorrection(int index) override;
 
-    // Encodes under the encoding lock and clears the reserved square when it is on.
+    // Encodes and clears the reserved square when it is on.
     BarcodeData make() const;
 
     // The reserved square of a symbol `modules` wide: rows and columns first .. first + side - 1.

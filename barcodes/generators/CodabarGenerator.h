@@ -70,7 +70,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes fixedData(mainText(), true) under the encoding lock.
+    // Encodes fixedData(mainText(), true).
     BarcodeData make() const;
     // The width of the bars: a pair of equal modules is a wide element, any other module a narrow
     // one; 0 without rows.

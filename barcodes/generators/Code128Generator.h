@@ -19,8 +19,8 @@ namespace BarcodesLib {
 // Code 128 (ISO/IEC 15417), data shown in one text line under the bars. In the code set Auto
 // libzint chooses code sets, shifts and check character; in the fixed sets A (bytes 0-95),
 // B (32-127) and C (an even number of digits), and for empty data in any set, the own encoder
-// writes the whole text in one set without libzint and without the encoding lock. At most 80
-// bytes; invalid bytes (every byte above 127 among them) are dropped before encoding. Lengths in mm.
+// writes the whole text in one set without libzint. At most
+// 80 bytes; invalid bytes (every byte above 127 among them) are dropped before encoding. Lengths in mm.
 class Code128Generator : public IGenerator,
                          public BaseSimpleTextWithLightMargins,
                          public Generator1D,
@@ -55,7 +55,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes the repaired data: through libzint under the encoding lock in Auto, else with the
+    // Encodes the repaired data: through libzint in Auto, else with the
     // own encoder.
     BarcodeData make() const;
     // The bytes valid in the code set, in set C without a last odd digit, cut to 80 bytes.

@@ -62,7 +62,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes fixedText() under the encoding lock; the placeholder row when libzint gives none.
+    // Encodes fixedText(); the placeholder row when libzint gives none.
     BarcodeData make() const;
     // DoFixData(mainText()) and, with the check option on, its check character.
     std::string fixedText() const;

@@ -1,7 +1,7 @@
 #include "barcodes/generators/Code93Generator.h"
 
 #include "barcodes/Drawer.h"
-#include "barcodes/Mutex.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/Code39Charset.h"
 
@@ -78,17 +78,8 @@ std::string Code93Generator::simpleText() const
 BarcodeData Code93Generator::make() const
 {
     const std::string text = DoFixData(mainText());
-    MutexLocker lock(getGlobalMutex());
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->input_mode = UNICODE_MODE;
-        symbol->symbology = BARCODE_CODE93;
-        symbol->whitespace_width = 0;
-        symbol->border_width = 0;
-        symbol->output_options = 0;
-        symbol->show_hrt = 0;
-    }
-    BarcodeData data = processSymbol(symbol, text, noRetry);
+    // Option 1 keeps the value a new libzint symbol has.
+    BarcodeData data = encodeSymbol({BARCODE_CODE93, UNICODE_MODE, 0, 0, 0, -1}, text);
     Code39Charset::fillPlaceholder(data);
     return data;
 }

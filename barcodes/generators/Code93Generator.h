@@ -53,7 +53,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes the repaired data under the encoding lock.
+    // Encodes the repaired data.
     BarcodeData make() const;
     // The valid characters of `text` (upper-cased in standard mode), cut where the input's
     // running weight passes 104.

@@ -54,8 +54,8 @@ public:
     int distanceToAddon() const override;
     void setDistanceToAddon(int modules) override;
 
-    // Encodes the first 12 digits of eanMainText() (libzint adds the check digit) under the
-    // encoding lock: one row of 95 modules.
+    // Encodes the first 12 digits of eanMainText() (libzint adds the check digit):
+    // one row of 95 modules.
     BarcodeData makeMain() const;
     // The guard-bar height: the bar height plus 1.65 mm.
     double borderLineHeight() const;

@@ -51,7 +51,7 @@ public:
     // Stores fixedText(mainText(), false): 7 digits stay 7.
     void Fix() override;
 
-    // Encodes the 7 data digits (libzint adds the check digit) under the encoding lock.
+    // Encodes the 7 data digits (libzint adds the check digit).
     BarcodeData make() const;
     // The digits of `text`, padded with "0" to 7 or cut to 8; 8 digits get their correct check
     // digit, 7 get one appended only when `addCheckDigit` is set.

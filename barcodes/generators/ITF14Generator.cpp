@@ -3,7 +3,7 @@
 #include "barcodes/CheckDigits.h"
 #include "barcodes/Drawer.h"
 #include "barcodes/ICanvas.h"
-#include "barcodes/Mutex.h"
+#include "barcodes/PlainSymbol.h"
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/RatioValues.h"
 
@@ -158,19 +158,8 @@ std::string ITF14Generator::simpleText() const
 
 BarcodeData ITF14Generator::make() const
 {
-    MutexLocker lock(getGlobalMutex());
     const std::string digits = fixedText().substr(0, 13);  // libzint adds the check digit itself
-    zint_symbol* symbol = ZBarcode_Create();
-    if (symbol) {
-        symbol->symbology = BARCODE_ITF14;
-        symbol->input_mode = UNICODE_MODE;
-        symbol->output_options = BARCODE_BOX;
-        symbol->option_1 = 0;
-        symbol->option_2 = 0;
-        symbol->option_3 = 0;
-        symbol->show_hrt = 0;
-    }
-    return processSymbol(symbol, digits, noRetry);
+    return encodeSymbol({BARCODE_ITF14, UNICODE_MODE, 0, 0, BARCODE_BOX}, digits);
 }
 
 Size ITF14Generator::barcodeSize(const BarcodeData&) const

@@ -65,7 +65,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes the first 13 repaired digits (libzint adds the check digit) under the encoding lock.
+    // Encodes the first 13 repaired digits (libzint adds the check digit).
     BarcodeData make() const;
     // The digits of `text`, padded with "0" or cut to 13, and their GS1 check digit.
     std::string DoFixData(const std::string& text) const;

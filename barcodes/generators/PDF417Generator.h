@@ -45,7 +45,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes under the encoding lock; an empty text gives error 6 without calling libzint.
+    // Encodes; an empty text gives error 6 without calling libzint.
     BarcodeData make() const;
 
 private:

@@ -65,7 +65,7 @@ public:
     // addonTextSize(), or 0.8 times the main digits' size x scale while the add-on's automatic
     // size is on.
     FontProperties addonFontProperties(const ITextMeasurement* measurement) const;
-    // Encodes the 11 data digits (libzint adds the check digit) under the encoding lock.
+    // Encodes the 11 data digits (libzint adds the check digit).
     BarcodeData makeMain() const;
     // The digits of `text`, padded with "0" to 11 or cut to 12; 12 digits get their correct check
     // digit, 11 get one appended only when `addCheckDigit` is set.

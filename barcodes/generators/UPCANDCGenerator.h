@@ -63,7 +63,7 @@ public:
     // "36789" fitted into 33 modules, or measured at humanReadableTextSize() while the automatic
     // size is off.
     FontProperties fontProperties(const ITextMeasurement* measurement) const;
-    // Encodes "3" and the ten NDC digits (libzint adds the check digit) under the encoding lock.
+    // Encodes "3" and the ten NDC digits (libzint adds the check digit).
     BarcodeData make() const;
     // The digits with "3" put in front unless they start with it, padded with "0" to 11 or cut to
     // 11, and the check digit; laid out by the current format when `formatted`, else plain.

@@ -67,8 +67,7 @@ public:
     // "356789" fitted into 28 modules, or measured at humanReadableTextSize() while the automatic
     // size is off.
     FontProperties fontProperties(const ITextMeasurement* measurement) const;
-    // Encodes the number system and the six digits (libzint adds the check digit) under the
-    // encoding lock.
+    // Encodes the number system and the six digits (libzint adds the check digit).
     BarcodeData make() const;
     // The digits of `text`, padded with "0" to 6 or cut to 7; 7 digits get their correct check
     // digit, 6 get one appended only when `addCheckDigit` is set.

@@ -34,7 +34,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes the encoder form of the element string under the encoding lock.
+    // Encodes the encoder form of the element string.
     BarcodeData make() const;
 
 private:
@@ -71,7 +71,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes the encoder form of the element string under the encoding lock.
+    // Encodes the encoder form of the element string.
     BarcodeData make() const;
 
 private:

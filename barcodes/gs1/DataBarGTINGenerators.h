@@ -37,7 +37,7 @@ public:
     // DoFixData(mainText()).
     std::string simpleText() const override;
 
-    // Encodes the first 13 digits of simpleText() under the encoding lock.
+    // Encodes the first 13 digits of simpleText().
     BarcodeData make() const;
     // The digits of `text`, cut to 14 or padded at the end with "0" to 14, the 14th replaced by
     // the check digit; no digit at all gives 14 zeros. DataBar Limited turns a first digit above

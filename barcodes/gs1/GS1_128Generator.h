@@ -37,7 +37,7 @@ public:
     static const char* uniqueId();
     static const char* uniqueName();
 
-    // Encodes the encoder form of the element string under the encoding lock.
+    // Encodes the encoder form of the element string.
     BarcodeData make() const;
 
 private:

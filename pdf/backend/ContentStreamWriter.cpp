@@ -21,13 +21,17 @@ void requireFinite(double value)
             "Cannot write a number that is not finite into a content stream.");
 }
 
-// Appends the number; the caller has checked that it is finite.
-void appendNumber(std::string& out, double value)
+constexpr int kDecimals = 5;
+
+// Appends the number with at most `decimals` decimals (5 or 6); the caller has checked that it
+// is finite.
+void appendNumber(std::string& out, double value, int decimals = kDecimals)
 {
-    // Page coordinates are small: rounding to 1e-5 in integers is much faster than formatting
-    // the double, and like std::to_chars it never looks at the locale.
+    const unsigned long long unit = decimals == 6 ? 1000000ULL : 100000ULL;
+    // Page coordinates are small: rounding to the last decimal in integers is much faster than
+    // formatting the double, and like std::to_chars it never looks at the locale.
     if (std::fabs(value) < 1e12) {
-        const long long scaled = std::llround(value * 100000.0);
+        const long long scaled = std::llround(value * static_cast<double>(unit));
         if (scaled == 0) {
             out += '0';
             return;
@@ -38,10 +42,10 @@ void appendNumber(std::string& out, double value)
         char buffer[32];
         char* end = buffer + sizeof buffer;
         char* p = end;
-        unsigned long long fraction = magnitude % 100000;
-        unsigned long long whole = magnitude / 100000;
+        unsigned long long fraction = magnitude % unit;
+        unsigned long long whole = magnitude / unit;
         if (fraction != 0) {
-            int digits = 5;
+            int digits = decimals;
             while (fraction % 10 == 0) {
                 fraction /= 10;
                 --digits;
@@ -63,7 +67,7 @@ void appendNumber(std::string& out, double value)
     }
     char buffer[400];
     const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 5);
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc())
         throw toolbox::error::exception("Cannot format a number for a content stream.");
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
@@ -76,6 +80,18 @@ void appendNumber(std::string& out, double value)
     if (text == "-0")
         text = "0";
     out.append(text.data(), text.size());
+}
+
+void appendMatrix(std::string& out, const Transform2D& m, int decimals)
+{
+    // All six are checked before any is written, so a refused matrix leaves no trace.
+    for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f})
+        requireFinite(v);
+    appendNumber(out, m.a, decimals);
+    for (const double v : {m.b, m.c, m.d, m.e, m.f}) {
+        out += ' ';
+        appendNumber(out, v, decimals);
+    }
 }
 
 } // namespace
@@ -134,14 +150,13 @@ ContentStreamWriter& ContentStreamWriter::integer(long long value)
 
 ContentStreamWriter& ContentStreamWriter::matrix(const Transform2D& m)
 {
-    // All six are checked before any is written, so a refused matrix leaves no trace.
-    for (const double v : {m.a, m.b, m.c, m.d, m.e, m.f})
-        requireFinite(v);
-    appendNumber(m_data, m.a);
-    for (const double v : {m.b, m.c, m.d, m.e, m.f}) {
-        m_data += ' ';
-        appendNumber(m_data, v);
-    }
+    appendMatrix(m_data, m, kDecimals);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::fineMatrix(const Transform2D& m)
+{
+    appendMatrix(m_data, m, 6);
     return *this;
 }
 

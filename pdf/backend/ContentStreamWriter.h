@@ -11,9 +11,9 @@
 namespace pdf::backend {
 
 // Builds the text of a content stream. Numbers are written in the C locale whatever the
-// process locale is, with at most five decimals and no trailing zeros ("0.5", "-12", "0");
-// a value that is not finite is refused with toolbox::error::exception (fatal false) and
-// nothing of it is written.
+// process locale is, with at most five decimals (six in fineMatrix) and no trailing zeros
+// ("0.5", "-12", "0"); a value that is not finite is refused with toolbox::error::exception
+// (fatal false) and nothing of it is written.
 class ContentStreamWriter
 {
 public:
@@ -33,6 +33,9 @@ public:
     ContentStreamWriter& integer(long long value);
     // "a b c d e f".
     ContentStreamWriter& matrix(const Transform2D& m);
+    // "a b c d e f" with at most six decimals, for a matrix that scales small units (barcode
+    // modules) up, where the fifth decimal would shift the far edge of a symbol.
+    ContentStreamWriter& fineMatrix(const Transform2D& m);
     // "x y".
     ContentStreamWriter& point(double x, double y);
     // "/" and the encoded name.

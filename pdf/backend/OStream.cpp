@@ -325,6 +325,35 @@ void OStream::addPath(const OStreamPathParams& p)
     page.objects.push_back(std::move(path));
 }
 
+void OStream::addRects(const OStreamRectsParams& p)
+{
+    Private::OpenPage& page = d->requirePage("addRects");
+    if (!p.color || p.rects.empty())
+        return;
+    requireFinite(p.transform, "The transform of rectangles");
+    std::vector<PathRect> rects;
+    rects.reserve(p.rects.size());
+    for (const OStreamRectsParams::Rect& r : p.rects) {
+        requireFinite({r.x, r.y, r.width, r.height}, "A rectangle");
+        rects.push_back({r.x, r.y, r.width, r.height});
+    }
+    OutputColor color = d->convert(p.color);
+    if (color.isNull())
+        return;
+
+    auto path = d->newPath();
+    path->rects = std::move(rects);
+    path->matrix = p.transform;
+    path->fill = PathObject::eFill::EvenOdd;
+    if (p.overprint != 0) {
+        path->state.general.strokeOverprint = (p.overprint & 1) != 0;
+        path->state.general.fillOverprint = (p.overprint & 2) != 0;
+        path->state.general.overprintMode = 1;
+    }
+    path->state.fill = color;
+    page.objects.push_back(std::move(path));
+}
+
 void OStream::addBitmap(const OStreamBitmapParams& p)
 {
     d->requirePage("addBitmap");

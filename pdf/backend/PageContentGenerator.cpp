@@ -125,9 +125,20 @@ void PageContentGenerator::writeObject(ContentStreamWriter& out, const PageObjec
 void PageContentGenerator::writePath(ContentStreamWriter& out, const PathObject& path)
 {
     writeGraphics(out, path.state);
-    if (!path.matrix.isIdentity())
-        out.matrix(path.matrix).raw(" cm ");
+    if (!path.matrix.isIdentity()) {
+        if (path.rects.empty())
+            out.matrix(path.matrix);
+        else
+            out.fineMatrix(path.matrix);
+        out.raw(" cm ");
+    }
     writePathPoints(out, path.points);
+    for (std::size_t i = 0; i < path.rects.size(); ++i) {
+        if (i > 0 || !path.points.empty())
+            out.raw(" ");
+        const PathRect& r = path.rects[i];
+        out.point(r.x, r.y).raw(" ").point(r.width, r.height).raw(" re");
+    }
     switch (path.fill) {
     case PathObject::eFill::NonZero:
         out.raw(path.stroke ? " B" : " f");

@@ -56,6 +56,15 @@ struct PageObject
     Transform2D matrix;
 };
 
+// A filled rectangle of a path, in the object's own coordinates.
+struct PathRect
+{
+    double x = 0;
+    double y = 0;
+    double width = 0;
+    double height = 0;
+};
+
 struct PathObject : PageObject
 {
     enum class eFill { None, NonZero, EvenOdd };
@@ -63,6 +72,8 @@ struct PathObject : PageObject
     PathObject() : PageObject(eKind::Path) {}
 
     std::vector<PathPoint> points;
+    // Written as "re" after the points; with rectangles the matrix is written with six decimals.
+    std::vector<PathRect> rects;
     eFill fill = eFill::None;
     bool stroke = false;
 };

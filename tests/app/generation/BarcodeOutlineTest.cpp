@@ -5,6 +5,7 @@
 #include "app/generation/ElementFont.h"
 #include "app/model/BarcodeElement.h"
 #include "app/runtime/AppController.h"
+#include "barcodes/GeneratorsFactory.h"
 #include "barcodes/IAddonText.h"
 #include "barcodes/IBarHeight.h"
 #include "barcodes/IGenerator.h"
@@ -287,6 +288,39 @@ TEST_F(BarcodeOutline, FittingBisectsFromTheMiddleOntoTheTarget)
     }
 }
 
+// A fit is kept for its arguments: asked again in any order, each answer is the first one, and
+// no argument is left out of what tells the answers apart.
+TEST_F(BarcodeOutline, FitsAreKeptPerArgumentSet)
+{
+    const TextMeasurement measurement;
+    const struct
+    {
+        const char* text;
+        const char* family;
+        const char* style;
+        double width;
+    } asks[] = {{"0123", "DejaVu Sans", "Book", 10},  {"0123", "DejaVu Sans", "Book", 20},
+                {"01234", "DejaVu Sans", "Book", 10}, {"0123", "DejaVu Serif", "Book", 10},
+                {"0123", "DejaVu Sans", "Bold", 10}};
+    std::vector<FontProperties> first;
+    for (const auto& a : asks)
+        first.push_back(measurement.fitText(a.text, a.family, a.style, 0, a.width));
+    for (std::size_t i = 0; i < first.size(); ++i) {
+        for (std::size_t j = i + 1; j < first.size(); ++j)
+            EXPECT_NE(first[i].fontSize * 1000 + first[i].height, first[j].fontSize * 1000 + first[j].height)
+                << i << " " << j;
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t n = 0; n < first.size(); ++n) {
+            const std::size_t i = first.size() - 1 - n;
+            const FontProperties again = measurement.fitText(asks[i].text, asks[i].family, asks[i].style, 0, asks[i].width);
+            EXPECT_EQ(again.fontSize, first[i].fontSize);
+            EXPECT_EQ(again.height, first[i].height);
+            EXPECT_EQ(again.scale, first[i].scale);
+        }
+    }
+}
+
 TEST_F(BarcodeOutline, FittingOutOfReachAndDegenerateInputsStayFinite)
 {
     const TextMeasurement measurement;
@@ -353,10 +387,10 @@ TEST_F(BarcodeOutline, RealSymbolsReadBackAsTheirCells)
         ElementSnapshot record;
         PageElementsSnapshot::setupBarcodeSnapshot(record, *element, outlinetest::row(QString::fromStdString(test.cell)));
         EXPECT_TRUE(record.problems.isEmpty()) << record.problems.join(QLatin1Char('|')).toStdString();
-        EXPECT_EQ(record.content, record.outline.boundingRect());
+        EXPECT_EQ(record.content, record.path().boundingRect());
         EXPECT_GE(record.content.left(), -1e-9);
         EXPECT_GE(record.content.top(), -1e-9);
-        const QImage image = outlinetest::render(record.outline, test.pixelsPerPoint, 20);
+        const QImage image = outlinetest::render(record.path(), test.pixelsPerPoint, 20);
         EXPECT_EQ(barcodestest::decodeWithZXing(image, test.format, test.hints), std::optional<std::string>(test.expected));
     }
 }
@@ -369,7 +403,7 @@ TEST_F(BarcodeOutline, Ean13ShowsItsDigits)
     auto code128 = fixture.barcode(BarcodeElement::Code128);
     ElementSnapshot plain;
     PageElementsSnapshot::setupBarcodeSnapshot(plain, *code128, outlinetest::row("4006381333931"));
-    // The digits are glyph outlines with curves; bars are rectangles only.
+    // The digits are glyph outlines with curves; bars are module rectangles only.
     auto curves = [](const QPainterPath& path) {
         int count = 0;
         for (int i = 0; i < path.elementCount(); ++i)
@@ -378,7 +412,9 @@ TEST_F(BarcodeOutline, Ean13ShowsItsDigits)
     };
     EXPECT_GT(curves(withText.outline), 13);
     EXPECT_EQ(app::editor::elementFont("Barcode_OCRB", "Regular", false, 8).family(), QStringLiteral("Barcode_OCRB"));
-    EXPECT_EQ(curves(plain.outline), 0);
+    EXPECT_EQ(curves(plain.path()), 0);
+    EXPECT_TRUE(plain.outline.isEmpty());
+    EXPECT_FALSE(plain.modules.isEmpty());
 }
 
 TEST_F(BarcodeOutline, SameOutlinesOnTwoThreadsAtOnce)
@@ -393,7 +429,7 @@ TEST_F(BarcodeOutline, SameOutlinesOnTwoThreadsAtOnce)
         elements.push_back(fixture.barcode(symbology));
         ElementSnapshot record;
         PageElementsSnapshot::setupBarcodeSnapshot(record, *elements.back(), outlinetest::row(value));
-        expected.push_back(record.outline);
+        expected.push_back(record.path());
     }
     std::atomic<int> mismatches{0};
     auto work = [&] {
@@ -401,7 +437,7 @@ TEST_F(BarcodeOutline, SameOutlinesOnTwoThreadsAtOnce)
             for (std::size_t i = 0; i < cases.size(); ++i) {
                 ElementSnapshot record;
                 PageElementsSnapshot::setupBarcodeSnapshot(record, *elements[i], outlinetest::row(cases[i].second));
-                if (!outlinetest::samePath(record.outline, expected[i], 0))
+                if (!outlinetest::samePath(record.path(), expected[i], 0))
                     ++mismatches;
             }
         }
@@ -410,4 +446,77 @@ TEST_F(BarcodeOutline, SameOutlinesOnTwoThreadsAtOnce)
     work();
     worker.join();
     EXPECT_EQ(mismatches.load(), 0);
+}
+
+// The bars leave the step as rectangles in module units with one scale to points: whole modules
+// for symbols on a module grid, and the same shape the library drew in millimetres.
+TEST_F(BarcodeOutline, BarsAreModuleRectanglesWithOneScale)
+{
+    const struct
+    {
+        int symbology;
+        QString cell;
+        double millimetresPerModule;  // 0: the symbol width over the module count
+        bool wholeModules;            // every x and width a whole number of modules
+    } cases[] = {
+        {BarcodeElement::Code128, QStringLiteral("TCK-0001-AB"), 0.254, true},
+        {BarcodeElement::QRCode, QStringLiteral("https://example.org/t/1"), 0, true},
+        {BarcodeElement::DataMatrix, QStringLiteral("DM 42"), 0, true},
+        {BarcodeElement::EAN13, QStringLiteral("4006381333931;12"), 0.33, true},
+        {BarcodeElement::ITF14, QStringLiteral("15400141288763"), 0, false},
+        {BarcodeElement::Codabar, QStringLiteral("1234567890"), 0, false},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.cell.toStdString());
+        auto element = fixture.barcode(test.symbology);
+        ElementSnapshot record;
+        std::shared_ptr<BarcodesLib::IGenerator> generator;
+        app::editor::fillBarcodeSnapshot(record, *element, outlinetest::row(test.cell), [&](const std::string& id) {
+            return generator = AppController::instance().barcodeFactory()->create(id);
+        });
+        ASSERT_FALSE(record.modules.isEmpty());
+        if (test.millimetresPerModule > 0) {
+            EXPECT_NEAR(record.modules.pointsPerModule, test.millimetresPerModule * kPt, 1e-12);
+        }
+        if (test.wholeModules) {
+            for (const auto& r : record.modules.rects) {
+                EXPECT_EQ(r.x, std::round(r.x));
+                EXPECT_EQ(r.width, std::round(r.width));
+            }
+        }
+
+        // The same generator drawn straight into points gives the same filled shape.
+        QPainterPath direct;
+        Canvas canvas(&direct);
+        const TextMeasurement measurement;
+        generator->draw(&canvas, &measurement, {0, 0});
+        direct.setFillRule(Qt::OddEvenFill);
+        EXPECT_EQ(record.content, direct.boundingRect());
+        const QImage expected = outlinetest::render(direct, 4, 4);
+        EXPECT_EQ(outlinetest::render(record.path(), 4, 4), expected);
+        if (test.symbology != BarcodeElement::EAN13) {
+            EXPECT_TRUE(outlinetest::samePath(record.path(), direct, 1e-9));
+        }
+    }
+}
+
+TEST(ModuleRects, MillimetresBecomeModulesOfTheNarrowestBar)
+{
+    app::editor::ModuleRects modules;
+    modules.setFromMillimetres({{0.33 * 3, 0, 0.33 * 2, 22.85}, {0.1 + 0.2, 1, 0.33, 0.33 * 7}, {5, 5, 0, 1}, {5, 5, 1, -1}});
+    ASSERT_EQ(modules.rects.size(), 2u);
+    EXPECT_NEAR(modules.pointsPerModule, 0.33 * kPt, 1e-12);
+    EXPECT_EQ(modules.rects[0].x, 3);  // 0.99 / 0.33 misses 3 by an ulp before snapping
+    EXPECT_EQ(modules.rects[0].width, 2);
+    EXPECT_NEAR(modules.rects[0].height, 22.85 / 0.33, 1e-9);
+    EXPECT_NEAR(modules.rects[1].x, 0.3 / 0.33, 1e-12);
+    EXPECT_EQ(modules.rects[1].height, 7);
+    EXPECT_EQ(modules.bounds(), QRectF(QPointF(0.3 * kPt, 0), QPointF(0.33 * 5 * kPt, 22.85 * kPt)));
+
+    modules.setFromMillimetres({{1, 1, 0, 0}});
+    EXPECT_TRUE(modules.isEmpty());
+    EXPECT_TRUE(modules.bounds().isNull());
+    ElementSnapshot record;
+    record.outline.addRect(0, 0, 1, 1);
+    EXPECT_TRUE(outlinetest::samePath(record.path(), record.outline, 0));
 }

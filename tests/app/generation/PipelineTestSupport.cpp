@@ -74,6 +74,12 @@ void ForwardingWriter::addImage(const pdf::OStreamImageParams& params)
     m_inner->addImage(params);
 }
 
+void ForwardingWriter::addRects(const pdf::OStreamRectsParams& params)
+{
+    m_before("addRects");
+    m_inner->addRects(params);
+}
+
 void ForwardingWriter::addPath(const pdf::OStreamPathParams& params)
 {
     m_before("addPath");

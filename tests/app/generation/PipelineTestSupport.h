@@ -50,6 +50,7 @@ public:
     void addBitmap(const pdf::OStreamBitmapParams& params) override;
     void addImage(const pdf::OStreamImageParams& params) override;
     void addPath(const pdf::OStreamPathParams& params) override;
+    void addRects(const pdf::OStreamRectsParams& params) override;
     void endPage() override;
     std::shared_ptr<pdf::IPDFDocument> finalizeAndReturnDocument() override;
 

@@ -32,6 +32,8 @@ TEST(SnapshotRecord, FreshRecordIsEmpty)
     EXPECT_EQ(record.backgroundColor, nullptr);
     EXPECT_EQ(record.color, nullptr);
     EXPECT_TRUE(record.outline.isEmpty());
+    EXPECT_TRUE(record.modules.isEmpty());
+    EXPECT_TRUE(record.path().isEmpty());
     EXPECT_TRUE(record.file.isEmpty());
     EXPECT_EQ(record.source, nullptr);
     EXPECT_EQ(record.reserved, QRectF());
@@ -58,6 +60,8 @@ TEST(SnapshotRecord, CopiesShareElementColoursAndSource)
     record.backgroundColor = pdf::ColorUtility::fromStandardColor(pdf::eColor::CmykWhite);
     record.source = std::make_shared<NoSource>();
     record.outline.addRect(0, 0, 2, 3);
+    record.modules.rects.push_back({1, 0, 2, 10});
+    record.modules.pointsPerModule = 0.5;
     record.problems << QStringLiteral("first");
 
     ElementSnapshot copy = record;
@@ -68,8 +72,11 @@ TEST(SnapshotRecord, CopiesShareElementColoursAndSource)
     EXPECT_EQ(record.source.use_count(), 2);
 
     // The value parts are the copy's own.
+    EXPECT_EQ(copy.path().boundingRect(), QRectF(0, 0, 2, 5));
     copy.outline.addRect(5, 5, 1, 1);
+    copy.modules.clear();
     copy.problems << QStringLiteral("second");
     EXPECT_EQ(record.outline.boundingRect(), QRectF(0, 0, 2, 3));
+    EXPECT_EQ(record.modules.rects.size(), 1u);
     EXPECT_EQ(record.problems, QStringList{QStringLiteral("first")});
 }

@@ -53,6 +53,7 @@ public:
         pdf::OStreamPageParams page;
         pdf::OStreamPageParamsEx freeform;
         pdf::OStreamPathParams path;
+        pdf::OStreamRectsParams rects;
     };
 
     void beginPage(const pdf::RectTemplate<double>& mediaBox, pdf::eRotation rotation) override
@@ -85,6 +86,12 @@ public:
     {
         Call call{"addPath"};
         call.path = params;
+        calls.push_back(call);
+    }
+    void addRects(const pdf::OStreamRectsParams& params) override
+    {
+        Call call{"addRects"};
+        call.rects = params;
         calls.push_back(call);
     }
     void endPage() override { calls.push_back({"endPage"}); }

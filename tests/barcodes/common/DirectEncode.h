@@ -1,7 +1,6 @@
 #pragma once
 
 #include "barcodes/BarcodeData.h"
-#include "barcodes/Mutex.h"
 #include "barcodes/ZintBridge.h"
 
 #include <zint.h>
@@ -19,11 +18,10 @@ struct ZintOptions
     int option3 = 0;
 };
 
-// Encodes `text` (DATA_MODE) with exactly these options under the encoding lock, without a retry:
-// the reference a generator's make() must equal.
+// Encodes `text` (DATA_MODE) with exactly these options, without a retry and without the
+// remembered encodes: the reference a generator's make() must equal.
 inline BarcodesLib::BarcodeData directEncode(const ZintOptions& options, const std::string& text)
 {
-    BarcodesLib::MutexLocker lock(BarcodesLib::getGlobalMutex());
     zint_symbol* symbol = ZBarcode_Create();
     symbol->symbology = options.symbology;
     symbol->input_mode = DATA_MODE;

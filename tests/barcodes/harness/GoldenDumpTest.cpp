@@ -1,4 +1,3 @@
-#include "barcodes/Mutex.h"
 #include "barcodes/ZintBridge.h"
 #include "barcodes/generators/Code93Generator.h"
 
@@ -17,10 +16,9 @@ using barcodestest::readDumpFixture;
 
 namespace {
 
-// Encodes as a generator's make() does, under the process-wide lock.
+// Encodes as a generator's make() does.
 BarcodeData directEncode(int symbology, const std::string& text)
 {
-    MutexLocker lock(getGlobalMutex());
     zint_symbol* symbol = ZBarcode_Create();
     symbol->symbology = symbology;
     symbol->input_mode = UNICODE_MODE;

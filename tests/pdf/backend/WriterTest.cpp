@@ -278,6 +278,41 @@ TEST(Writer, CurvesTransformsAndOverprint)
     EXPECT_FALSE(both.hasKey("/ca"));
 }
 
+TEST(Writer, RectanglesInTheirOwnUnitsBehindOneSixDecimalMatrix)
+{
+    auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
+        pdf::OStreamRectsParams rects;
+        rects.color = deviceColor("DeviceGray", {0});
+        rects.rects = {{0, 0, 1, 69.242424242}, {3, 0, 2, 69.242424242}, {11.5, 0.25, 0.5, 3}};
+        // 0.33 mm in points, flipped at the page height.
+        const double s = 0.33 * 72 / 25.4;
+        rects.transform = {s, 0, 0, -s, 10.123456789, 400};
+        w.addRects(rects);
+        rects.transform = {};
+        rects.overprint = 2;
+        w.addRects(rects);
+        rects.color = nullptr;
+        w.addRects(rects); // nothing
+        rects.color = deviceColor("DeviceGray", {0});
+        rects.rects.clear();
+        w.addRects(rects); // nothing
+    });
+    const std::string body = "0 0 1 69.24242 re 3 0 2 69.24242 re 11.5 0.25 0.5 3 re f* Q\n";
+    EXPECT_EQ(pageContent(*pdf, 0), "q\n"
+                                    "q 0 g\n \n0 G\n \n0.935433 0 0 -0.935433 10.123457 400 cm " + body +
+                                    "q 0 g\n \n0 G\n \n/FXE1 gs " + body + "Q\n");
+
+    auto writer = newWriter();
+    writer->beginPage(a6, pdf::eRotation::Rotate0);
+    pdf::OStreamRectsParams bad;
+    bad.color = deviceColor("DeviceGray", {0});
+    bad.rects = {{0, 0, std::numeric_limits<double>::quiet_NaN(), 1}};
+    EXPECT_THROW(writer->addRects(bad), toolbox::error::exception);
+    bad.rects = {{0, 0, 1, 1}};
+    bad.transform.a = std::numeric_limits<double>::infinity();
+    EXPECT_THROW(writer->addRects(bad), toolbox::error::exception);
+}
+
 TEST(Writer, BadOutlinesAreRefusedWhenAdded)
 {
     auto writer = newWriter();

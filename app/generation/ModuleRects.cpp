@@ -1,0 +1,89 @@
+#include "app/generation/ModuleRects.h"
+
+#include "app/generation/PageElementsSnapshot.h"
+
+#include <cmath>
+#include <limits>
+
+namespace app::editor {
+
+namespace {
+
+constexpr double kPointsPerMm = 72.0 / 25.4;
+
+bool positive(double value)
+{
+    return std::isfinite(value) && value > 0;
+}
+
+// Sums of millimetre widths miss whole module counts by a few ulps; snapping keeps the content
+// numbers short and the modules exactly on their grid.
+double snapped(double modules)
+{
+    const double whole = std::round(modules);
+    return std::fabs(modules - whole) < 1e-9 ? whole : modules;
+}
+
+} // namespace
+
+void ModuleRects::clear()
+{
+    rects.clear();
+    pointsPerModule = 0;
+}
+
+QRectF ModuleRects::bounds() const
+{
+    if (rects.empty())
+        return {};
+    double left = std::numeric_limits<double>::max();
+    double top = left;
+    double right = std::numeric_limits<double>::lowest();
+    double bottom = right;
+    for (const Rect& r : rects) {
+        left = std::min(left, r.x);
+        top = std::min(top, r.y);
+        right = std::max(right, r.x + r.width);
+        bottom = std::max(bottom, r.y + r.height);
+    }
+    const double s = pointsPerModule;
+    return QRectF(QPointF(left * s, top * s), QPointF(right * s, bottom * s));
+}
+
+void ModuleRects::addTo(QPainterPath& path) const
+{
+    const double s = pointsPerModule;
+    for (const Rect& r : rects)
+        path.addRect(r.x * s, r.y * s, r.width * s, r.height * s);
+}
+
+void ModuleRects::setFromMillimetres(const std::vector<Rect>& millimetres)
+{
+    clear();
+    double unit = std::numeric_limits<double>::max();
+    for (const Rect& r : millimetres) {
+        if (positive(r.width) && positive(r.height) && std::isfinite(r.x) && std::isfinite(r.y))
+            unit = std::min(unit, r.width);
+    }
+    if (unit == std::numeric_limits<double>::max())
+        return;
+    rects.reserve(millimetres.size());
+    for (const Rect& r : millimetres) {
+        if (positive(r.width) && positive(r.height) && std::isfinite(r.x) && std::isfinite(r.y))
+            rects.push_back({snapped(r.x / unit), snapped(r.y / unit), snapped(r.width / unit), snapped(r.height / unit)});
+    }
+    pointsPerModule = unit * kPointsPerMm;
+}
+
+QPainterPath ElementSnapshot::path() const
+{
+    if (modules.isEmpty())
+        return outline;
+    QPainterPath whole;
+    whole.setFillRule(outline.fillRule());
+    modules.addTo(whole);
+    whole.addPath(outline);
+    return whole;
+}
+
+} // namespace app::editor

@@ -1,0 +1,253 @@
+// Bars and modules written as rectangles in module units behind one matrix: generated pages
+// rendered at 300 dpi equal the same pages with every bar written as an outline in points,
+// within anti-aliasing, and every symbol on them decodes to its cell.
+#include "app/generation/GenerationPipeline.h"
+
+#include "Decoders.h"
+#include "EvaluationTestSupport.h"
+#include "PipelineTestSupport.h"
+#include "app/generation/PdfServices.h"
+#include "app/generation/ProblemList.h"
+#include "app/generation/Streamer.h"
+#include "app/model/BarcodeElement.h"
+#include "app/model/PageTemplate.h"
+#include "pdf/IPDFBitmap.h"
+#include "pdf/IPDFDocument.h"
+#include "pdf/IPDFLibrary.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <qpdf/Buffer.hh>
+#include <qpdf/QPDF.hh>
+
+#include <array>
+#include <cmath>
+#include <regex>
+
+using app::editor::PageElementsSnapshot;
+using app::editor::ProblemList;
+using app::model::BarcodeElement;
+
+namespace {
+
+// Writes module rectangles as today's outlines did: each rectangle a move and three lines in
+// points, the matrix that of the content.
+class OutlineRectsWriter : public pipelinetest::ForwardingWriter
+{
+public:
+    explicit OutlineRectsWriter(std::shared_ptr<pdf::IPDFOStream> inner)
+        : ForwardingWriter(inner, [](const std::string&) {})
+        , m_inner(std::move(inner))
+    {
+    }
+
+    void addRects(const pdf::OStreamRectsParams& params) override
+    {
+        // The transform is the module scale followed by the content's: split them again.
+        const double s = std::hypot(params.transform.a, params.transform.b);
+        ASSERT_GT(s, 0);
+        pdf::OStreamPathParams path;
+        path.color = params.color;
+        path.transform = pdf::Transform2D::scaling(1 / s, 1 / s).then(params.transform);
+        for (const pdf::OStreamRectsParams::Rect& r : params.rects) {
+            const double x = r.x * s, y = r.y * s, w = r.width * s, h = r.height * s;
+            path.elements.push_back({0, x, y});
+            path.elements.push_back({1, x + w, y});
+            path.elements.push_back({1, x + w, y + h});
+            path.elements.push_back({1, x, y + h});
+        }
+        m_inner->addPath(path);
+    }
+
+private:
+    std::shared_ptr<pdf::IPDFOStream> m_inner;
+};
+
+struct Symbol
+{
+    BarcodeElement::Symbology symbology;
+    const char* column;
+    const char* format;
+    barcodestest::ZXingHints hints;
+};
+
+const Symbol kSymbols[] = {
+    {BarcodeElement::Codabar, "codabar", "Codabar", {}},   {BarcodeElement::Code128, "code128", "Code128", {}},
+    {BarcodeElement::Code39, "code39", "Code39", {}},      {BarcodeElement::Code93, "code93", "Code93", {}},
+    {BarcodeElement::DataMatrix, "text", "DataMatrix", {}}, {BarcodeElement::ITF14, "itf", "ITF", {}},
+    {BarcodeElement::PDF417, "text", "PDF417", {}},        {BarcodeElement::QRCode, "text", "QRCode", {}},
+    {BarcodeElement::EAN13, "ean", "EAN13", {true, false}},
+};
+
+// One page with the nine symbologies one under the other, two rows of data.
+struct NineSymbols : evaltest::PageFixture
+{
+    static constexpr double kWidth = 600;
+    static constexpr double kHeight = 1100;
+
+    NineSymbols()
+        : PageFixture(kWidth, kHeight)
+    {
+        double y = 70;
+        for (const Symbol& s : kSymbols) {
+            auto element = barcode(s.symbology);
+            element->setColumn(QLatin1String(s.column));
+            evaltest::setPosition(*element, kWidth / 2, y);
+            page->append(element);
+            y += 120;
+        }
+        setRows({{"codabar", "code128", "code39", "code93", "text", "itf", "ean"},
+                 {"40156", "TCK-0001-AB", "TICKET 39", "TICKET 93", "https://example.org/t/0001", "15400141288763",
+                  "4006381333931;12"},
+                 {"9876543210", "TCK-0002-XYZ42", "PASS-77", "ROW TWO", "Row two, PDF and matrix", "10012345000017",
+                  "5901234123457;54321"}});
+    }
+};
+
+QImage render(const std::shared_ptr<pdf::IPDFDocument>& document, std::size_t page)
+{
+    constexpr double kPixelsPerPoint = 300.0 / 72;
+    return PdfServices::instance()
+        .drawPage(document->page(page), false,
+                  {int(NineSymbols::kWidth * kPixelsPerPoint), int(NineSymbols::kHeight * kPixelsPerPoint)},
+                  pdf::ePageBoxType::CropBox)
+        ->getImage()
+        .convertToFormat(QImage::Format_Grayscale8);
+}
+
+std::string pageContent(const QString& file, int page)
+{
+    QPDF pdf;
+    pdf.processFile(file.toStdString().c_str());
+    std::string content;
+    QPDFObjectHandle pageObject = pdf.getAllPages().at(std::size_t(page));
+    for (QPDFObjectHandle stream : pageObject.getPageContents()) {
+        const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_all);
+        content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+    }
+    return content;
+}
+
+} // namespace
+
+TEST(BarcodeModulesOutput, PagesRenderAsTheOutlinesDidAndEverySymbolDecodes)
+{
+    NineSymbols fixture;
+    QTemporaryDir dir;
+    const QString modules = dir.filePath("modules.pdf");
+    const QString outlines = dir.filePath("outlines.pdf");
+    auto problems = std::make_shared<ProblemList>();
+    ASSERT_EQ(generatePdf(PdfServices::instance(), modules, fixture.model, problems, nullptr), GenerationOutcome::Saved);
+    for (const pipelinetest::Entry& entry : pipelinetest::entries(*problems))
+        ADD_FAILURE() << entry.row << " " << entry.element << " " << entry.problem.toStdString();
+    const auto streamer = PdfServices::instance().streamer();
+    streamer->setWriterFactory([](const std::string& target) {
+        return std::make_shared<OutlineRectsWriter>(PdfServices::instance().library()->createOStream(target));
+    });
+    const GenerationOutcome outcome = generatePdf(PdfServices::instance(), outlines, fixture.model, problems, nullptr);
+    streamer->setWriterFactory({});
+    ASSERT_EQ(outcome, GenerationOutcome::Saved);
+
+    const auto written = PdfServices::instance().library()->loadDocument(modules.toStdString());
+    const auto reference = PdfServices::instance().library()->loadDocument(outlines.toStdString());
+    ASSERT_EQ(written->pageCount(), 2u);
+    ASSERT_EQ(reference->pageCount(), 2u);
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        const QImage image = render(written, std::size_t(row));
+        const QImage expected = render(reference, std::size_t(row));
+        ASSERT_EQ(image.size(), expected.size());
+        // An edge that lies on a boundary of the renderer's anti-aliasing samples (a quarter
+        // pixel) may fall to either side of it: at most a quarter of a pixel's coverage, along
+        // a few edges. A bar out of place would differ fully, over whole columns.
+        int largest = 0;
+        long long differing = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const uchar* a = image.constScanLine(y);
+            const uchar* b = expected.constScanLine(y);
+            for (int x = 0; x < image.width(); ++x) {
+                const int d = std::abs(int(a[x]) - int(b[x]));
+                largest = std::max(largest, d);
+                differing += d > 0;
+            }
+        }
+        EXPECT_LE(largest, 72);
+        EXPECT_LT(differing, image.width() * image.height() / 1000);
+
+        const PageElementsSnapshot snapshot = fixture.evaluate(row);
+        for (int i = 0; i < snapshot.size(); ++i) {
+            const Symbol& symbol = kSymbols[i];
+            SCOPED_TRACE(symbol.format);
+            const QRectF onPage = app::editor::elementOffsetTransform(snapshot[i]).mapRect(snapshot[i].content)
+                                      .adjusted(-15, -15, 15, 15);
+            constexpr double scale = 300.0 / 72;
+            const QRect pixels(QPointF(onPage.topLeft() * scale).toPoint(), QPointF(onPage.bottomRight() * scale).toPoint());
+            const std::optional<std::string> decoded =
+                barcodestest::decodeWithZXing(image.convertToFormat(QImage::Format_RGB32).copy(pixels), symbol.format,
+                                              symbol.hints);
+            ASSERT_TRUE(decoded.has_value());
+            EXPECT_FALSE(decoded->empty());
+        }
+    }
+}
+
+// The content of a barcode is its rectangles as "re" in module units behind one "cm" whose
+// scale carries six decimals; no bar is a move and lines any more.
+TEST(BarcodeModulesOutput, BarsAreRectanglesInModulesBehindOneMatrix)
+{
+    evaltest::PageFixture fixture(300, 300);
+    auto code128 = fixture.barcode(BarcodeElement::Code128);
+    code128->setColumn(QStringLiteral("A"));
+    evaltest::setPosition(*code128, 100, 80);
+    fixture.page->append(code128);
+    auto ean = fixture.barcode(BarcodeElement::EAN13);
+    ean->setColumn(QStringLiteral("B"));
+    evaltest::setPosition(*ean, 100, 200);
+    fixture.page->append(ean);
+    fixture.setRows({{"A", "B"}, {"TCK-0001-AB", "4006381333931"}});
+    const PageElementsSnapshot snapshot = fixture.evaluate(0);
+    ASSERT_EQ(snapshot.size(), 2);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("bars.pdf");
+    auto problems = std::make_shared<ProblemList>();
+    ASSERT_EQ(generatePdf(PdfServices::instance(), file, fixture.model, problems, nullptr), GenerationOutcome::Saved);
+    const std::string content = pageContent(file, 0);
+
+    // One object per symbol holds its rectangles: the Code 128's, then the EAN-13's.
+    std::vector<std::string> objects;
+    std::size_t start = 0;
+    for (std::size_t end = content.find('\n'); end != std::string::npos; start = end + 1, end = content.find('\n', start)) {
+        const std::string line = content.substr(start, end - start);
+        // The artwork's clip is a rectangle too.
+        if (line.find(" re") != std::string::npos && line.find(" W") == std::string::npos)
+            objects.push_back(line);
+    }
+    ASSERT_EQ(objects.size(), 2u) << content.substr(0, 600);
+    const std::regex matrix(R"((-?[0-9.]+) 0 0 (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) cm )");
+    const std::regex rect(R"((-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) re)");
+    // 0.254 mm is 0.72 pt; 0.33 mm is 0.93543307... pt, written to six decimals.
+    const char* scales[] = {"0.72", "0.935433"};
+    for (std::size_t k = 0; k < objects.size(); ++k) {
+        SCOPED_TRACE(k);
+        const std::string& object = objects[k];
+        const app::editor::ModuleRects& modules = snapshot[int(k)].modules;
+        std::smatch cm;
+        ASSERT_TRUE(std::regex_search(object, cm, matrix)) << object.substr(0, 200);
+        EXPECT_EQ(cm[1].str(), scales[k]);
+        EXPECT_EQ(cm[2].str(), std::string("-") + scales[k]);
+        EXPECT_EQ(object.find(" cm "), object.rfind(" cm "));
+        EXPECT_EQ(object.find(" l "), std::string::npos);
+        std::vector<std::array<double, 4>> written;
+        for (auto it = std::sregex_iterator(object.begin(), object.end(), rect); it != std::sregex_iterator(); ++it)
+            written.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+        ASSERT_EQ(written.size(), modules.rects.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            EXPECT_EQ(written[i][0], modules.rects[i].x);
+            EXPECT_EQ(written[i][2], modules.rects[i].width);
+            EXPECT_NEAR(written[i][3], modules.rects[i].height, 5e-6);
+        }
+    }
+}
