@@ -1,6 +1,7 @@
 #include "app/data/Importer.h"
 
 #include "app/model/DocumentModel.h"
+#include "app/model/ProjectLimits.h"
 #include "app/model/StringTable.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
@@ -115,6 +116,7 @@ app::model::StringTable* Importer::table()
     try {
         loadWholeData(rows);
         issues = m_readIssues + normalizeTable(rows);
+        app::model::checkTableFits(rows);
     } catch (const std::exception& e) {
         rows.clear();
         issues = m_readIssues;

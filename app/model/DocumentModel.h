@@ -38,7 +38,8 @@ public:
     // Watches "pdfData.data": every change of the bytes outside a read reloads the artwork.
     void registered() override;
     // Reads the attributes, then loads the artwork once. Throws what the PDF library throws for
-    // bytes that are no PDF.
+    // bytes that are no PDF, and toolbox::error::exception when page templates exist without
+    // artwork or a template's page index is not a page of the artwork.
     void deserialize(const QVariantMap& map, bool resetFirst) override;
 
     // The artwork, loaded on first use from the PDF services' library. Null while the model
@@ -75,6 +76,7 @@ signals:
     void showBackgroundArtworkChanged();
 
 private:
+    void checkPagesInArtwork();
     toolbox::qt::model::DataPropertyRef pdfDataRef{this, "pdfData"};
     toolbox::qt::model::DataPropertyRef tableRef{this, "table"};
     toolbox::qt::model::DataPropertyRef pageTemplatesRef{this, "pageTemplates"};

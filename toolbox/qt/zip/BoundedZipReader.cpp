@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QSet>
 
 #include <zlib.h>
 
@@ -142,6 +143,7 @@ void BoundedZipReader::readDirectory()
         fail(notZip);
 
     m_entries.reserve(entryCount);
+    QSet<QString> names;
     int pos = 0;
     for (int i = 0; i < entryCount; ++i) {
         if (directory.size() - pos < kDirectoryEntrySize)
@@ -166,6 +168,11 @@ void BoundedZipReader::readDirectory()
         // Names are UTF-8 with flag bit 11; archives without it are read the same way, which is
         // what Qt's reader does with a UTF-8 locale.
         entry.name = QString::fromUtf8(p + kDirectoryEntrySize, nameLength);
+        // Readers differ in which of two same-named entries they take; such an archive has no
+        // one meaning.
+        if (names.contains(entry.name))
+            fail(QStringLiteral("The ZIP archive '%1' is damaged: it holds the entry '%2' twice.").arg(m_name, entry.name));
+        names.insert(entry.name);
         if (compressedSize == 0xFFFFFFFFu || size == 0xFFFFFFFFu || localOffset == 0xFFFFFFFFu)
             fail(QStringLiteral("The entry '%1' in '%2' needs ZIP64, which is not supported.")
                      .arg(entry.name, m_name));

@@ -30,8 +30,9 @@ struct ZipEntry
 // its declared size and the caller's cap, so a crafted archive costs at most that much memory.
 //
 // Every failure is a toolbox::error::exception (not fatal) whose text names the archive or the
-// entry: not a ZIP file, more than maxEntries entries, an entry over the cap, encrypted or of
-// another compression method, data that does not inflate to its declared size and checksum.
+// entry: not a ZIP file, more than maxEntries entries, two entries of one name, an entry over
+// the cap, encrypted or of another compression method, data that does not inflate to its
+// declared size and checksum.
 // The device must stay open, readable and random-access while the reader is used. Not
 // thread-safe; one thread at a time.
 class BoundedZipReader
