@@ -8,8 +8,8 @@ namespace {
 
 // Measured on the writer's output with some room: a cell is an "item_<n>" element holding a
 // "value" leaf, indented six and seven levels deep; a row adds its "item_<n>" and "items".
-constexpr qint64 kCellOverhead = 180;
-constexpr qint64 kRowOverhead = 240;
+constexpr qint64 kCellOverhead = 150;
+constexpr qint64 kRowOverhead = 165;
 
 qint64 digits(qint64 n)
 {
@@ -58,10 +58,10 @@ qint64 tableXmlSize(const QList<QStringList>& rows)
 
 void checkTableFits(const QList<QStringList>& rows, const ProjectLimits& limits)
 {
-    if (rows.size() > limits.tableRows) {
+    if (rows.size() - 1 > limits.tableRows) {
         refuse(QStringLiteral("The table has %1 rows; a project holds at most %2.")
                    .arg(rows.size() - 1)
-                   .arg(limits.tableRows - 1));
+                   .arg(limits.tableRows));
     }
     qint64 cells = 0;
     for (const QStringList& row : rows)
@@ -71,10 +71,10 @@ void checkTableFits(const QList<QStringList>& rows, const ProjectLimits& limits)
                    .arg(cells)
                    .arg(limits.tableCells));
     }
-    if (tableXmlSize(rows) > limits.tableXmlBytes()) {
-        refuse(QStringLiteral("The table holds more text than a project can store (about %1 MB). Import fewer "
-                              "rows or columns.")
-                   .arg(limits.tableXmlBytes() >> 20));
+    if (tableXmlSize(rows) > limits.tableXmlBytes) {
+        refuse(QStringLiteral("The table holds more text than a project can store (%1 MiB in the project file). "
+                              "Import fewer rows or columns.")
+                   .arg(limits.tableXmlBytes >> 20));
     }
 }
 

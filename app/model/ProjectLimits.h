@@ -15,8 +15,9 @@ namespace app::model {
 // 460 MB of the 1 GiB the XML may hold; cells of 200 characters fit about a fifth as many rows.
 struct ProjectLimits
 {
+    // Column names included.
     qint64 tableCells = 2'500'000;
-    // Data rows and the row of column names.
+    // Data rows, the column names not counted.
     qint64 tableRows = 1'000'000;
     qint64 pageTemplates = 10'000;
     // On all page templates together.
@@ -26,11 +27,11 @@ struct ProjectLimits
     // Elements of the model XML, and its size in bytes.
     qint64 xmlElements = 12'000'000;
     qint64 xmlBytes = qint64(1) << 30;
+    // What of it an imported table may take, leaving room for elements and options.
+    qint64 tableXmlBytes = qint64(896) << 20;
     // One byte array (the artwork PDF), and every entry of a package inflated together.
     qint64 blobBytes = qint64(1) << 30;
     qint64 packageBytes = qint64(3) << 29;
-    // What the model XML of a table may take, leaving the rest for elements and options.
-    qint64 tableXmlBytes() const { return xmlBytes - (qint64(128) << 20); }
 };
 
 // Bytes the rows (column names first) take in the model XML, estimated from above.

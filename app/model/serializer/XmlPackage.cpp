@@ -152,14 +152,17 @@ void XmlPackage::countModel(const QString& modelType, bool writing)
     qint64 cap = 0;
     switch (kindOf(modelType)) {
     case ModelKind::cells: key = QStringLiteral("table cells"), cap = limits.tableCells; break;
-    case ModelKind::rows: key = QStringLiteral("table rows"), cap = limits.tableRows; break;
+    // The column names are a row too.
+    case ModelKind::rows: key = QStringLiteral("table rows"), cap = limits.tableRows + 1; break;
     case ModelKind::pageTemplates: key = QStringLiteral("page templates"), cap = limits.pageTemplates; break;
     case ModelKind::elements: key = QStringLiteral("elements"), cap = limits.elements; break;
     case ModelKind::other: key = QStringLiteral("other models"), cap = limits.otherModels; break;
     }
     const qint64 count = ++modelCounts[key];
-    if (count > cap)
-        refuse(writing, QStringLiteral("it holds more than %1 %2, the most a project holds.").arg(cap).arg(key));
+    if (count > cap) {
+        const qint64 most = kindOf(modelType) == ModelKind::rows ? cap - 1 : cap;
+        refuse(writing, QStringLiteral("it holds more than %1 %2, the most a project holds.").arg(most).arg(key));
+    }
 }
 
 bool XmlPackage::readsArray(const QString& modelType, const QString& key)
