@@ -206,6 +206,23 @@ TEST(ProjectLoad, PageTemplatesMustFallInsideTheArtwork)
     }
 }
 
+TEST(ProjectLoad, PackagesWithTwoEntriesOfOneNameAreDamaged)
+{
+    const QByteArray pdf = modeltest::makePdf({{100, 100}});
+    const QByteArray xml = projectXml(artworkXml() + templatesXml({0}));
+    for (const auto& entries : {std::vector<CraftedEntry>{stored("project.xml", xml), stored("project.xml", projectXml(""))},
+                                std::vector<CraftedEntry>{stored("blob_0.dat", pdf), stored("project.xml", xml),
+                                                          stored("blob_0.dat", QByteArray("%PDF-1.4 other"))}}) {
+        SCOPED_TRACE(entries.front().name.toStdString());
+        expectLoad(craftZip(entries), "The ZIP archive '");
+        const std::string twice = "' is damaged: it holds the entry '" + entries.front().name.toStdString() + "' twice.";
+        modeltest::ProjectFixture fixture;
+        const std::string error = modeltest::errorOf(
+            [&] { loadProject(*fixture.document, modeltest::writeTempFile("twice.stubcraft", craftZip(entries))); });
+        EXPECT_NE(error.find(twice), std::string::npos) << error;
+    }
+}
+
 TEST(ProjectLoad, TruncatedPackagesAreReportedDamaged)
 {
     modeltest::ProjectFixture fixture;

@@ -153,3 +153,29 @@ TEST(BoundedZipReader, OpensFilesAndTellsArchivesApart)
     EXPECT_EQ(errorOf([&] { BoundedZipReader missing(dir.filePath(QStringLiteral("none"))); }),
               "Can not open file '" + dir.filePath(QStringLiteral("none")).toStdString() + "'.");
 }
+
+// Readers differ in which of two same-named entries they take, so such an archive is damaged.
+TEST(BoundedZipReader, RefusesTwoEntriesOfOneName)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CraftedEntry> entries;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"same name, other data", {stored("a.xml", "one"), stored("b", "x"), deflated("a.xml", "two")},
+         "The ZIP archive 'x.zip' is damaged: it holds the entry 'a.xml' twice."},
+        {"same name, same data", {stored("dir/p", "same"), stored("dir/p", "same")},
+         "The ZIP archive 'x.zip' is damaged: it holds the entry 'dir/p' twice."},
+        {"names that differ in case only", {stored("Name", "1"), stored("name", "2")}, "no error"},
+        {"a name and its folder", {stored("d/", ""), stored("d", "2")}, "no error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = craftZip(c.entries);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(errorOf([&] { BoundedZipReader reader(&buffer, QStringLiteral("x.zip")); }), c.error);
+    }
+}

@@ -333,3 +333,50 @@ TEST(XmlSerializer, ByteArrayHooksApplyAtEveryDepth)
     EXPECT_EQ(back.value("root").toMap().value("items").toList().value(0).toMap().value("b"),
               QVariant(QByteArray("deep")));
 }
+
+// A leaf takes its type only when the writer would write the value back as the text that was
+// read; otherwise it stays text. Either way what is read saves and reads again unchanged.
+TEST(XmlSerializer, LeavesKeepTheirTypeOnlyWhenTheyWriteBackAsRead)
+{
+    registerTestTypes();
+    constexpr int anyType = -1;
+    struct Case
+    {
+        const char* type;
+        const char* value;
+        int readsAs;
+    };
+    const std::vector<Case> cases = {
+        {"char", "65", QMetaType::QString},
+        {"char", "A", anyType},
+        {"uchar", "65", QMetaType::QString},
+        {"long", "5", QMetaType::QString},
+        {"ulong", "5", QMetaType::QString},
+        {"short", "7", anyType},
+        {"QVariantMap", "x", QMetaType::QString},
+        {"QVariantList", "", QMetaType::QString},
+        {"int", "007", QMetaType::QString},
+        {"int", "7", QMetaType::Int},
+        {"double", "1e3", QMetaType::QString},
+        {"double", "0.25", QMetaType::Double},
+        {"bool", "1", QMetaType::QString},
+        {"bool", "true", QMetaType::Bool},
+        {"qlonglong", "-9000000000", QMetaType::LongLong},
+        {"serializertest::Symbology::eType", "QRCode", qMetaTypeId<Symbology::eType>()},
+        {"serializertest::Symbology::eType", "3", QMetaType::QString},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        const QByteArray text = QByteArray("<document><root><a type=\"") + c.type + "\" value=\"" + c.value
+                                + "\"/></root></document>";
+        const QVariantMap first = read(text);
+        const QVariant leaf = first.value("root").toMap().value("a");
+        if (c.readsAs != anyType) {
+            EXPECT_EQ(leaf.userType(), c.readsAs) << leaf.typeName();
+        }
+        EXPECT_EQ(saveError(first), "no error");
+        const QByteArray saved = save(first);
+        EXPECT_TRUE(saved.contains(QByteArray("value=\"") + c.value + "\"")) << saved.toStdString();
+        EXPECT_EQ(read(saved).value("root"), first.value("root"));
+    }
+}
