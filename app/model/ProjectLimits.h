@@ -10,9 +10,9 @@ namespace app::model {
 // refuses to open beyond them, and the importers refuse a table beyond them, so whatever saves
 // opens again and whatever imports saves.
 //
-// The largest table: 2,500,000 cells (column names included) in at most 1,000,000 rows, as long
-// as its text fits the model XML. 250,000 rows of 10 columns of 20-character cells take about
-// 460 MB of the 1 GiB the XML may hold; cells of 200 characters fit about a fifth as many rows.
+// The largest table: 2,500,000 cells (column names included) in at most 1,000,000 data rows,
+// as long as its model XML stays within tableXmlBytes. 200,000 rows of 10 columns fit with cells
+// of up to about 250 characters; with 20-character cells they take about 360 MB of the XML.
 struct ProjectLimits
 {
     // Column names included.

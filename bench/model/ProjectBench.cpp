@@ -8,9 +8,11 @@
 #include "app/model/ProjectFile.h"
 #include "app/model/SCDocument.h"
 #include "app/model/StringTable.h"
+#include "app/model/serializer/XmlPackage.h"
 
 #include "bench/BenchSupport.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -73,8 +75,29 @@ void BM_OpenTable(benchmark::State& state)
     state.counters["peak_MiB"] = benchsupport::peakResidentMiB();
 }
 
+// The package read into the document map alone, without building the models.
+void BM_ReadTableMap(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("table.stubcraft");
+    auto document = newDocument();
+    {
+        document->documentModel()->table()->setRows(table());
+        app::model::saveProject(*document, path);
+        document->reset(true);
+    }
+    for (auto _ : state) {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        app::model::serializer::XmlPackage package(document->versionHandler());
+        benchmark::DoNotOptimize(package.deserialize(&file).size());
+    }
+    state.counters["peak_MiB"] = benchsupport::peakResidentMiB();
+}
+
 } // namespace
 
+BENCHMARK(BM_ReadTableMap)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_SaveTable)->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_OpenTable)->Unit(benchmark::kSecond)->Iterations(1);
 

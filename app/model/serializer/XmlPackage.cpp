@@ -261,6 +261,11 @@ QString XmlPackage::encodeArray(const QByteArray& bytes)
                          .arg(bytes.size())
                          .arg(limits.blobBytes));
     }
+    // The reader takes no more entries than this, "project.xml" among them.
+    if (pendingBlobs.size() + 1 >= toolbox::qt::zip::maxEntries) {
+        refuse(true, QStringLiteral("it holds more than %1 byte arrays, the most a project holds.")
+                         .arg(toolbox::qt::zip::maxEntries - 1));
+    }
     pendingBytes += bytes.size();
     if (pendingBytes > limits.packageBytes) {
         refuse(true, QStringLiteral("its data takes more than the %1 bytes a project holds.").arg(limits.packageBytes));

@@ -50,6 +50,8 @@ public:
     virtual QByteArray decodeArray(const QString& text);
     virtual QString encodeArray(const QByteArray& bytes);
 
+    // The DOM steps below read the same map as deserialize, without the element limit and the
+    // hooks; deserialize does not use them.
     // Reads the whole device. Throws toolbox::error::exception (not fatal)
     // "Provided data does not represent XML document.\n<message>: <line>, <column>" for text that
     // is not well-formed XML or nests deeper than maxNestingDepth.
