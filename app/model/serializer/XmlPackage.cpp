@@ -117,15 +117,34 @@ QVariantMap XmlPackage::deserialize(QIODevice* device)
     modelCounts.clear();
     inflated.clear();
     inflatedBytes = 0;
-    QByteArray xml;
-    if (reader->find(kProjectEntry))
-        xml = inflate(kProjectEntry, limits.xmlBytes);
-    QBuffer buffer(&xml);
-    buffer.open(QIODevice::ReadOnly);
-    QVariantMap map = Xml::deserialize(&buffer);
-    // Parsed: the text is no longer needed, only the blobs it named.
-    inflated.remove(kProjectEntry);
+    const toolbox::qt::zip::ZipEntry* entry = reader->find(kProjectEntry);
+    if (!entry) {
+        QBuffer empty;
+        empty.open(QIODevice::ReadOnly);
+        return Xml::deserialize(&empty);
+    }
+    // The XML is parsed as it inflates; only the map it gives is held.
+    checkBudget(*entry);
+    const std::unique_ptr<toolbox::qt::zip::ZipEntryStream> xml = reader->stream(kProjectEntry, limits.xmlBytes);
+    inflatedBytes += entry->size;
+    QVariantMap map;
+    try {
+        map = Xml::deserialize(xml.get());
+    } catch (const toolbox::error::exception&) {
+        // Damaged data is the better explanation of an XML error it caused.
+        xml->throwIfDamaged();
+        throw;
+    }
+    xml->finish();
     return map;
+}
+
+void XmlPackage::checkBudget(const toolbox::qt::zip::ZipEntry& entry) const
+{
+    if (entry.size > 0 && entry.size > limits.packageBytes - inflatedBytes) {
+        refuse(false, QStringLiteral("its entries take more than %1 bytes together, more than a project holds.")
+                          .arg(limits.packageBytes));
+    }
 }
 
 QByteArray XmlPackage::inflate(const QString& entry, qint64 maxSize)
@@ -133,13 +152,10 @@ QByteArray XmlPackage::inflate(const QString& entry, qint64 maxSize)
     const auto done = inflated.constFind(entry);
     if (done != inflated.constEnd())
         return done.value();
-    const toolbox::qt::zip::ZipEntry* found = reader->find(entry);
     // Declared sizes are checked before anything is inflated; the reader holds the entry to
     // its declared size.
-    if (found && found->size > 0 && found->size > limits.packageBytes - inflatedBytes) {
-        refuse(false, QStringLiteral("its entries take more than %1 bytes together, more than a project holds.")
-                          .arg(limits.packageBytes));
-    }
+    if (const toolbox::qt::zip::ZipEntry* found = reader->find(entry))
+        checkBudget(*found);
     QByteArray bytes = reader->read(entry, maxSize);
     inflatedBytes += bytes.size();
     inflated.insert(entry, bytes);

@@ -13,7 +13,8 @@ class QZipWriter;
 
 namespace toolbox::qt::zip {
 class BoundedZipReader;
-}
+struct ZipEntry;
+} // namespace toolbox::qt::zip
 
 namespace app::model::serializer {
 
@@ -24,8 +25,9 @@ namespace app::model::serializer {
 //
 // Writer and reader keep the same ProjectLimits: the writer refuses a document the reader would
 // refuse, before anything reaches the device, and the reader refuses a package beyond them with
-// a clear error instead of running out of memory. Each entry is inflated at most once per load,
-// and every entry inflated counts against one budget for the package.
+// a clear error instead of running out of memory. The XML is parsed as it inflates; each other
+// entry is inflated at most once per load, and every entry inflated counts against one budget
+// for the package.
 class XmlPackage : public toolbox::qt::model::serializer::Xml
 {
 public:
@@ -59,6 +61,7 @@ private:
 
     void checkWriter(const QString& entry) const;
     QByteArray inflate(const QString& entry, qint64 maxSize);
+    void checkBudget(const toolbox::qt::zip::ZipEntry& entry) const;
 
     ProjectLimits limits;
     QHash<QString, qint64> modelCounts;

@@ -223,6 +223,28 @@ TEST(ProjectLoad, PackagesWithTwoEntriesOfOneNameAreDamaged)
     }
 }
 
+// The XML is parsed as it inflates; damage found on the way or at its end names the entry.
+TEST(ProjectLoad, DamagedXmlEntriesAreReportedDamaged)
+{
+    const QByteArray xml = projectXml(templatesXml({}));
+    CraftedEntry badCrc = testsupport::deflated("project.xml", xml);
+    badCrc.crc ^= 1;
+    CraftedEntry cut = testsupport::deflated("project.xml", xml);
+    cut.payload.chop(cut.payload.size() / 2);
+    CraftedEntry longer = testsupport::deflated("project.xml", xml + "<!-- more -->");
+    longer.declaredSize = xml.size();
+    longer.crc = testsupport::crcOf(xml);
+    expectLoad(craftZip({testsupport::deflated("project.xml", xml)}), "no error");
+    for (const CraftedEntry& entry : {badCrc, cut, longer}) {
+        SCOPED_TRACE(entry.payload.size());
+        expectLoad(craftZip({entry}), "The entry 'project.xml' in '");
+        modeltest::ProjectFixture fixture;
+        const std::string error = modeltest::errorOf(
+            [&] { loadProject(*fixture.document, modeltest::writeTempFile("bad-xml.stubcraft", craftZip({entry}))); });
+        EXPECT_NE(error.find("' is damaged."), std::string::npos) << error;
+    }
+}
+
 TEST(ProjectLoad, TruncatedPackagesAreReportedDamaged)
 {
     modeltest::ProjectFixture fixture;

@@ -1,13 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-class QIODevice;
 
 namespace toolbox::qt::zip {
 
@@ -16,12 +15,45 @@ constexpr int maxEntries = 10000;
 constexpr qint64 maxXmlPartSize = qint64(256) * 1024 * 1024;
 constexpr qint64 maxBlobSize = qint64(1024) * 1024 * 1024;
 
+class BoundedZipReader;
+
 struct ZipEntry
 {
     QString name;
     qint64 compressedSize = 0;
     qint64 size = 0;        // uncompressed, as the central directory declares it
     bool deflated = false;  // false: stored
+};
+
+// One entry read as it inflates, so it never has to be in memory whole. Sequential and read-only;
+// a read fills what it is asked for unless the entry ends. Data that proves damaged (does not
+// inflate, inflates past its declared size, or ends with another size or checksum) makes reads
+// fail from then on. The reader's device must stay open while the stream is read; reading other
+// entries in between is fine. Not thread-safe.
+class ZipEntryStream : public QIODevice
+{
+public:
+    ~ZipEntryStream() override;
+
+    bool isSequential() const override;
+    qint64 bytesAvailable() const override;
+
+    // True once the data proved damaged.
+    bool damaged() const;
+    // Throws the reader's error for a damaged entry when the data proved damaged so far.
+    void throwIfDamaged() const;
+    // Reads what is left and checks size and checksum; throws the damaged-entry error.
+    void finish();
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override;
+    qint64 writeData(const char* data, qint64 maxSize) override;
+
+private:
+    friend class BoundedZipReader;
+    struct Data;
+    explicit ZipEntryStream(std::unique_ptr<Data> data);
+    std::unique_ptr<Data> d;
 };
 
 // Reads ZIP archives without trusting them. The central directory is parsed here rather than by
@@ -55,6 +87,9 @@ public:
     // The uncompressed bytes of one entry. Throws when there is no such entry, when its declared
     // or its real size is above `maxSize`, or when its data is damaged.
     QByteArray read(const QString& entryName, qint64 maxSize) const;
+    // The entry as a stream; throws as read does for what the directory and the local header
+    // tell, before anything is inflated.
+    std::unique_ptr<ZipEntryStream> stream(const QString& entryName, qint64 maxSize) const;
 
     // True when `path` ends like a ZIP archive that declares at least one entry (whether or not
     // it is within the caps, so such an archive is refused as one); never throws.
@@ -63,6 +98,9 @@ public:
 private:
     void readDirectory();
     [[noreturn]] void fail(const QString& what) const;
+    QString damagedText(const QString& entryName) const;
+    qint64 checkedDataOffset(const QString& entryName, qint64 maxSize, const ZipEntry*& entry,
+                             std::size_t& index) const;
     QByteArray readAt(qint64 offset, qint64 length) const;
 
     std::unique_ptr<QIODevice> m_ownDevice;
