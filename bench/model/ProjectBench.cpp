@@ -2,7 +2,10 @@
 // it again, as the project commands do; reports the file size and the peak memory. Run by hand
 // on a Release build:
 //   build/rel/bench/model_project_bench
-// STUBCRAFT_BENCH_ROWS changes the row count.
+// STUBCRAFT_BENCH_ROWS changes the row count. With STUBCRAFT_BENCH_FILE the save keeps its file
+// there and the open reads that file, so a run of the open alone shows its own peak memory:
+//   STUBCRAFT_BENCH_FILE=/tmp/t.stubcraft model_project_bench --benchmark_filter=Save
+//   STUBCRAFT_BENCH_FILE=/tmp/t.stubcraft model_project_bench --benchmark_filter=Open
 #include "app/model/DocumentModel.h"
 #include "app/model/MetaTypes.h"
 #include "app/model/ProjectFile.h"
@@ -46,12 +49,19 @@ std::unique_ptr<app::model::SCDocument> newDocument()
     return std::make_unique<app::model::SCDocument>(QSharedPointer<QUndoStack>::create());
 }
 
+// The file named by STUBCRAFT_BENCH_FILE, or `name` in `dir`.
+QString benchFile(const QTemporaryDir& dir, const QString& name)
+{
+    const QString kept = qEnvironmentVariable("STUBCRAFT_BENCH_FILE");
+    return kept.isEmpty() ? dir.filePath(name) : kept;
+}
+
 void BM_SaveTable(benchmark::State& state)
 {
     QTemporaryDir dir;
     auto document = newDocument();
     document->documentModel()->table()->setRows(table());
-    const QString path = dir.filePath("table.stubcraft");
+    const QString path = benchFile(dir, QStringLiteral("table.stubcraft"));
     for (auto _ : state)
         app::model::saveProject(*document, path);
     state.counters["file_MiB"] = double(QFileInfo(path).size()) / (1 << 20);
@@ -61,8 +71,8 @@ void BM_SaveTable(benchmark::State& state)
 void BM_OpenTable(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("table.stubcraft");
-    {
+    const QString path = benchFile(dir, QStringLiteral("table.stubcraft"));
+    if (!QFileInfo::exists(path)) {
         auto document = newDocument();
         document->documentModel()->table()->setRows(table());
         app::model::saveProject(*document, path);
@@ -79,9 +89,9 @@ void BM_OpenTable(benchmark::State& state)
 void BM_ReadTableMap(benchmark::State& state)
 {
     QTemporaryDir dir;
-    const QString path = dir.filePath("table.stubcraft");
+    const QString path = benchFile(dir, QStringLiteral("table.stubcraft"));
     auto document = newDocument();
-    {
+    if (!QFileInfo::exists(path)) {
         document->documentModel()->table()->setRows(table());
         app::model::saveProject(*document, path);
         document->reset(true);

@@ -312,7 +312,7 @@ void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& p
     if (attributes.isEmpty())
         return;
     const QString leafType = attributes.value(kType).toString();
-    if (QMetaType::type(leafType.toUtf8().constData()) == QMetaType::QByteArray && !readsArray(parentType, name))
+    if (leafType == QLatin1String("QByteArray") && !readsArray(parentType, name))
         return;
     map.insert(name, leafValue(leafType, attributes.value(kValue).toString()));
 }
@@ -501,6 +501,9 @@ QVariant Xml::leafValue(const QString& typeText, const QString& valueText)
         return QVariant();
 
     QVariant value(valueText);
+    // Most leaves are text; they need no look-up.
+    if (typeText == QLatin1String("QString"))
+        return value;
     const int type = QMetaType::type(typeText.toUtf8().constData());
     if (type == QMetaType::QByteArray)
         return decodeArray(valueText);
