@@ -1,5 +1,6 @@
 #include "app/model/ProjectFile.h"
 
+#include "app/model/DocumentModel.h"
 #include "app/model/serializer/XmlPackage.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/qt/SaveFile.h"
@@ -24,6 +25,14 @@ bool startsAsZip(QFile& file)
 
 void saveProject(toolbox::qt::model::Document& document, const QString& path, const ProjectLimits& limits)
 {
+    // Opening refuses such a project; the old file is better kept.
+    if (auto model = std::dynamic_pointer_cast<DocumentModel>(document.rootModel())) {
+        const QString problem = model->pagesOutsideArtwork();
+        if (!problem.isEmpty()) {
+            throw toolbox::error::exception(
+                QStringLiteral("The project can not be saved: %1").arg(problem).toStdString(), false);
+        }
+    }
     toolbox::qt::saveFileAtomically(path, [&](QIODevice& device) {
         document.serialize(std::make_shared<serializer::XmlPackage>(document.versionHandler(), limits), &device);
     });

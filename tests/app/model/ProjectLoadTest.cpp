@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iostream>
 #include <sstream>
 
@@ -242,6 +243,44 @@ TEST(ProjectLoad, DamagedXmlEntriesAreReportedDamaged)
         const std::string error = modeltest::errorOf(
             [&] { loadProject(*fixture.document, modeltest::writeTempFile("bad-xml.stubcraft", craftZip({entry}))); });
         EXPECT_NE(error.find("' is damaged."), std::string::npos) << error;
+    }
+}
+
+// What opening would refuse is not saved: undoing the artwork of a new project keeps its page
+// templates, and such a save keeps the old file.
+TEST(ProjectLoad, PageTemplatesOutsideTheArtworkAreNotSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.stubcraft");
+    struct Case
+    {
+        const char* name;
+        std::function<void(modeltest::ProjectFixture&)> change;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"artwork undone", [](modeltest::ProjectFixture& f) { f.stack->undo(); },
+         "The project can not be saved: it has 2 page template(s) but no artwork."},
+        {"an index past the artwork",
+         [](modeltest::ProjectFixture& f) {
+             std::dynamic_pointer_cast<PageTemplate>(f.model->pageTemplates()->at(0))->setIndex(4);
+         },
+         "The project can not be saved: page template 1 refers to artwork page 5, which the artwork lacks (it has 2 "
+         "page(s))."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        modeltest::ProjectFixture fixture;
+        fixture.model->createFromPdf(modeltest::writeTempFile("outside-art.pdf", modeltest::makePdf({{100, 100}, {50, 50}})));
+        saveProject(*fixture.document, path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray saved = file.readAll();
+        file.close();
+        c.change(fixture);
+        EXPECT_EQ(modeltest::errorOf([&] { saveProject(*fixture.document, path); }), c.error);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), saved);
     }
 }
 
