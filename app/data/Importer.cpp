@@ -2,6 +2,7 @@
 
 #include "app/data/StorableText.h"
 #include "app/model/DocumentModel.h"
+#include "app/model/ProjectLimits.h"
 #include "app/model/StringTable.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
@@ -120,6 +121,7 @@ app::model::StringTable* Importer::table()
         if (!storable.isEmpty())
             addReadIssue(storable);
         issues = m_readIssues + normalizeTable(rows);
+        app::model::checkTableFits(rows);
     } catch (const std::exception& e) {
         rows.clear();
         issues = m_readIssues;

@@ -88,6 +88,32 @@ void DocumentModel::deserialize(const QVariantMap& map, bool resetFirst)
 {
     DataStore::deserialize(map, resetFirst);
     reloadPdf();
+    const QString problem = pagesOutsideArtwork();
+    if (!problem.isEmpty())
+        throw toolbox::error::exception(QStringLiteral("The project is damaged: %1").arg(problem).toStdString(), false);
+}
+
+QString DocumentModel::pagesOutsideArtwork()
+{
+    const std::shared_ptr<PagesList> pages = pageTemplates();
+    const int count = pages ? pages->count() : 0;
+    if (count == 0)
+        return QString();
+    const std::shared_ptr<pdf::IPDFDocument> artwork = pdfDocument();
+    if (!artwork)
+        return QStringLiteral("it has %1 page template(s) but no artwork.").arg(count);
+    const std::size_t pageCount = artwork->pageCount();
+    for (int i = 0; i < count; ++i) {
+        const auto page = std::dynamic_pointer_cast<PageTemplate>(pages->at(i));
+        if (page && std::size_t(page->index()) >= pageCount) {
+            return QStringLiteral("page template %1 refers to artwork page %2, which the artwork lacks (it has %3 "
+                                  "page(s)).")
+                .arg(i + 1)
+                .arg(qint64(page->index()) + 1)
+                .arg(qulonglong(pageCount));
+        }
+    }
+    return QString();
 }
 
 std::shared_ptr<pdf::IPDFDocument> DocumentModel::pdfDocument()

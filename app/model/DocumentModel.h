@@ -38,8 +38,12 @@ public:
     // Watches "pdfData.data": every change of the bytes outside a read reloads the artwork.
     void registered() override;
     // Reads the attributes, then loads the artwork once. Throws what the PDF library throws for
-    // bytes that are no PDF.
+    // bytes that are no PDF, and toolbox::error::exception when page templates exist without
+    // artwork or a template's page index is not a page of the artwork.
     void deserialize(const QVariantMap& map, bool resetFirst) override;
+    // Why the page templates do not fit the artwork (templates without artwork, or a page index
+    // the artwork lacks); empty when they fit. Loads the artwork; throws as pdfDocument does.
+    QString pagesOutsideArtwork();
 
     // The artwork, loaded on first use from the PDF services' library. Null while the model
     // holds no PDF bytes; throws when the library is not started or cannot load the bytes

@@ -4,6 +4,7 @@
 #include "pdf/ColorUtility.h"
 #include "pdf/Colors.h"
 #include "toolbox/error/Error.h"
+#include "toolbox/logger/Logger.h"
 #include "toolbox/qt/model/Properties.h"
 
 #include <limits>
@@ -18,6 +19,16 @@ using toolbox::physical::units::points;
 QVariant colorVariant(pdf::eColor standard)
 {
     return QVariant::fromValue(pdf::ColorUtility::fromStandardColor(standard));
+}
+
+// No colour at all is a stored state of its own; a colour without a colour space is not.
+bool readsAsColor(const QVariant& stored)
+{
+    QVariant value = stored;
+    if (value.userType() != qMetaTypeId<pdf::ColorPtr>() && !value.convert(qMetaTypeId<pdf::ColorPtr>()))
+        return false;
+    const pdf::ColorPtr color = value.value<pdf::ColorPtr>();
+    return !color ? stored.userType() == qMetaTypeId<pdf::ColorPtr>() : color->isValid();
 }
 
 } // namespace
@@ -43,6 +54,18 @@ GraphicsElement::GraphicsElement(toolbox::qt::model::Document* document)
     registerDataProperty("backgroundMode", QVariant::fromValue(None), boundNone(), boundNone(), plainValue);
     registerDataProperty("backgroundColor", colorVariant(pdf::eColor::CmykWhite), boundNone(), boundNone(),
                          plainValue);
+}
+
+void GraphicsElement::deserializeProperty(const QString& name, sDataPropertyInfo& info, const QVariant& stored,
+                                          bool resetFirst)
+{
+    if ((name == QLatin1String("color") || name == QLatin1String("backgroundColor")) && !readsAsColor(stored)) {
+        TOOLBOX_LOG_WARNING << "The element attribute '" << name.toStdString()
+                            << "' holds no readable colour; it keeps its default.";
+        set_dataProperty(name, info.defaultValue);
+        return;
+    }
+    DataStore::deserializeProperty(name, info, stored, resetFirst);
 }
 
 QString GraphicsElement::column() const

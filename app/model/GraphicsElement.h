@@ -71,6 +71,11 @@ public:
     // The class name, e.g. "app::model::TextElement".
     Q_INVOKABLE QString typeName() const;
 
+    // A stored colour that does not read as a usable colour keeps the attribute's default, with
+    // a warning in the log naming the attribute.
+    void deserializeProperty(const QString& name, sDataPropertyInfo& info, const QVariant& stored,
+                             bool resetFirst) override;
+
 signals:
     void columnChanged();
     void positionChanged();

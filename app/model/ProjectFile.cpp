@@ -1,5 +1,6 @@
 #include "app/model/ProjectFile.h"
 
+#include "app/model/DocumentModel.h"
 #include "app/model/serializer/XmlPackage.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/qt/SaveFile.h"
@@ -10,23 +11,47 @@
 
 namespace app::model {
 
-void saveProject(toolbox::qt::model::Document& document, const QString& path)
+namespace {
+
+// A package cut short keeps its first local header but loses the directory at its end; read
+// as a data stream it would fail with a message about the document type.
+bool startsAsZip(QFile& file)
 {
+    const QByteArray head = file.peek(4);
+    return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4);
+}
+
+} // namespace
+
+void saveProject(toolbox::qt::model::Document& document, const QString& path, const ProjectLimits& limits)
+{
+    // Opening refuses such a project; the old file is better kept.
+    if (auto model = std::dynamic_pointer_cast<DocumentModel>(document.rootModel())) {
+        const QString problem = model->pagesOutsideArtwork();
+        if (!problem.isEmpty()) {
+            throw toolbox::error::exception(
+                QStringLiteral("The project can not be saved: %1").arg(problem).toStdString(), false);
+        }
+    }
     toolbox::qt::saveFileAtomically(path, [&](QIODevice& device) {
-        document.serialize(std::make_shared<serializer::XmlPackage>(document.versionHandler()), &device);
+        document.serialize(std::make_shared<serializer::XmlPackage>(document.versionHandler(), limits), &device);
     });
 }
 
-void loadProject(toolbox::qt::model::Document& document, const QString& path)
+void loadProject(toolbox::qt::model::Document& document, const QString& path, const ProjectLimits& limits)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw toolbox::error::exception(QStringLiteral("Can not open file '%1'.").arg(path).toStdString(), false);
     std::shared_ptr<toolbox::qt::model::serializer::ISerializer> reader;
-    if (serializer::XmlPackage::isZipPackage(path))
-        reader = std::make_shared<serializer::XmlPackage>(document.versionHandler());
-    else
+    if (serializer::XmlPackage::isZipPackage(path)) {
+        reader = std::make_shared<serializer::XmlPackage>(document.versionHandler(), limits);
+    } else if (startsAsZip(file)) {
+        throw toolbox::error::exception(
+            QStringLiteral("The project '%1' is damaged: the package is incomplete.").arg(path).toStdString(), false);
+    } else {
         reader = std::make_shared<toolbox::qt::model::serializer::Binary>(document.versionHandler());
+    }
     document.deserialize(reader, &file);
 }
 

@@ -110,7 +110,8 @@ TEST_F(ColorSerialization, XmlHoldsTheBase64OfTheRecord)
     EXPECT_TRUE(record.contains("pdf::NamePtr"));
 }
 
-TEST_F(ColorSerialization, DamagedXmlValueLoadsAsInvalidColor)
+// A colour that would not write back as it was read stays text; the model reading it decides.
+TEST_F(ColorSerialization, DamagedXmlValueStaysText)
 {
     Xml xml(std::make_shared<Handler>());
     QByteArray text = save(xml, documentMap({{"color", QVariant::fromValue(ColorUtility::fromRGB(1, 0, 0))}}));
@@ -124,7 +125,9 @@ TEST_F(ColorSerialization, DamagedXmlValueLoadsAsInvalidColor)
     ASSERT_TRUE(text.contains(good));
     text.replace(good, damaged.toBase64());
     const QVariant back = load(xml, text).value("root").toMap().value("color");
-    ASSERT_EQ(back.userType(), qMetaTypeId<ColorPtr>());
+    ASSERT_EQ(back.userType(), int(QMetaType::QString));
+    EXPECT_EQ(back.toString(), QString::fromLatin1(damaged.toBase64()));
+    // Converted the way a model converts it, the text still gives an invalid colour.
     ASSERT_TRUE(back.value<ColorPtr>());
     EXPECT_FALSE(back.value<ColorPtr>()->isValid());
 }

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "app/model/ProjectLimits.h"
 #include "toolbox/qt/model/serializer/Xml.h"
 
+#include <QHash>
 #include <QSharedPointer>
 
 #include <cstdint>
@@ -11,41 +13,62 @@ class QZipWriter;
 
 namespace toolbox::qt::zip {
 class BoundedZipReader;
-}
+struct ZipEntry;
+} // namespace toolbox::qt::zip
 
 namespace app::model::serializer {
 
 // The project package: a ZIP file holding the model XML as "project.xml" and every byte array
 // of the model as an entry "blob_<n>.dat" (n = 0, 1, ... in writing order) that the XML names.
 // Written with Qt's zip writer (deflated entries, permissions 0600, "project.xml" last); read
-// through the bounded reader, within toolbox::qt::zip's caps (entries, 256 MiB for the XML,
-// 1 GiB per blob). One package serves one save or one load.
+// through the bounded reader. One package serves one save or one load.
+//
+// Writer and reader keep the same ProjectLimits: the writer refuses a document the reader would
+// refuse, before anything reaches the device, and the reader refuses a package beyond them with
+// a clear error instead of running out of memory. The XML is parsed as it inflates; each other
+// entry is inflated at most once per load, and every entry inflated counts against one budget
+// for the package.
 class XmlPackage : public toolbox::qt::model::serializer::Xml
 {
 public:
-    explicit XmlPackage(toolbox::qt::model::VersionHandlerPtr handler);
+    explicit XmlPackage(toolbox::qt::model::VersionHandlerPtr handler,
+                        const ProjectLimits& limits = ProjectLimits());
     ~XmlPackage() override;
 
     // Reads "project.xml" (missing: empty data, which the XML reader refuses). Throws
-    // toolbox::error::exception for an archive that is no ZIP file, is over a cap or damaged.
-    // The device must stay open while the load runs.
+    // toolbox::error::exception for an archive that is no ZIP file, is damaged or holds more
+    // than the limits allow. The device must stay open while the load runs.
     QVariantMap deserialize(QIODevice* device) override;
-    // Throws toolbox::error::exception when the zip writer or the device reports an error.
+    // Throws toolbox::error::exception when the document is beyond the limits (the device then
+    // holds nothing of it) or when the zip writer or the device reports an error.
     void serialize(const QVariantMap& map, QIODevice* device) override;
 
     // The bytes of the named entry; empty when the package has no such entry.
     QByteArray decodeArray(const QString& text) override;
-    // Adds the bytes as the next blob entry and returns its name.
+    // Adds the bytes as the next blob entry and returns its name. Nothing is written until the
+    // whole XML is built, so a document over the limits leaves the device untouched.
     QString encodeArray(const QByteArray& bytes) override;
 
     // True when the file is a ZIP archive with at least one entry; never throws.
     static bool isZipPackage(const QString& path);
 
+protected:
+    void countModel(const QString& modelType, bool writing) override;
+    bool readsArray(const QString& modelType, const QString& key) override;
+
 private:
     class WriteWindow;
 
     void checkWriter(const QString& entry) const;
+    QByteArray inflate(const QString& entry, qint64 maxSize);
+    void checkBudget(const toolbox::qt::zip::ZipEntry& entry) const;
 
+    ProjectLimits limits;
+    QHash<QString, qint64> modelCounts;
+    QHash<QString, QByteArray> inflated;
+    qint64 inflatedBytes = 0;
+    QList<QPair<QString, QByteArray>> pendingBlobs;
+    qint64 pendingBytes = 0;
     std::uint32_t blobCounter = 0;
     std::shared_ptr<toolbox::qt::zip::BoundedZipReader> reader;
     QSharedPointer<QZipWriter> writer;

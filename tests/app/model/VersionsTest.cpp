@@ -298,9 +298,11 @@ TEST(Version100to20250130, ChoosesTheStyleThatHoldsTheRequestedWords)
 // bad colour fails the load with the document as it was.
 TEST(SCDocument, LoadsVersion100AndFailsWithoutChange)
 {
-    const auto xmlFor = [](const QString& color) {
+    const QString artwork = QString::fromLatin1(modeltest::makePdf({{200, 100}}).toBase64());
+    const auto xmlFor = [&artwork](const QString& color) {
         return QStringLiteral(R"(<document version="100">
     <root type="app::model::DocumentModel">
+        <pdfData type="toolbox::qt::model::Blob"><data type="QByteArray" value="%2"/></pdfData>
         <pageTemplates type="app::model::PagesList">
             <items type="QVariantList">
                 <item_0 type="app::model::PageTemplate">
@@ -317,7 +319,7 @@ TEST(SCDocument, LoadsVersion100AndFailsWithoutChange)
     </root>
     <type type="QString" value="app::model::SCDocument"/>
 </document>)")
-            .arg(color)
+            .arg(color, artwork)
             .toUtf8();
     };
     modeltest::ProjectFixture fixture;

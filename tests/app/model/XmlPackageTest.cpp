@@ -287,10 +287,10 @@ TEST(XmlPackage, RefusesPackagesOverTheCaps)
     const QByteArray xml = R"(<document version="20250301"><type type="QString" value="app::model::SCDocument"/>
 <root type="app::model::DocumentModel"><pdfData type="toolbox::qt::model::Blob"><data type="QByteArray" value="blob_0.dat"/></pdfData></root></document>)";
     testsupport::CraftedEntry hugeXml = stored("project.xml", xml);
-    hugeXml.declaredSize = toolbox::qt::zip::maxXmlPartSize + 1;
+    hugeXml.declaredSize = app::model::ProjectLimits().xmlBytes + 1;
     hugeXml.method = 8;
     testsupport::CraftedEntry hugeBlob = stored("blob_0.dat", "x");
-    hugeBlob.declaredSize = toolbox::qt::zip::maxBlobSize + 1;
+    hugeBlob.declaredSize = app::model::ProjectLimits().blobBytes + 1;
     hugeBlob.method = 8;
     quint32 crc = 0;
     testsupport::CraftedEntry bomb{"blob_0.dat", testsupport::deflateZeros(qint64(64) << 20, &crc), 8, 4096, crc, 0};
@@ -305,7 +305,7 @@ TEST(XmlPackage, RefusesPackagesOverTheCaps)
         std::string errorEnd;
     };
     const std::vector<Case> cases = {
-        {"xml over 256 MiB", craftZip({hugeXml}), "project.xml' in '%1' is larger than the limit of 268435456 bytes."},
+        {"xml over 1 GiB", craftZip({hugeXml}), "project.xml' in '%1' is larger than the limit of 1073741824 bytes."},
         {"blob over 1 GiB", craftZip({stored("project.xml", xml), hugeBlob}),
          "blob_0.dat' in '%1' is larger than the limit of 1073741824 bytes."},
         {"blob inflating past its size", craftZip({stored("project.xml", xml), bomb}), "blob_0.dat' in '%1' is damaged."},

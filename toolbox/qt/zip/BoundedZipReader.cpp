@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QIODevice>
+#include <QSet>
 
 #include <zlib.h>
 
@@ -142,6 +143,7 @@ void BoundedZipReader::readDirectory()
         fail(notZip);
 
     m_entries.reserve(entryCount);
+    QSet<QString> names;
     int pos = 0;
     for (int i = 0; i < entryCount; ++i) {
         if (directory.size() - pos < kDirectoryEntrySize)
@@ -166,6 +168,11 @@ void BoundedZipReader::readDirectory()
         // Names are UTF-8 with flag bit 11; archives without it are read the same way, which is
         // what Qt's reader does with a UTF-8 locale.
         entry.name = QString::fromUtf8(p + kDirectoryEntrySize, nameLength);
+        // Readers differ in which of two same-named entries they take; such an archive has no
+        // one meaning.
+        if (names.contains(entry.name))
+            fail(QStringLiteral("The ZIP archive '%1' is damaged: it holds the entry '%2' twice.").arg(m_name, entry.name));
+        names.insert(entry.name);
         if (compressedSize == 0xFFFFFFFFu || size == 0xFFFFFFFFu || localOffset == 0xFFFFFFFFu)
             fail(QStringLiteral("The entry '%1' in '%2' needs ZIP64, which is not supported.")
                      .arg(entry.name, m_name));
@@ -191,13 +198,18 @@ const ZipEntry* BoundedZipReader::find(const QString& entryName) const
     return nullptr;
 }
 
-QByteArray BoundedZipReader::read(const QString& entryName, qint64 maxSize) const
+QString BoundedZipReader::damagedText(const QString& entryName) const
 {
-    const ZipEntry* entry = find(entryName);
+    return QStringLiteral("The entry '%1' in '%2' is damaged.").arg(entryName, m_name);
+}
+
+qint64 BoundedZipReader::checkedDataOffset(const QString& entryName, qint64 maxSize, const ZipEntry*& entry,
+                                           std::size_t& index) const
+{
+    entry = find(entryName);
     if (!entry)
         fail(QStringLiteral("There is no entry '%1' in '%2'.").arg(entryName, m_name));
-    const std::size_t index = std::size_t(entry - m_entries.data());
-    const QString damaged = QStringLiteral("The entry '%1' in '%2' is damaged.").arg(entryName, m_name);
+    index = std::size_t(entry - m_entries.data());
     if (entry->size < 0)
         fail(QStringLiteral("The entry '%1' in '%2' is encrypted.").arg(entryName, m_name));
     if (entry->compressedSize < 0)
@@ -210,16 +222,27 @@ QByteArray BoundedZipReader::read(const QString& entryName, qint64 maxSize) cons
 
     const QByteArray header = readAt(m_localHeaderOffsets[index], kLocalHeaderSize);
     if (header.size() != kLocalHeaderSize || u32(header.constData()) != kLocalHeader)
-        fail(damaged);
+        fail(damagedText(entryName));
     const qint64 dataOffset =
         m_localHeaderOffsets[index] + kLocalHeaderSize + u16(header.constData() + 26) + u16(header.constData() + 28);
-    if (dataOffset + entry->compressedSize > m_device->size() || !m_device->seek(dataOffset))
+    if (dataOffset + entry->compressedSize > m_device->size())
+        fail(damagedText(entryName));
+    if (!entry->deflated && entry->compressedSize != entry->size)
+        fail(damagedText(entryName));
+    return dataOffset;
+}
+
+QByteArray BoundedZipReader::read(const QString& entryName, qint64 maxSize) const
+{
+    const ZipEntry* entry = nullptr;
+    std::size_t index = 0;
+    const qint64 dataOffset = checkedDataOffset(entryName, maxSize, entry, index);
+    const QString damaged = damagedText(entryName);
+    if (!m_device->seek(dataOffset))
         fail(damaged);
 
     QByteArray out;
     if (!entry->deflated) {
-        if (entry->compressedSize != entry->size)
-            fail(damaged);
         out = m_device->read(entry->size);
         if (out.size() != entry->size)
             fail(damaged);
@@ -287,6 +310,164 @@ QByteArray BoundedZipReader::read(const QString& entryName, qint64 maxSize) cons
     if (crc != m_crcs[index])
         fail(damaged);
     return out;
+}
+
+struct ZipEntryStream::Data
+{
+    QIODevice* device = nullptr;
+    QString damaged;
+    qint64 inputOffset = 0;
+    qint64 inputRemaining = 0;
+    qint64 declaredSize = 0;
+    quint32 expectedCrc = 0;
+    bool deflated = false;
+    uLong crc = 0;
+    qint64 produced = 0;
+    z_stream zip{};
+    bool zipStarted = false;
+    QByteArray input;
+    bool ended = false;
+    bool failed = false;
+
+    ~Data()
+    {
+        if (zipStarted)
+            inflateEnd(&zip);
+    }
+
+    bool nextInput()
+    {
+        if (inputRemaining == 0 || !device->seek(inputOffset))
+            return false;
+        input = device->read(std::min(inputRemaining, kChunk));
+        if (input.isEmpty())
+            return false;
+        inputOffset += input.size();
+        inputRemaining -= input.size();
+        zip.next_in = reinterpret_cast<Bytef*>(input.data());
+        zip.avail_in = uInt(input.size());
+        return true;
+    }
+
+    // Fills out[0, length) unless the entry ends; -1 once the data proves damaged.
+    qint64 fill(char* out, qint64 length)
+    {
+        qint64 total = 0;
+        while (total < length && !ended) {
+            qint64 made = 0;
+            if (!deflated) {
+                const qint64 n = std::min(length - total, inputRemaining);
+                if (!device->seek(inputOffset) || device->read(out + total, n) != n)
+                    return -1;
+                inputOffset += n;
+                inputRemaining -= n;
+                made = n;
+                ended = inputRemaining == 0;
+            } else {
+                if (zip.avail_in == 0 && !nextInput())
+                    return -1;
+                zip.next_out = reinterpret_cast<Bytef*>(out + total);
+                zip.avail_out = uInt(std::min<qint64>(length - total, kChunk));
+                const uInt before = zip.avail_out;
+                const int status = inflate(&zip, Z_NO_FLUSH);
+                made = before - zip.avail_out;
+                if (status == Z_STREAM_END)
+                    ended = true;
+                else if (status != Z_OK && !(status == Z_BUF_ERROR && made > 0))
+                    return -1;
+            }
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(out + total), uInt(made));
+            produced += made;
+            total += made;
+            // More than declared: the data or the header lies.
+            if (produced > declaredSize)
+                return -1;
+        }
+        if (ended && (produced != declaredSize || crc != expectedCrc))
+            return -1;
+        return total;
+    }
+};
+
+ZipEntryStream::ZipEntryStream(std::unique_ptr<Data> data)
+    : d(std::move(data))
+{
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+ZipEntryStream::~ZipEntryStream() = default;
+
+bool ZipEntryStream::isSequential() const
+{
+    return true;
+}
+
+qint64 ZipEntryStream::bytesAvailable() const
+{
+    // Until the entry ends there is always more; readers must not mistake a pause for the end.
+    return QIODevice::bytesAvailable() + (d->ended || d->failed ? 0 : std::max<qint64>(1, d->declaredSize - d->produced));
+}
+
+bool ZipEntryStream::damaged() const
+{
+    return d->failed;
+}
+
+void ZipEntryStream::finish()
+{
+    char scratch[4096];
+    while (!d->failed && !d->ended)
+        readData(scratch, sizeof scratch);
+    if (d->failed)
+        throw toolbox::error::exception(d->damaged.toStdString(), false);
+}
+
+void ZipEntryStream::throwIfDamaged() const
+{
+    if (d->failed)
+        throw toolbox::error::exception(d->damaged.toStdString(), false);
+}
+
+qint64 ZipEntryStream::readData(char* data, qint64 maxSize)
+{
+    if (d->failed)
+        return -1;
+    const qint64 n = d->fill(data, maxSize);
+    if (n < 0) {
+        d->failed = true;
+        setErrorString(d->damaged);
+    }
+    return n;
+}
+
+qint64 ZipEntryStream::writeData(const char*, qint64)
+{
+    return -1;
+}
+
+std::unique_ptr<ZipEntryStream> BoundedZipReader::stream(const QString& entryName, qint64 maxSize) const
+{
+    const ZipEntry* entry = nullptr;
+    std::size_t index = 0;
+    const qint64 dataOffset = checkedDataOffset(entryName, maxSize, entry, index);
+    auto data = std::make_unique<ZipEntryStream::Data>();
+    data->device = m_device;
+    data->damaged = damagedText(entryName);
+    data->inputOffset = dataOffset;
+    data->inputRemaining = entry->compressedSize;
+    data->declaredSize = entry->size;
+    data->expectedCrc = m_crcs[index];
+    data->deflated = entry->deflated;
+    data->crc = crc32(0L, Z_NULL, 0);
+    data->ended = !entry->deflated && entry->size == 0;
+    if (data->deflated) {
+        if (inflateInit2(&data->zip, -MAX_WBITS) != Z_OK)
+            fail(data->damaged);
+        data->zipStarted = true;
+    }
+    if (data->ended && data->expectedCrc != 0)
+        fail(data->damaged);
+    return std::unique_ptr<ZipEntryStream>(new ZipEntryStream(std::move(data)));
 }
 
 bool BoundedZipReader::isArchive(const QString& path)

@@ -153,3 +153,84 @@ TEST(BoundedZipReader, OpensFilesAndTellsArchivesApart)
     EXPECT_EQ(errorOf([&] { BoundedZipReader missing(dir.filePath(QStringLiteral("none"))); }),
               "Can not open file '" + dir.filePath(QStringLiteral("none")).toStdString() + "'.");
 }
+
+// Readers differ in which of two same-named entries they take, so such an archive is damaged.
+TEST(BoundedZipReader, RefusesTwoEntriesOfOneName)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<CraftedEntry> entries;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"same name, other data", {stored("a.xml", "one"), stored("b", "x"), deflated("a.xml", "two")},
+         "The ZIP archive 'x.zip' is damaged: it holds the entry 'a.xml' twice."},
+        {"same name, same data", {stored("dir/p", "same"), stored("dir/p", "same")},
+         "The ZIP archive 'x.zip' is damaged: it holds the entry 'dir/p' twice."},
+        {"names that differ in case only", {stored("Name", "1"), stored("name", "2")}, "no error"},
+        {"a name and its folder", {stored("d/", ""), stored("d", "2")}, "no error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray bytes = craftZip(c.entries);
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        EXPECT_EQ(errorOf([&] { BoundedZipReader reader(&buffer, QStringLiteral("x.zip")); }), c.error);
+    }
+}
+
+// A stream gives what read gives, in pieces of any size, with other entries read in between;
+// damaged data fails the stream as it does read.
+TEST(BoundedZipReader, StreamsEntriesAsReadDoes)
+{
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text += "<row n=\"" + QByteArray::number(i) + "\"/>";
+    CraftedEntry badCrc = deflated("crc", text);
+    badCrc.crc ^= 1;
+    CraftedEntry shortDeclared = deflated("short", text);
+    shortDeclared.declaredSize = 100;
+    CraftedEntry longDeclared = deflated("long", text);
+    longDeclared.declaredSize = text.size() + 1;
+    CraftedEntry cut = deflated("cut", text);
+    cut.payload.chop(cut.payload.size() / 2);
+    CraftedEntry storedBadCrc = stored("storedcrc", text);
+    storedBadCrc.crc ^= 1;
+
+    QByteArray bytes = craftZip({deflated("deflated", text), stored("stored", text), stored("empty", QByteArray()),
+                                 stored("other", "x"), badCrc, shortDeclared, longDeclared, cut, storedBadCrc});
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    BoundedZipReader reader(&buffer, QStringLiteral("s.zip"));
+
+    for (const char* name : {"deflated", "stored", "empty"}) {
+        for (int piece : {1, 7, 4096, 1 << 20}) {
+            SCOPED_TRACE(std::string(name) + " in pieces of " + std::to_string(piece));
+            const auto stream = reader.stream(QString::fromLatin1(name), text.size());
+            QByteArray got;
+            for (;;) {
+                const QByteArray part = stream->read(piece);
+                if (part.isEmpty())
+                    break;
+                got += part;
+                EXPECT_EQ(reader.read(QStringLiteral("other"), 1), QByteArray("x"));
+            }
+            EXPECT_EQ(got, reader.read(QString::fromLatin1(name), text.size()));
+            EXPECT_FALSE(stream->damaged());
+            EXPECT_EQ(errorOf([&] { stream->finish(); }), "no error");
+        }
+    }
+    for (const char* name : {"crc", "short", "long", "cut", "storedcrc"}) {
+        SCOPED_TRACE(name);
+        const std::string damaged = std::string("The entry '") + name + "' in 's.zip' is damaged.";
+        EXPECT_EQ(errorOf([&] { reader.read(QString::fromLatin1(name), 1 << 20); }), damaged);
+        const auto stream = reader.stream(QString::fromLatin1(name), 1 << 20);
+        stream->readAll();
+        EXPECT_TRUE(stream->damaged());
+        EXPECT_EQ(errorOf([&] { stream->throwIfDamaged(); }), damaged);
+        EXPECT_EQ(errorOf([&] { stream->finish(); }), damaged);
+    }
+    EXPECT_EQ(errorOf([&] { reader.stream(QStringLiteral("stored"), 10); }),
+              "The entry 'stored' in 's.zip' is larger than the limit of 10 bytes.");
+}

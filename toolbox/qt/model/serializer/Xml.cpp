@@ -202,9 +202,188 @@ Xml::Xml(VersionHandlerPtr handler)
 {
 }
 
+struct Xml::ReadState
+{
+    int depth = 0;
+    qint64 elements = 0;
+};
+
+void Xml::countElement(qint64& count, bool writing) const
+{
+    if (writing && m_written && m_written->size() > m_sizeLimit) {
+        throw toolbox::error::exception(
+            QStringLiteral("The document can not be saved: its XML takes more than %1 bytes, more than can be read.")
+                .arg(m_sizeLimit)
+                .toStdString(),
+            false);
+    }
+    if (++count <= m_elementLimit)
+        return;
+    const QString text = writing
+        ? QStringLiteral("The document can not be saved: it holds more than %1 elements, more than can be read.")
+        : QStringLiteral("The document can not be read: it holds more than %1 elements.");
+    throw toolbox::error::exception(text.arg(m_elementLimit).toStdString(), false);
+}
+
+void Xml::countModel(const QString&, bool)
+{
+}
+
+bool Xml::readsArray(const QString&, const QString&)
+{
+    return true;
+}
+
+// The stream form of parseXml(loadXmlDocument()): an element "has child nodes" when it holds an
+// element, a comment, a processing instruction or text other than white space, as in the DOM.
 QVariantMap Xml::deserialize(QIODevice* device)
 {
-    return parseXml(loadXmlDocument(device));
+    if (!device)
+        throw std::invalid_argument("Xml::deserialize needs a device.");
+
+    QXmlStreamReader reader(device);
+    reader.setNamespaceProcessing(false);
+    ReadState state;
+    QVariantMap map;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            state.depth = 1;
+            countElement(state.elements, false);
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.hasAttribute(QStringLiteral("version")))
+                map.insert(QStringLiteral("version"), attributes.value(QStringLiteral("version")).toString());
+            readContent(reader, map, QString(), state);
+            break;
+        }
+        case QXmlStreamReader::DTD:
+            throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
+                        reader.columnNumber());
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        throwNotXml(reader.errorString(), reader.lineNumber(), reader.columnNumber());
+    return map;
+}
+
+// The reader stands on a start element; reads up to its end element. True when the element
+// has child nodes.
+bool Xml::readContent(QXmlStreamReader& reader, QVariantMap& map, const QString& modelType, ReadState& state)
+{
+    bool hasChildNodes = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            hasChildNodes = true;
+            readChild(reader, map, modelType, state);
+            break;
+        case QXmlStreamReader::EndElement:
+            --state.depth;
+            return hasChildNodes;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace() || reader.isCDATA())
+                hasChildNodes = true;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            hasChildNodes = true;
+            break;
+        case QXmlStreamReader::DTD:
+            throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
+                        reader.columnNumber());
+        default:
+            break;
+        }
+    }
+    return hasChildNodes;
+}
+
+void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& parentType, ReadState& state)
+{
+    if (++state.depth > maxNestingDepth) {
+        throwNotXml(QStringLiteral("elements are nested deeper than %1 levels").arg(maxNestingDepth),
+                    reader.lineNumber(), reader.columnNumber());
+    }
+    countElement(state.elements, false);
+    const QString name = reader.qualifiedName().toString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString typeText =
+        attributes.hasAttribute(kType) ? attributes.value(kType).toString() : kUnknown;
+
+    if (typeText == kList) {
+        QVariantList list;
+        if (readItems(reader, list, state)) {
+            map.insert(name, list);
+            return;
+        }
+    } else {
+        QVariantMap submap;
+        if (readContent(reader, submap, typeText == kUnknown ? QString() : typeText, state)) {
+            if (typeText != kUnknown) {
+                countModel(typeText, false);
+                submap.insert(kModelType, typeText);
+            }
+            map.insert(name, submap);
+            return;
+        }
+    }
+    if (attributes.isEmpty())
+        return;
+    const QString leafType = attributes.value(kType).toString();
+    if (leafType == QLatin1String("QByteArray") && !readsArray(parentType, name))
+        return;
+    map.insert(name, leafValue(leafType, attributes.value(kValue).toString()));
+}
+
+bool Xml::readItems(QXmlStreamReader& reader, QVariantList& list, ReadState& state)
+{
+    bool hasChildNodes = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            hasChildNodes = true;
+            if (++state.depth > maxNestingDepth) {
+                throwNotXml(QStringLiteral("elements are nested deeper than %1 levels").arg(maxNestingDepth),
+                            reader.lineNumber(), reader.columnNumber());
+            }
+            countElement(state.elements, false);
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const QString itemType = attributes.value(kType).toString();
+            QVariantMap itemMap;
+            const bool itemHasChildNodes = readContent(reader, itemMap, itemType, state);
+            // An entry that was not a model is written as a bare element; it is no item.
+            if (!itemHasChildNodes && attributes.isEmpty())
+                break;
+            if (itemType != kUnknown) {
+                countModel(itemType, false);
+                itemMap.insert(kModelType, itemType);
+            }
+            list.append(itemMap);
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            --state.depth;
+            return hasChildNodes;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace() || reader.isCDATA())
+                hasChildNodes = true;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            hasChildNodes = true;
+            break;
+        case QXmlStreamReader::DTD:
+            throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
+                        reader.columnNumber());
+        default:
+            break;
+        }
+    }
+    return hasChildNodes;
 }
 
 void Xml::serialize(const QVariantMap& map, QIODevice* device)
@@ -216,6 +395,14 @@ void Xml::serialize(const QVariantMap& map, QIODevice* device)
     QXmlStreamWriter writer(&text);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
+    struct forget
+    {
+        const QByteArray*& written;
+        ~forget() { written = nullptr; }
+    } forgetText{m_written};
+    m_written = &text;
+    m_elementsWritten = 0;
+    countElement(m_elementsWritten, true);
     writer.writeStartElement(QStringLiteral("document"));
     writer.writeAttribute(QStringLiteral("version"),
                           QString::number(versionHandler()->currentVersion()));
@@ -228,6 +415,14 @@ void Xml::serialize(const QVariantMap& map, QIODevice* device)
     // Without a declaration the writer still starts with a line break.
     if (text.startsWith('\n'))
         text.remove(0, 1);
+    if (text.size() > m_sizeLimit) {
+        throw toolbox::error::exception(
+            QStringLiteral("The document can not be saved: its XML takes %1 bytes, more than the %2 that can be read.")
+                .arg(text.size())
+                .arg(m_sizeLimit)
+                .toStdString(),
+            false);
+    }
 
     if (device->write(text) != text.size()) {
         throw toolbox::error::exception(
@@ -327,13 +522,19 @@ QVariant Xml::leafValue(const QString& typeText, const QString& valueText)
         return QVariant();
 
     QVariant value(valueText);
+    // Most leaves are text; they need no look-up.
+    if (typeText == QLatin1String("QString"))
+        return value;
     const int type = QMetaType::type(typeText.toUtf8().constData());
     if (type == QMetaType::QByteArray)
         return decodeArray(valueText);
     if (type != QMetaType::UnknownType && type != QMetaType::QString && value.canConvert(type)) {
         QVariant converted = value;
-        // A text the type rejects stays text; the model reading it decides.
-        if (converted.convert(type))
+        // A text the type rejects stays text, and so does one the writer would not write back
+        // as it was (a char read from "65" writes "A"; a long has no text form at all): the
+        // model reading it decides.
+        QString written;
+        if (converted.convert(type) && toText(converted, written) && written == valueText)
             return converted;
     }
     return value;
@@ -354,6 +555,7 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
         if (!toText(modelType.value(), text))
             throw std::runtime_error("Plain value 'model_type' is not convertible to QString.");
         writeAttribute(writer, kType, text, childPath(path, kModelType));
+        countModel(text, true);
     }
 
     for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
@@ -365,15 +567,18 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
         const int type = value.userType();
 
         if (type == QMetaType::QVariantMap) {
+            countElement(m_elementsWritten, true);
             startElement(writer, key, keyPath, depth + 1);
             saveNodesAt(value.toMap(), writer, keyPath, depth + 1);
             writer.writeEndElement();
         } else if (type == QMetaType::QVariantList) {
+            countElement(m_elementsWritten, true);
             startElement(writer, key, keyPath, depth + 1);
             writer.writeAttribute(kType, kList);
             const QVariantList list = value.toList();
             for (int i = 0; i < list.size(); ++i) {
                 const QString itemPath = keyPath + QStringLiteral("[%1]").arg(i);
+                countElement(m_elementsWritten, true);
                 startElement(writer, QStringLiteral("item_%1").arg(i), itemPath, depth + 2);
                 const QVariant& entry = list.at(i);
                 saveNodesAt(entry.userType() == QMetaType::QVariantMap ? entry.toMap()
@@ -383,6 +588,7 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
             }
             writer.writeEndElement();
         } else if (!value.isValid()) {
+            countElement(m_elementsWritten, true);
             startElement(writer, key, keyPath, depth + 1);
             writer.writeAttribute(kValue, kNull);
             writer.writeEndElement();
@@ -394,6 +600,7 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
                 throw std::runtime_error(
                     ("Plain value '" + keyPath + "' is not convertible to QString.").toStdString());
             }
+            countElement(m_elementsWritten, true);
             startElement(writer, key, keyPath, depth + 1);
             writeAttribute(writer, kType, QString::fromUtf8(QMetaType::typeName(type)), keyPath);
             writeAttribute(writer, kValue, text, keyPath);

@@ -5,7 +5,11 @@
 #include <QByteArray>
 #include <QDomDocument>
 #include <QString>
+#include <QVariantList>
 
+#include <limits>
+
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace toolbox::qt::model::serializer {
@@ -18,8 +22,10 @@ namespace toolbox::qt::model::serializer {
 // Written as UTF-8 without declaration, indented by 4, attributes in the order type, value.
 //
 // What is written always loads again: keys must be XML names, texts must hold only characters
-// XML 1.0 allows, and nesting is limited to maxNestingDepth elements; otherwise serialize
-// throws toolbox::error::exception and writes nothing.
+// XML 1.0 allows, nesting is limited to maxNestingDepth elements and the element count to
+// elementLimit(); otherwise serialize throws toolbox::error::exception and writes nothing.
+// What is read saves back the same: a leaf takes its type only when the writer would write that
+// value back as the text that was read; otherwise it stays text.
 class Xml : public ISerializer
 {
 public:
@@ -28,8 +34,12 @@ public:
 
     explicit Xml(VersionHandlerPtr handler);
 
-    // loadXmlDocument, then parseXml. Leaves are converted from text to their type where the
-    // type system can; otherwise they stay text. Converter exceptions pass through.
+    // Reads the device as a stream, without building a DOM tree, with the results of
+    // loadXmlDocument followed by parseXml. Leaves are converted from text to their type where
+    // the type system can and the value writes back as the same text; otherwise they stay text.
+    // Converter exceptions pass through. Throws toolbox::error::exception for text that is not
+    // well-formed XML, carries a document type declaration, nests deeper than maxNestingDepth or
+    // holds more than elementLimit() elements.
     QVariantMap deserialize(QIODevice* device) override;
     // Builds the whole text first and writes it only when complete. Throws std::runtime_error
     // "Plain value '<key>' is not convertible to QString." for a "model_type" or a leaf without a
@@ -40,6 +50,8 @@ public:
     virtual QByteArray decodeArray(const QString& text);
     virtual QString encodeArray(const QByteArray& bytes);
 
+    // The DOM steps below read the same map as deserialize, without the element limit and the
+    // hooks; deserialize does not use them.
     // Reads the whole device. Throws toolbox::error::exception (not fatal)
     // "Provided data does not represent XML document.\n<message>: <line>, <column>" for text that
     // is not well-formed XML or nests deeper than maxNestingDepth.
@@ -53,11 +65,40 @@ public:
     // Writes the map's entries into the element the writer has open.
     void saveNodes(const QVariantMap& map, QXmlStreamWriter& writer);
 
+    // Most elements a document may hold, "document" included; unlimited unless set.
+    void setElementLimit(qint64 limit) { m_elementLimit = limit; }
+    qint64 elementLimit() const { return m_elementLimit; }
+    // Most bytes serialize writes; unlimited unless set. Reading leaves size to the caller.
+    void setSizeLimit(qint64 bytes) { m_sizeLimit = bytes; }
+    qint64 sizeLimit() const { return m_sizeLimit; }
+
+protected:
+    // Called for every model (a map with a "model_type") as it is written or read; may throw to
+    // refuse the document. The base does nothing.
+    virtual void countModel(const QString& modelType, bool writing);
+    // Whether a byte-array leaf at `key` of a model of class `modelType` (empty for a map
+    // without class) is read at all; a leaf refused here is left out of the map, undecoded.
+    // The base reads every one.
+    virtual bool readsArray(const QString& modelType, const QString& key);
+
 private:
+    struct ReadState;
+
+    void countElement(qint64& count, bool writing) const;
+    bool readContent(QXmlStreamReader& reader, QVariantMap& map, const QString& modelType,
+                     ReadState& state);
+    void readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& parentType,
+                   ReadState& state);
+    bool readItems(QXmlStreamReader& reader, QVariantList& list, ReadState& state);
     void extractNodesAt(const QDomNode& node, QVariantMap& map, int depth);
     QVariant leafValue(const QString& typeText, const QString& valueText);
     void saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QString& path,
                      int depth);
+
+    qint64 m_elementLimit = std::numeric_limits<qint64>::max();
+    qint64 m_sizeLimit = std::numeric_limits<qint64>::max();
+    qint64 m_elementsWritten = 0;
+    const QByteArray* m_written = nullptr;
 };
 
 } // namespace toolbox::qt::model::serializer

@@ -1,6 +1,7 @@
 #include "toolbox/qt/model/serializer/Xml.h"
 
 #include "SerializerTestSupport.h"
+#include "support/TestSupport.h"
 #include "toolbox/error/Error.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <QLocale>
 #include <QSizeF>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -332,4 +334,157 @@ TEST(XmlSerializer, ByteArrayHooksApplyAtEveryDepth)
     EXPECT_EQ(back.value("root").toMap().value("a"), QVariant(QByteArray("top")));
     EXPECT_EQ(back.value("root").toMap().value("items").toList().value(0).toMap().value("b"),
               QVariant(QByteArray("deep")));
+}
+
+// A leaf takes its type only when the writer would write the value back as the text that was
+// read; otherwise it stays text. Either way what is read saves and reads again unchanged.
+TEST(XmlSerializer, LeavesKeepTheirTypeOnlyWhenTheyWriteBackAsRead)
+{
+    registerTestTypes();
+    constexpr int anyType = -1;
+    struct Case
+    {
+        const char* type;
+        const char* value;
+        int readsAs;
+    };
+    const std::vector<Case> cases = {
+        {"char", "65", QMetaType::QString},
+        {"char", "A", anyType},
+        {"uchar", "65", QMetaType::QString},
+        {"long", "5", QMetaType::QString},
+        {"ulong", "5", QMetaType::QString},
+        {"short", "7", anyType},
+        {"QVariantMap", "x", QMetaType::QString},
+        {"QVariantList", "", QMetaType::QString},
+        {"int", "007", QMetaType::QString},
+        {"int", "7", QMetaType::Int},
+        {"double", "1e3", QMetaType::QString},
+        {"double", "0.25", QMetaType::Double},
+        {"bool", "1", QMetaType::QString},
+        {"bool", "true", QMetaType::Bool},
+        {"qlonglong", "-9000000000", QMetaType::LongLong},
+        {"serializertest::Symbology::eType", "QRCode", qMetaTypeId<Symbology::eType>()},
+        {"serializertest::Symbology::eType", "3", QMetaType::QString},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.value);
+        const QByteArray text = QByteArray("<document><root><a type=\"") + c.type + "\" value=\"" + c.value
+                                + "\"/></root></document>";
+        const QVariantMap first = read(text);
+        const QVariant leaf = first.value("root").toMap().value("a");
+        if (c.readsAs != anyType) {
+            EXPECT_EQ(leaf.userType(), c.readsAs) << leaf.typeName();
+        }
+        EXPECT_EQ(saveError(first), "no error");
+        const QByteArray saved = save(first);
+        EXPECT_TRUE(saved.contains(QByteArray("value=\"") + c.value + "\"")) << saved.toStdString();
+        EXPECT_EQ(read(saved).value("root"), first.value("root"));
+    }
+}
+
+// The writer refuses what a reader with the same limits would refuse, and writes nothing then.
+TEST(XmlSerializer, ElementAndSizeLimitsHoldForWriterAndReader)
+{
+    QVariantMap leaves;
+    for (int i = 0; i < 5; ++i)
+        leaves.insert(QStringLiteral("k%1").arg(i), i);
+    const QVariantMap map{{"root", leaves}};
+    const QByteArray text = save(map);
+    const qint64 elements = 1 + 1 + 5;  // document, root and the leaves
+
+    struct Case
+    {
+        const char* name;
+        qint64 elementLimit;
+        qint64 sizeLimit;
+        std::string saveError;
+        std::string readError;
+    };
+    const qint64 unlimited = std::numeric_limits<qint64>::max();
+    const std::vector<Case> cases = {
+        {"at both limits", elements, text.size(), "no error", "no error"},
+        {"an element over", elements - 1, unlimited,
+         "The document can not be saved: it holds more than 6 elements, more than can be read.",
+         "The document can not be read: it holds more than 6 elements."},
+        {"a byte over", unlimited, text.size() - 1, "The document can not be saved: its XML takes ", "no error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Xml xml(makeHandler(7));
+        xml.setElementLimit(c.elementLimit);
+        xml.setSizeLimit(c.sizeLimit);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        const std::string error = testsupport::errorOf([&] { xml.save(map, &buffer); });
+        EXPECT_EQ(error.rfind(c.saveError, 0), 0u) << error;
+        if (c.saveError != "no error") {
+            EXPECT_TRUE(buffer.data().isEmpty());
+        } else {
+            EXPECT_EQ(buffer.data(), text);
+        }
+        EXPECT_EQ(testsupport::errorOf([&] { deserializeBytes(xml, text); }), c.readError);
+    }
+}
+
+// Hooks see every model as it is written and read, and may leave byte arrays unread.
+TEST(XmlSerializer, HooksCountModelsAndChooseTheArraysRead)
+{
+    class Watching : public Xml
+    {
+    public:
+        using Xml::Xml;
+        QStringList seen;
+        QStringList decoded;
+
+    protected:
+        void countModel(const QString& modelType, bool writing) override
+        {
+            seen << (writing ? "w:" : "r:") + modelType;
+        }
+        bool readsArray(const QString& modelType, const QString& key) override
+        {
+            return modelType == "test::M" && key == "keep";
+        }
+        QByteArray decodeArray(const QString& text) override
+        {
+            decoded << text;
+            return Xml::decodeArray(text);
+        }
+    };
+    const QVariantMap map{{"root", QVariantMap{{"model_type", "test::M"},
+                                               {"keep", QByteArray("k")},
+                                               {"drop", QByteArray("d")},
+                                               {"list", QVariantList{QVariantMap{{"model_type", "test::I"},
+                                                                                 {"keep", QByteArray("i")}}}}}}};
+    Watching xml(makeHandler());
+    const QVariantMap back = deserializeBytes(xml, saveToBytes(xml, map));
+    EXPECT_EQ(xml.seen, (QStringList{"w:test::M", "w:test::I", "r:test::I", "r:test::M"}));
+    EXPECT_EQ(xml.decoded, QStringList{"aw=="});
+    const QVariantMap root = back.value("root").toMap();
+    EXPECT_EQ(root.value("keep"), QVariant(QByteArray("k")));
+    EXPECT_FALSE(root.contains("drop"));
+    EXPECT_FALSE(root.value("list").toList().value(0).toMap().contains("keep"));
+}
+
+// Reading as a stream gives the map the DOM steps give.
+TEST(XmlSerializer, StreamReadingMatchesTheDomSteps)
+{
+    registerTestTypes();
+    const std::vector<QByteArray> texts = {
+        R"(<document version="3"><a type="int" value="1"/><version type="int" value="4"/></document>)",
+        "<document><m type=\"t::M\">\n    <a type=\"int\" value=\"1\"/>\n</m><blank type=\"t::B\">   \n</blank></document>",
+        R"(<document><c type="t::C"><!-- only a comment --></c><d type="t::D"><![CDATA[ ]]></d><e>text</e></document>)",
+        R"(<document><p type="t::P"><?pi data?></p><l type="QVariantList"> <i/> <j type="t::J"/><k><x type="int" value="2"/></k></l></document>)",
+        R"(<document><n type="QVariantList"><!-- c --></n><o type="int" value="5">x</o><ns:q ns:type="int" value="1"/></document>)",
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        Xml xml(makeHandler());
+        QBuffer buffer;
+        buffer.setData(text);
+        buffer.open(QIODevice::ReadOnly);
+        const QVariantMap viaDom = xml.parseXml(xml.loadXmlDocument(&buffer));
+        EXPECT_EQ(read(text), viaDom);
+    }
 }

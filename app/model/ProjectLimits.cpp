@@ -1,0 +1,81 @@
+#include "app/model/ProjectLimits.h"
+
+#include "toolbox/error/Error.h"
+
+namespace app::model {
+
+namespace {
+
+// Measured on the writer's output with some room: a cell is an "item_<n>" element holding a
+// "value" leaf, indented six and seven levels deep; a row adds its "item_<n>" and "items".
+constexpr qint64 kCellOverhead = 150;
+constexpr qint64 kRowOverhead = 165;
+
+qint64 digits(qint64 n)
+{
+    qint64 count = 1;
+    while (n >= 10) {
+        n /= 10;
+        ++count;
+    }
+    return count;
+}
+
+// UTF-8 bytes of the text as an attribute value, escapes included.
+qint64 attributeSize(const QString& text)
+{
+    qint64 size = 0;
+    for (const QChar ch : text) {
+        const ushort c = ch.unicode();
+        switch (c) {
+        case '"': size += 6; break;
+        case '&': case '\n': case '\r': size += 5; break;
+        case '<': case '>': case '\t': size += 4; break;
+        default: size += c < 0x80 ? 1 : c < 0x800 || ch.isSurrogate() ? 2 : 3; break;
+        }
+    }
+    return size;
+}
+
+[[noreturn]] void refuse(const QString& text)
+{
+    throw toolbox::error::exception(text.toStdString(), false);
+}
+
+} // namespace
+
+qint64 tableXmlSize(const QList<QStringList>& rows)
+{
+    qint64 size = 0;
+    for (int r = 0; r < rows.size(); ++r) {
+        const QStringList& row = rows.at(r);
+        size += kRowOverhead + 2 * digits(r);
+        for (int c = 0; c < row.size(); ++c)
+            size += kCellOverhead + 2 * digits(c) + attributeSize(row.at(c));
+    }
+    return size;
+}
+
+void checkTableFits(const QList<QStringList>& rows, const ProjectLimits& limits)
+{
+    if (rows.size() - 1 > limits.tableRows) {
+        refuse(QStringLiteral("The table has %1 rows; a project holds at most %2.")
+                   .arg(rows.size() - 1)
+                   .arg(limits.tableRows));
+    }
+    qint64 cells = 0;
+    for (const QStringList& row : rows)
+        cells += row.size();
+    if (cells > limits.tableCells) {
+        refuse(QStringLiteral("The table has %1 cells (column names included); a project holds at most %2.")
+                   .arg(cells)
+                   .arg(limits.tableCells));
+    }
+    if (tableXmlSize(rows) > limits.tableXmlBytes) {
+        refuse(QStringLiteral("The table holds more text than a project can store (%1 MiB in the project file). "
+                              "Import fewer rows or columns.")
+                   .arg(limits.tableXmlBytes >> 20));
+    }
+}
+
+} // namespace app::model
