@@ -76,7 +76,8 @@ void MainWindow::updateTitle()
                                     .arg(QChar(0x2014))
                                     .arg(QStringLiteral("Stubcraft"));
     setWindowTitle(title);
-    setWindowModified(!appUndoStack()->isClean());
+    // Without a project the title has no place for the mark.
+    setWindowModified(!file.isEmpty() && !appUndoStack()->isClean());
     setWindowFilePath(!file.isEmpty() && !controller.projectNeedsName() ? file : QString());
 }
 
