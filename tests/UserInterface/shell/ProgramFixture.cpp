@@ -223,9 +223,27 @@ QQuickItem* WindowTest::root() const
     return window()->qmlWidget()->rootObject();
 }
 
+namespace {
+
+// Delegates of views are items of the scene without being QObject children of it.
+QObject* findInScene(QQuickItem* from, const QString& objectName)
+{
+    if (from->objectName() == objectName)
+        return from;
+    if (QObject* child = from->findChild<QObject*>(objectName))
+        return child;
+    for (QQuickItem* child : from->childItems()) {
+        if (QObject* found = findInScene(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QObject* WindowTest::object(const QString& objectName) const
 {
-    QObject* found = root()->objectName() == objectName ? root() : root()->findChild<QObject*>(objectName);
+    QObject* found = findInScene(root(), objectName);
     if (!found)
         ADD_FAILURE() << "no object named " << objectName.toStdString();
     return found;
@@ -238,7 +256,7 @@ QQuickItem* WindowTest::item(const QString& objectName) const
 
 bool WindowTest::has(const QString& objectName) const
 {
-    return root()->findChild<QObject*>(objectName) != nullptr;
+    return findInScene(root(), objectName) != nullptr;
 }
 
 void WindowTest::click(QQuickItem* target)
