@@ -15,8 +15,11 @@ Rectangle {
     ListView {
         id: templates
         objectName: "pageTemplates"
-        anchors.fill: parent
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
         anchors.margins: 16
+        height: 240
         orientation: ListView.Horizontal
         spacing: 16
         clip: true

@@ -87,6 +87,7 @@ QByteArray makePdf(int pages)
         QPdfWriter writer(path);
         writer.setPageSize(QPageSize(QSizeF(200, 100), QPageSize::Point));
         writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(72);
         QPainter painter(&writer);
         for (int i = 0; i < pages; ++i) {
             if (i > 0)
