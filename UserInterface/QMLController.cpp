@@ -34,6 +34,7 @@
 #include <QTimer>
 #include <QUndoStack>
 
+#include <algorithm>
 #include <exception>
 
 namespace declarative {

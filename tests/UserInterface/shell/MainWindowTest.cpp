@@ -81,6 +81,25 @@ TEST_F(MainWindowTest, ClosingWaitsForWorkAndAsksAboutChanges)
     EXPECT_TRUE(app().isProjectLoaded());
 }
 
+// Quitting is closing the window, with its questions; the event loop is never ended behind them.
+TEST_F(MainWindowTest, QuitClosesTheWindowAfterItsQuestions)
+{
+    ASSERT_TRUE(app().loadFile(pdf()));
+    edit();
+    script().chooseButton(1);
+    app().quit();
+    EXPECT_TRUE(window()->isVisible()) << "the caller returns first";
+    settle();
+    EXPECT_TRUE(window()->isVisible()) << "Cancel keeps it";
+    EXPECT_TRUE(app().isProjectLoaded());
+
+    appUndoStack()->setClean();
+    app().quit();
+    settle();
+    EXPECT_FALSE(window()->isVisible());
+    window()->show();
+}
+
 // What the desktop hands over (a file-open event) goes through the same question.
 TEST_F(MainWindowTest, AFileHandedOverLoadsAfterAsking)
 {

@@ -5,9 +5,13 @@
 #include "app/model/SCDocument.h"
 #include "app/runtime/AppController.h"
 #include "app/runtime/LaunchOptions.h"
+#include "app/runtime/RecentFiles.h"
+#include "app/runtime/Settings.h"
 #include "app/runtime/UpdateChecker.h"
 #include "toolbox/qt/model/DataStore.h"
 
+#include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QJSEngine>
 #include <QQmlEngine>
@@ -15,6 +19,16 @@
 #include <QUndoStack>
 
 using shelltest::ProgramTest;
+
+// Records the URLs the desktop would open.
+class UrlRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 namespace {
 
@@ -157,3 +171,31 @@ TEST_F(QMLControllerTest, ListsAndPropertiesForQml)
     EXPECT_FALSE(app().isProjectLoaded());
     EXPECT_TRUE(app().demoProjects().isEmpty()) << "this build carries no samples";
 }
+
+TEST_F(QMLControllerTest, RevealOpensTheFolderWithTheDesktop)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler("file", &recorder, "open");
+    const QString file = write(QStringLiteral("a b; $(x).pdf"), "x");
+    app().revealPathInBrowser(file);
+    app().revealPathInBrowser(folder.path());
+    QDesktopServices::unsetUrlHandler("file");
+    ASSERT_EQ(recorder.opened.size(), 2);
+    EXPECT_EQ(recorder.opened[0], QUrl::fromLocalFile(folder.path()));
+    EXPECT_EQ(recorder.opened[1], QUrl::fromLocalFile(folder.path()));
+}
+
+TEST_F(QMLControllerTest, RecentFilesForQmlHaveDistinctNames)
+{
+    const QString older = path("one/card.stubcraft");
+    const QString newer = path("two/card.stubcraft");
+    addToMru(older, Settings::instance());
+    addToMru(newer, Settings::instance());
+    const QVariantList list = app().mru();
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].toMap().value("path"), newer);
+    EXPECT_EQ(list[1].toMap().value("path"), older);
+    EXPECT_NE(list[0].toMap().value("name"), list[1].toMap().value("name"));
+}
+
+#include "QMLControllerTest.moc"
