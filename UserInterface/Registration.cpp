@@ -1,6 +1,8 @@
 #include "UserInterface/Registration.h"
 
 #include "UserInterface/ImageItemTx.h"
+#include "UserInterface/MainMenu.h"
+#include "UserInterface/MainWindow.h"
 #include "UserInterface/QmlWidget.h"
 #include "UserInterface/ToolbarPresenter.h"
 #include "app/runtime/UpdateCheckerPresenter.h"
@@ -14,6 +16,8 @@ void registerUserInterfaceClasses()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        qRegisterMetaType<MainWindow*>("MainWindow*");
+        qRegisterMetaType<MainMenu*>("MainMenu*");
         qRegisterMetaType<ToolbarPresenter*>("ToolbarPresenter*");
         qRegisterMetaType<UpdateCheckerPresenter*>("UpdateCheckerPresenter*");
         qmlRegisterType<qml::ImageItemTx>("SCUI", 1, 0, "ImageItem");

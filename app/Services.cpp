@@ -1,19 +1,18 @@
 #include "Services.h"
 
 #include "UserInterface/DataProvidersManager.h"
+#include "UserInterface/MainWindow.h"
+#include "UserInterface/QMLController.h"
 #include "UserInterface/Registration.h"
 #include "app/generation/DocumentServices.h"
 #include "app/generation/UiTypes.h"
 #include "app/runtime/AppController.h"
 #include "app/runtime/StartupHooks.h"
 
-// Each library above the runtime adds its own lines here as it is built:
-//  - document model: installDocumentServices (document, strategy, PDF library, type registration);
-//  - user interface: its class registration, AppController::setUnitsHandler
-//    (DataProvidersManager::setCurrentUnits); still to come: AppController::setMainWindowFactory
-//    (MainWindow), startupHooks().setupAndShowMainWindow (setupUi and show),
-//    startupHooks().openSystemFile (bringToFront, ensureSaved, loadFile) and
-//    startupHooks().releaseQmlResources.
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+
 void installServices()
 {
     installDocumentServices();
@@ -21,4 +20,26 @@ void installServices()
     AppController::setUnitsHandler([](toolbox::physical::units::length units) {
         toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(units);
     });
+    AppController::setMainWindowFactory([] { return std::make_shared<MainWindow>(); });
+    sStartupHooks& hooks = startupHooks();
+    hooks.setupAndShowMainWindow = setupAndShowMainWindow;
+    hooks.openSystemFile = [](MainWindow* window, const QString& path) {
+        if (window)
+            window->bringToFront();
+        auto& controller = declarative::QMLController::instance();
+        if (!path.isEmpty() && controller.ensureSaved())
+            controller.loadFile(path);
+    };
+    hooks.releaseQmlResources = [] { declarative::QMLController::instance().releaseResources(); };
+}
+
+void setupAndShowMainWindow(MainWindow* window)
+{
+    const QString platform = QGuiApplication::platformName();
+    // Without a GPU the default scene graph cannot start and Qt aborts.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")
+        && (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")))
+        QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+    window->setupUi();
+    window->show();
 }

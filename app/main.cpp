@@ -3,9 +3,7 @@
 #include "app/runtime/AppController.h"
 #include "app/runtime/Application.h"
 #include "app/runtime/LaunchOptions.h"
-#include "app/runtime/StartupHooks.h"
 #include "toolbox/error/Error.h"
-#include "toolbox/logger/Logger.h"
 
 #include <exception>
 
@@ -22,11 +20,7 @@ int runLaunchMode(Application& application)
     case LaunchOptions::commandLine:
         return options.runCommandLine();
     case LaunchOptions::gui:
-        if (!AppController::hasMainWindowFactory() || !startupHooks().setupAndShowMainWindow) {
-            TOOLBOX_LOG_INFO << "The main window is not built yet: start-up done, shutting down";
-            return 0;
-        }
-        startupHooks().setupAndShowMainWindow(appMainWindow());
+        setupAndShowMainWindow(appMainWindow());
         return application.exec();
     default:
         return -1;

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -75,17 +77,44 @@ protected:
 
 } // namespace
 
-TEST_F(StartupTest, GuiModeRunsTheWholeStartUpAndExitsCleanly)
+// The graphical run opens its window and stays in its event loop; the file named on the command
+// line is opened at the first show, which puts it into the recent files of the settings.
+TEST_F(StartupTest, GuiModeOpensTheWindowAndTheCommandLineFile)
 {
-    const ProcessRun result = run(STUBCRAFT_EXECUTABLE, {});
-    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    const QString log = logText();
-    EXPECT_TRUE(log.contains("INFORMATION: The main window is not built into this program"))
-        << log.toStdString();
-    EXPECT_TRUE(log.contains("The main window is not built yet: start-up done, shutting down"));
+    const QString artwork = world.filePath("Card.pdf");
+    {
+        QPdfWriter writer(artwork);
+        QPainter painter(&writer);
+        painter.drawLine(0, 0, 100, 100);
+    }
+    QProcess process;
+    QProcessEnvironment env = environment();
+    // Offscreen, Qt Quick must fall back to software rendering by itself.
+    env.remove("QT_QUICK_BACKEND");
+    process.setProcessEnvironment(env);
+    process.start(STUBCRAFT_EXECUTABLE, {artwork});
     QFile settings(world.filePath("config/Velloran/Stubcraft.conf"));
-    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(settings.readAll().contains("AppleShowScrollBars=Always"));
+    const auto settingsText = [&] {
+        if (!settings.open(QIODevice::ReadOnly))
+            return QByteArray();
+        const QByteArray text = settings.readAll();
+        settings.close();
+        return text;
+    };
+    const bool opened = testsupport::waitUntil(
+        [&] { return settingsText().contains("Card.pdf") || process.state() == QProcess::NotRunning; },
+        30000);
+    const bool running = process.state() == QProcess::Running;
+    process.kill();
+    process.waitForFinished();
+    EXPECT_TRUE(opened && running) << process.readAllStandardError().toStdString();
+    const QByteArray stored = settingsText();
+    EXPECT_TRUE(stored.contains("AppleShowScrollBars=Always"));
+    EXPECT_TRUE(stored.contains("mru=")) << stored.toStdString();
+    const QString log = logText();
+    EXPECT_FALSE(log.contains("main window is not built")) << log.toStdString();
+    EXPECT_FALSE(log.contains("QMLEngine has reported")) << log.toStdString();
+    EXPECT_FALSE(log.contains("ERROR:")) << log.toStdString();
     EXPECT_EQ(QFile::permissions(world.filePath("tmp/Stubcraft")) & QFile::ReadOther, 0);
 }
 

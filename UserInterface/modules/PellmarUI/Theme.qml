@@ -12,6 +12,8 @@ QtObject {
     readonly property color gAccentColor: "#2a66c9"
     readonly property color gSelectionBackgroundColor: "#2a66c9"
     readonly property color gSelectionTextColor: "#ffffff"
+    readonly property color gButtonFocusedHoveredBackgroundColor: "#3d78d8"
+    readonly property color gButtonFocusedPressedBackgroundColor: "#1f55ad"
     readonly property color gErrorColor: "#c42b1c"
     readonly property color gWarningColor: "#d97c00"
     readonly property int fontPixelSize: 13

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "UserInterface/AboutPresenter.h"
+#include "UserInterface/MainWindow.h"
+#include "UserInterface/ToolbarPresenter.h"
+#include "app/runtime/ErrorReporting.h"
+#include "app/runtime/Settings.h"
+#include "app/runtime/UpdateCheckerPresenter.h"
+#include "pdf/ColorConverter.h"
+
+#include <QJSValue>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <map>
+#include <memory>
+
+class UpdateChecker;
+class UpdateCheckerBridge;
+
+namespace toolbox::qt::model {
+class DataStore;
+}
+
+namespace declarative {
+
+// Makes one object of a class for QML, owned by the JavaScript engine.
+class IJSObjectConstructor
+{
+public:
+    virtual ~IJSObjectConstructor() = default;
+    virtual QObject* create() = 0;
+};
+
+template <typename T>
+class JSObjectConstructor : public IJSObjectConstructor
+{
+public:
+    QObject* create() override;
+};
+
+// The one object through which the QML scene reaches the program: published as `app`. It holds
+// the open project's file name and carries the project commands (new, open, save, close and the
+// unsaved-changes question), the recent files for QML, undo grouping for scripts, providers and
+// listeners over model properties, and the start-up work of the first show. The menu bar emits
+// its signals; the QML shell handles them.
+//
+// Nothing thrown inside reaches QML: a failed project command is reported (flags show and
+// exit-headless) and answers false; any other failure is reported (show) and answers null or
+// false. GUI thread only.
+class QMLController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QObject* document READ document CONSTANT)
+    Q_PROPERTY(ToolbarPresenter* toolbar READ toolbar CONSTANT)
+    Q_PROPERTY(MainWindow* window READ window CONSTANT)
+    Q_PROPERTY(Settings* settings READ settings CONSTANT)
+    Q_PROPERTY(UpdateCheckerPresenter* updates READ updates CONSTANT)
+    Q_PROPERTY(AboutPresenter* about READ about CONSTANT)
+    Q_PROPERTY(QtErrorHandling* errorHandler READ errorHandler CONSTANT)
+    Q_PROPERTY(QUrl systemFolderUrl READ systemFolderUrl CONSTANT)
+    Q_PROPERTY(ColorConverter* colorConverter READ colorConverter CONSTANT)
+    Q_PROPERTY(QStringList importerTypes READ importerTypes CONSTANT)
+    Q_PROPERTY(QString projectFileName READ projectFileName NOTIFY projectFileNameChanged)
+
+public:
+    // The program's controller, made on first use.
+    static QMLController& instance();
+    // The program uses instance(); tests may make their own.
+    QMLController();
+    ~QMLController() override;
+
+    QObject* document() const;
+    ToolbarPresenter* toolbar();
+    MainWindow* window() const;
+    Settings* settings() const;
+    // Reading it stops an update found later from opening the update popup by itself. Null
+    // before init().
+    UpdateCheckerPresenter* updates();
+    AboutPresenter* about();
+    QtErrorHandling* errorHandler() const;
+    QUrl systemFolderUrl() const;
+    ColorConverter* colorConverter() const;
+    QStringList importerTypes() const;
+    QString projectFileName() const { return m_projectFile; }
+
+    // The document has a project: a DocumentModel root with at least one page template.
+    Q_INVOKABLE bool isProjectLoaded() const;
+    // A listener emitting changed() whenever a property on the dotted path changes; null for a
+    // null source.
+    Q_INVOKABLE QObject* createListenerQObj(QObject* source, const QString& keyPath);
+    // A provider over a model attribute; null for a null source or an unknown attribute.
+    Q_INVOKABLE QObject* createProvider(toolbox::qt::model::DataStore* source,
+                                        const QString& propertyName, const QVariantMap& params);
+    Q_INVOKABLE QObject* createProvider(toolbox::qt::model::DataStore* source,
+                                        const QString& propertyName);
+    // A provider over a notifying property of any object; null when it has no such property.
+    Q_INVOKABLE QObject* createProviderQObj(QObject* source, const QString& propertyName);
+
+    // Project commands: true on success, false after a reported failure. While background work
+    // runs they change nothing and answer false.
+    Q_INVOKABLE bool newProject(QString pathToPdf);
+    Q_INVOKABLE bool loadFile(QString pathToProjectOrPdf);
+    Q_INVOKABLE bool saveProject(QString pathToProject);
+    Q_INVOKABLE void closeProject();
+    // True when the caller may replace or end the open project (asking to save changes first).
+    Q_INVOKABLE bool ensureSaved();
+    // A chosen path always ending in ".stubcraft", or the empty text when cancelled.
+    Q_INVOKABLE QString askForProjectSavingName();
+    Q_INVOKABLE QString askForProjectLoadingName(bool includingPdfs);
+
+    // Opens the folder of `path` (the folder itself when it is one) with the desktop.
+    Q_INVOKABLE void revealPathInBrowser(const QString& path);
+    // Closes the main window after the caller returned; its close handling may refuse.
+    Q_INVOKABLE void quit();
+    // The recent files, newest first: [{name, path}].
+    Q_INVOKABLE QVariantList mru();
+    // Runs `func` as one undo step.
+    Q_INVOKABLE void transaction(QJSValue func);
+    // The sample projects in the resources: [{project, preview}].
+    Q_INVOKABLE QVariantList demoProjects();
+    Q_INVOKABLE void replacePDF(const QString& pdf);
+
+    // Called on the main window's first show: the update check and the command-line file.
+    void init();
+    void onUpdateFound();
+    void releaseResources();
+
+    // The path offered when the project is saved under a new name.
+    QString suggestedProjectPath() const;
+    bool projectNeedsName() const { return m_needsName; }
+    void setProjectFileName(const QString& name);
+
+    // The checker made by init(); null before.
+    UpdateChecker* updateChecker() const { return m_updateChecker.get(); }
+    // The resource folder of the sample projects.
+    static QString demoFolder() { return QStringLiteral(":/demo/"); }
+
+signals:
+    void projectFileNameChanged();
+
+    void menuFileNewProject();
+    void menuFileOpenProject();
+    void menuFileSaveProject();
+    void menuFileSaveProjectAs();
+    void menuFileCloseProject();
+    void menuFileSettings();
+    void menuFileImportData();
+    void menuFileUseCounter();
+    void menuFileGeneratePDF();
+    void menuEditCut();
+    void menuEditCopy();
+    void menuEditPaste();
+    void menuEditDelete();
+    void menuViewZoomIn();
+    void menuViewZoomOut();
+    void menuViewZoomFit();
+    void menuViewZoom100();
+    void menuHelpTutorials();
+    void menuHelpVisitWebsite();
+    void menuHelpCheckForUpdates();
+    void menuHelpOpenSystemFolder();
+    void menuHelpAbout();
+    void menuFileReplacePDF();
+    void menuEditSelectAll();
+    void workInProgressChanged();
+    void appQuitRequested();
+
+private:
+    // Whether background work is listed (then the project must not change); logs `what`.
+    bool busyWith(const char* what) const;
+    void afterProjectChange();
+    bool reportProjectFailure(const char* signature, const QString& prefix, const QString& path);
+
+    std::map<QString, std::shared_ptr<IJSObjectConstructor>> m_importerConstructors;
+    ToolbarPresenter* m_toolbarPresenter = nullptr;
+    std::shared_ptr<AboutPresenter> m_aboutPresenter;
+    std::shared_ptr<UpdateChecker> m_updateChecker;
+    bool m_autoShowUpdate = true;
+    bool m_needsName = false;
+    QString m_projectFile;
+};
+
+} // namespace declarative

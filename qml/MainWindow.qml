@@ -1,0 +1,141 @@
+import QtQuick 2.9
+import QtQuick.Controls 2.2
+import PellmarUI 2.1
+import "utils.js" as Utils
+
+// The scene's root: the page switch, the file drop, the popup host and the project commands the
+// menu bar asks for.
+Item {
+    id: mainWindow
+    objectName: "content"
+    width: 1000
+    height: 600
+
+    // A popup is shown or waiting: files dropped meanwhile are refused.
+    property bool popupBusy: false
+
+    function popups() { return Utils.popups }
+    function delay(ms, callback) { Utils.delay(ms, callback) }
+
+    function saveProjectAs() {
+        var path = app.askForProjectSavingName()
+        if (path === "")
+            return
+        app.saveProject(path)
+    }
+
+    function saveProject() {
+        var name = app.projectFileName
+        var suffix = name.substring(name.lastIndexOf(".") + 1).toLowerCase()
+        // A project started from a PDF or a sample is always saved under a new name.
+        if (name !== "" && suffix !== "pdf" && name.charAt(0) !== ":")
+            app.saveProject(name)
+        else
+            saveProjectAs()
+    }
+
+    function openProject(includingPdfs) {
+        if (!app.ensureSaved())
+            return
+        var path = app.askForProjectLoadingName(includingPdfs === true)
+        if (path === "")
+            return
+        app.loadFile(path)
+    }
+
+    function newProject() {
+        if (!app.ensureSaved())
+            return
+        var path = Ui.openFileDialog("Select PDF Template", "", [["PDF Files", "pdf"]])
+        if (path === "")
+            return
+        app.newProject(path)
+    }
+
+    function closeProject() {
+        if (app.ensureSaved())
+            app.closeProject()
+    }
+
+    function dropExtension(url) {
+        var text = url.toString()
+        return text.substring(text.lastIndexOf(".") + 1).toLowerCase()
+    }
+
+    function acceptsDrop(urls) {
+        if (popupBusy || urls.length !== 1)
+            return false
+        var text = urls[0].toString().toLowerCase()
+        return text.endsWith(".pdf") || text.endsWith(".stubcraft")
+    }
+
+    readonly property bool projectOpen: app.document && app.document.model
+                                        && app.document.model.pageTemplates
+                                        ? app.document.model.pageTemplates.count > 0 : false
+
+    Loader {
+        id: view
+        objectName: "view"
+        anchors.fill: parent
+        source: mainWindow.projectOpen ? "Stubcraft/Stubcraft.qml" : "Welcome/Main.qml"
+    }
+
+    DropArea {
+        id: dropArea
+        objectName: "dropArea"
+        anchors.fill: parent
+        enabled: !mainWindow.popupBusy
+
+        onEntered: drag.accepted = mainWindow.acceptsDrop(drag.urls)
+        onDropped: {
+            var ext = drop.urls.length === 1 ? mainWindow.dropExtension(drop.urls[0]) : ""
+            if (!mainWindow.acceptsDrop(drop.urls) || (ext !== "pdf" && ext !== "stubcraft")) {
+                drop.accepted = false
+                return
+            }
+            drop.accept()
+            var url = drop.urls[0].toString()
+            Qt.callLater(function() {
+                if (app.ensureSaved())
+                    app.loadFile(url)
+            })
+        }
+    }
+
+    Item {
+        id: popup
+        objectName: "popupHost"
+        anchors.fill: parent
+        opacity: 0
+        visible: false
+
+        property var panel
+
+        Behavior on opacity { NumberAnimation { duration: 50 } }
+
+        // The page below gets no mouse input while a popup is shown.
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+        }
+    }
+
+    Component {
+        id: enterTransition
+        Transition { NumberAnimation { property: "opacity"; from: 0.0; to: 1.0; duration: 50 } }
+    }
+
+    Component {
+        id: exitTransition
+        Transition { NumberAnimation { property: "opacity"; from: 1.0; to: 0.0; duration: 50 } }
+    }
+
+    Connections {
+        target: app
+        function onMenuFileNewProject() { Qt.callLater(mainWindow.newProject) }
+        function onMenuFileOpenProject() { Qt.callLater(function() { mainWindow.openProject() }) }
+        function onMenuFileSaveProject() { Qt.callLater(mainWindow.saveProject) }
+        function onMenuFileSaveProjectAs() { Qt.callLater(mainWindow.saveProjectAs) }
+        function onMenuFileCloseProject() { Qt.callLater(mainWindow.closeProject) }
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "UserInterface/QMLController.h"
+#include "UserInterface/UiScript.h"
+#include "toolbox/error/Error.h"
+
+#include <QByteArray>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class MainWindow;
+class QQmlError;
+
+namespace shelltest {
+
+// The program's services as the executable installs them, once per test program, with a
+// private home folder (the Desktop) and a private settings store.
+void startProgram();
+// A home folder of its own: its Desktop folder, made.
+QString homeFolder();
+QString desktopFolder();
+
+// A PDF of `pages` pages of 200 x 100 points.
+QByteArray makePdf(int pages);
+
+// The same events over and over: the captured events with `flags`.
+std::vector<toolbox::error::event> eventsWithFlags(const std::vector<toolbox::error::event>& events,
+                                                   int flags);
+
+// The process-wide controller with no project open, an empty recent-file list, a clean undo
+// stack and a script that answers the dialogs and message boxes (an unanswered one fails).
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    declarative::QMLController& app() { return declarative::QMLController::instance(); }
+    UiScript& script() { return *m_script; }
+
+    // A file in the test's own folder.
+    QString write(const QString& name, const QByteArray& bytes);
+    QString pdf(const QString& name = QStringLiteral("Card.pdf"), int pages = 2);
+    QString path(const QString& name) const;
+    // A saved project of a two-page PDF; the controller is left with no project.
+    QString savedProject(const QString& name = QStringLiteral("Passes.stubcraft"));
+    // One undoable change of the open project.
+    void edit();
+    // The open document's root as its model map.
+    QVariantMap projectMap() const;
+    QStringList recentFiles() const;
+    void settle();
+
+    QTemporaryDir folder;
+
+private:
+    std::unique_ptr<UiScript> m_script;
+};
+
+// The program's main window, set up and shown, around each test.
+class WindowTest : public ProgramTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    MainWindow* window() const;
+    QQuickItem* root() const;
+    // The item with that object name in the scene; null (and a failure) when none.
+    QQuickItem* item(const QString& objectName) const;
+    QObject* object(const QString& objectName) const;
+    // Whether an item with that name is in the scene now.
+    bool has(const QString& objectName) const;
+    void click(QQuickItem* item);
+    // Evaluates JavaScript in the scene root's scope.
+    QVariant evaluate(const QString& script);
+    // Saves the scene as <name>.png under $STUBCRAFT_SCREENSHOTS (default: the build tree).
+    void screenshot(const QString& name);
+    // QML warnings seen so far; those left at the end fail the test.
+    QStringList takeWarnings();
+
+private:
+    QStringList m_warnings;
+    QMetaObject::Connection m_warningConnection;
+};
+
+} // namespace shelltest
+
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}

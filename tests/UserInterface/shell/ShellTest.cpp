@@ -1,0 +1,199 @@
+#include "ProgramFixture.h"
+
+#include "UserInterface/MainMenu.h"
+#include "UserInterface/MainWindow.h"
+#include "UserInterface/QmlWidget.h"
+#include "app/runtime/AppController.h"
+#include "app/runtime/RecentFiles.h"
+#include "app/runtime/Settings.h"
+#include "support/TestSupport.h"
+
+#include <QDragEnterEvent>
+#include <QElapsedTimer>
+#include <QMimeData>
+#include <QQmlContext>
+#include <QTest>
+#include <QUndoStack>
+
+using shelltest::WindowTest;
+using toolbox::error::ScopedEventCapture;
+
+namespace {
+
+class ShellTest : public WindowTest
+{
+protected:
+    void TearDown() override
+    {
+        // Popups a test left open go without touching the next test.
+        for (const char* name : {"popupA", "popupB"}) {
+            if (QObject* left = root()->findChild<QObject*>(name))
+                QMetaObject::invokeMethod(left, "close");
+        }
+        testsupport::waitUntil([this] { return !evaluate("popupBusy").toBool(); }, 2000);
+        WindowTest::TearDown();
+    }
+
+    // A popup file of the test's own, shown through the queue as an absolute URL.
+    QString popupFile(const QString& name)
+    {
+        return QUrl::fromLocalFile(write(name + ".qml",
+                                         "import QtQuick 2.9\nimport QtQuick.Controls 2.2\n"
+                                         "Popup { objectName: \"popup" + name.toUtf8() + "\"; width: 200; height: 100 }"))
+            .toString();
+    }
+
+    void show(const QString& url) { evaluate(QStringLiteral("popups().show(\"%1\", {})").arg(url)); }
+    void closePopup(const QString& objectName) { QMetaObject::invokeMethod(object(objectName), "close"); }
+    bool menuOn() const { return window()->menu()->enabled(); }
+
+    // Drags `urls` over the scene and drops them; true when the drop was taken.
+    bool drop(const QList<QUrl>& urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        QWidget* target = window()->qmlWidget();
+        const QPoint at(target->width() / 2, target->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        settle();
+        return dropped.isAccepted() && move.isAccepted();
+    }
+};
+
+} // namespace
+
+TEST_F(ShellTest, PopupsShowOneAtATimeWithTheMenuOff)
+{
+    const QString a = popupFile("A");
+    const QString b = popupFile("B");
+    EXPECT_TRUE(menuOn());
+    show(a);
+    show(QUrl::fromLocalFile(path("Missing.qml")).toString());
+    show(b);
+    EXPECT_TRUE(has("popupA"));
+    EXPECT_FALSE(has("popupB")) << "B waits";
+    EXPECT_FALSE(menuOn());
+    EXPECT_TRUE(evaluate("popupBusy").toBool());
+    EXPECT_TRUE(item("popupHost")->isVisible());
+    screenshot("shell-popup");
+
+    closePopup("popupA");
+    // The missing file is skipped and B follows once A has gone.
+    ASSERT_TRUE(testsupport::waitUntil([this] { return has("popupB"); }, 2000));
+    EXPECT_FALSE(has("popupA"));
+    EXPECT_FALSE(menuOn());
+    closePopup("popupB");
+    ASSERT_TRUE(testsupport::waitUntil([this] { return menuOn(); }, 2000));
+    EXPECT_FALSE(has("popupB"));
+    EXPECT_FALSE(item("popupHost")->isVisible());
+    EXPECT_FALSE(evaluate("popupBusy").toBool());
+}
+
+TEST_F(ShellTest, DelayCallsMadeWhileTheTimerRunsFireTogether)
+{
+    QObject first;
+    QObject second;
+    QElapsedTimer clock;
+    qint64 firstAt = -1;
+    qint64 secondAt = -1;
+    QObject::connect(&first, &QObject::objectNameChanged, [&] { firstAt = clock.elapsed(); });
+    QObject::connect(&second, &QObject::objectNameChanged, [&] { secondAt = clock.elapsed(); });
+    window()->qmlWidget()->rootContext()->setContextProperty("firstProbe", &first);
+    window()->qmlWidget()->rootContext()->setContextProperty("secondProbe", &second);
+    clock.start();
+    evaluate("delay(150, function() { firstProbe.objectName = 'fired' })");
+    QTest::qWait(100);
+    evaluate("delay(150, function() { secondProbe.objectName = 'fired' })");
+    ASSERT_TRUE(testsupport::waitUntil([&] { return firstAt >= 0 && secondAt >= 0; }, 3000));
+    EXPECT_GE(firstAt, 240) << "the second call restarted the timer";
+    EXPECT_LE(std::abs(secondAt - firstAt), 5) << "one firing runs both";
+    window()->qmlWidget()->rootContext()->setContextProperty("firstProbe", nullptr);
+    window()->qmlWidget()->rootContext()->setContextProperty("secondProbe", nullptr);
+}
+
+TEST_F(ShellTest, DroppedFilesOpenOnlyOneProjectOrPdfAndNotUnderAPopup)
+{
+    const QString artwork = pdf(QStringLiteral("A.PDF"));
+    const QUrl url = QUrl::fromLocalFile(artwork);
+    const QUrl text = QUrl::fromLocalFile(write("notes.txt", "x"));
+
+    EXPECT_FALSE(drop({url, url})) << "two files";
+    EXPECT_FALSE(drop({text}));
+    EXPECT_FALSE(app().isProjectLoaded());
+
+    show(popupFile("A"));
+    EXPECT_FALSE(drop({url})) << "a popup is shown";
+    settle();
+    EXPECT_FALSE(app().isProjectLoaded());
+    closePopup("popupA");
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !evaluate("popupBusy").toBool(); }, 2000));
+
+    EXPECT_TRUE(drop({url}));
+    settle();
+    EXPECT_TRUE(app().isProjectLoaded());
+    EXPECT_EQ(app().projectFileName(), artwork);
+
+    // Over a changed project the question comes first.
+    edit();
+    const QString project = savedProject();
+    ASSERT_TRUE(app().loadFile(artwork));
+    edit();
+    script().chooseButton(1);
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(project)}));
+    settle();
+    EXPECT_EQ(app().projectFileName(), artwork) << "cancelled";
+    script().chooseButton(2);
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(project)}));
+    settle();
+    EXPECT_EQ(app().projectFileName(), project);
+}
+
+TEST_F(ShellTest, SaveAsksForANameUnlessTheProjectHasItsOwnFile)
+{
+    // From a PDF: the dialog, then saved under the answer.
+    ASSERT_TRUE(app().loadFile(pdf()));
+    script().choosePath(path("Card.stubcraft"));
+    evaluate("saveProject()");
+    EXPECT_EQ(script().requests().size(), 1);
+    EXPECT_EQ(app().projectFileName(), path("Card.stubcraft"));
+
+    // From its own file: saved in place, nothing asked.
+    edit();
+    evaluate("saveProject()");
+    EXPECT_EQ(script().requests().size(), 1);
+    EXPECT_TRUE(appUndoStack()->isClean());
+
+    // A project from the resources is saved under a new name as well.
+    app().setProjectFileName(":/demo/Gift Card.stubcraft");
+    script().cancel();
+    evaluate("saveProject()");
+    ASSERT_EQ(script().requests().size(), 2);
+    EXPECT_EQ(script().requests().last().kind, UiScript::eKind::saveFile);
+    EXPECT_EQ(app().projectFileName(), ":/demo/Gift Card.stubcraft");
+}
+
+TEST_F(ShellTest, AMissingRecentFileLeavesTheWelcomePagesList)
+{
+    const QString missing = path("gone.stubcraft");
+    addToMru(missing, Settings::instance());
+    // The welcome page reads the list when it is made.
+    ASSERT_TRUE(app().loadFile(pdf()));
+    settle();
+    Settings::instance()->set(QStringLiteral("mru"), QStringList{missing});
+    app().closeProject();
+    settle();
+    ASSERT_TRUE(has("mruItem0"));
+    EXPECT_FALSE(item("noRecentFiles")->isVisible());
+    screenshot("welcome-recent-files");
+    ScopedEventCapture events;
+    click(item("mruItem0"));
+    settle();
+    ASSERT_EQ(events.events().size(), 1u);
+    EXPECT_FALSE(has("mruItem0"));
+    EXPECT_TRUE(item("noRecentFiles")->isVisible());
+}
