@@ -126,10 +126,11 @@ TEST_F(StartupTest, MissingTmpdirIsNamedWithTheReason)
     const QString missing = world.filePath("missing");
     env.insert("TMPDIR", missing);
     process.setProcessEnvironment(env);
-    process.start(STUBCRAFT_EXECUTABLE, QStringList());
+    // The command-line mode ends by itself after the whole start-up that decides the folders.
+    process.start(STUBCRAFT_EXECUTABLE, {"--batch", "job.csv"});
     ASSERT_TRUE(process.waitForFinished(30000));
-    EXPECT_EQ(process.exitCode(), 0);
-    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    EXPECT_EQ(process.exitCode(), 255);
+    const QString out = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
     const QString expected = QStringLiteral("WARNING:     The temporary folder: TMPDIR '%1' is not used: No "
                                             "such file or directory; using '/tmp/stubcraft-%2'\n")
                                  .arg(missing)
