@@ -7,6 +7,7 @@
 #include "app/model/DocumentModel.h"
 #include "app/model/GraphicsElement.h"
 #include "app/model/ImageElement.h"
+#include "app/model/ModelAccess.h"
 #include "app/model/PageTemplate.h"
 #include "app/model/StringTable.h"
 #include "app/model/TextElement.h"
@@ -170,6 +171,7 @@ void Item::setModel(app::model::DocumentModel* model)
             m_pagesListener = std::make_shared<toolbox::qt::model::MultiListener>(
                 root, QStringList{QStringLiteral("pageTemplates.*")}, true);
             m_pagesListener->changedCallback = [this] { onPagesChanged(); };
+            m_pageList = pageListIdentity();
             m_tableListener = std::make_shared<toolbox::qt::model::MultiListener>(
                 root, QStringList{QStringLiteral("table.*")}, true);
             m_tableListener->changedCallback = [this] {
@@ -184,6 +186,7 @@ void Item::setModel(app::model::DocumentModel* model)
             m_pagesListener.reset();
             m_tableListener.reset();
             m_artworkListener.reset();
+            m_pageList.clear();
             rebuildSnapshots();
         }
     } catch (const std::exception& e) {
@@ -193,18 +196,33 @@ void Item::setModel(app::model::DocumentModel* model)
     update();
 }
 
+QVector<const void*> Item::pageListIdentity() const
+{
+    QVector<const void*> identity;
+    const auto pages = m_model ? m_model->pageTemplates() : nullptr;
+    identity.append(pages.get());
+    for (int i = 0; pages && i < pages->count(); ++i)
+        identity.append(pages->at(i).get());
+    return identity;
+}
+
 void Item::onPagesChanged()
 {
     try {
-        const auto pages = m_model ? m_model->pageTemplates() : nullptr;
-        const int count = pages ? pages->count() : 0;
+        // The listener also hears every change inside the pages (a move, an attribute): those
+        // are the element listeners' business, so only a changed list is evaluated again here.
+        update();
+        const QVector<const void*> identity = pageListIdentity();
+        if (identity == m_pageList)
+            return;
+        m_pageList = identity;
+        const int count = identity.size() - 1;
         setCurrentPage(std::min(m_currentPage, count - 1));
         // The list may hold another template at the same index now (a new project, an undone
         // insertion): its elements are the ones to watch.
         if (m_listenedPage.lock() != currentPageTemplate())
             installElementListeners();
         rebuildSnapshots();
-        update();
     } catch (const std::exception& e) {
         reportEditorException(e, Q_FUNC_INFO);
     }
@@ -217,7 +235,11 @@ void Item::setCurrentPage(int page)
     const auto pages = m_model->pageTemplates();
     const int count = pages ? pages->count() : 0;
     m_currentPage = std::clamp(page, -1, count - 1);
-    installElementListeners();
+    try {
+        installElementListeners();
+    } catch (const std::exception& e) {
+        reportEditorException(e, Q_FUNC_INFO);
+    }
     emit currentPageChanged();
     zoomToFit();
     update();
@@ -332,6 +354,11 @@ void Item::selectShared(const std::shared_ptr<app::model::GraphicsElement>& elem
     emit selectedElementChanged();
     updateSelectedElementProblems();
     update();
+}
+
+app::model::GraphicsElement* Item::selectedElementRaw() const
+{
+    return app::model::keptByCpp(m_selectedElement);
 }
 
 void Item::setSelectedElement(app::model::GraphicsElement* element)

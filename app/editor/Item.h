@@ -57,7 +57,8 @@ public:
     bool ready() const { return m_ready; }
     void setReady(bool ready) { m_ready = ready; }
 
-    app::model::GraphicsElement* selectedElementRaw() const { return m_selectedElement.get(); }
+    // The QML engine never deletes it.
+    app::model::GraphicsElement* selectedElementRaw() const;
     std::shared_ptr<app::model::GraphicsElement> selectedElement() const { return m_selectedElement; }
     // Only an element of the current snapshot is selected; anything else clears the selection.
     void setSelectedElement(app::model::GraphicsElement* element);
@@ -118,6 +119,8 @@ private:
     void updateSelectedElementProblems();
     void installElementListeners();
     void onPagesChanged();
+    // The page list and its templates, to tell a changed list from changes inside the pages.
+    QVector<const void*> pageListIdentity() const;
     void paintPage(QPainter* painter);
 
     bool m_ready = false;
@@ -136,6 +139,7 @@ private:
     bool m_fontsMade = false;
     // The template the element listeners watch.
     std::weak_ptr<app::model::PageTemplate> m_listenedPage;
+    QVector<const void*> m_pageList;
     bool m_destroying = false;
 };
 
