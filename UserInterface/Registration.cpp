@@ -5,6 +5,7 @@
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/QmlWidget.h"
 #include "UserInterface/ToolbarPresenter.h"
+#include "app/editor/Item.h"
 #include "app/runtime/UpdateCheckerPresenter.h"
 
 #include <QMetaType>
@@ -21,6 +22,7 @@ void registerUserInterfaceClasses()
         qRegisterMetaType<ToolbarPresenter*>("ToolbarPresenter*");
         qRegisterMetaType<UpdateCheckerPresenter*>("UpdateCheckerPresenter*");
         qmlRegisterType<qml::ImageItemTx>("SCUI", 1, 0, "ImageItem");
+        qmlRegisterType<app::editor::Item>("SCUI", 1, 0, "StubcraftEditorItem");
         installControlModules(nullptr);
     });
 }
