@@ -1,5 +1,7 @@
 #include "UserInterface/QMLController.h"
 
+#include "qml/demo/DemoProjects.h"
+
 #include "UserInterface/DataProvider.h"
 #include "UserInterface/Folders.h"
 #include "UserInterface/MainMenu.h"
@@ -558,22 +560,8 @@ void QMLController::transaction(QJSValue func)
 
 QVariantList QMLController::demoProjects()
 {
-    return guarded("QVariantList declarative::QMLController::demoProjects()", QVariantList(), [] {
-        const QDir folder(demoFolder());
-        QStringList names = folder.entryList({QStringLiteral("*.stubcraft")},
-                                             QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::LocaleAware);
-        std::sort(names.begin(), names.end());
-        QVariantList list;
-        for (const QString& name : names) {
-            const QFileInfo info(folder.filePath(name));
-            list << QVariantMap{
-                {QStringLiteral("project"), QDir::toNativeSeparators(info.absoluteFilePath())},
-                {QStringLiteral("preview"),
-                 QDir::toNativeSeparators(folder.absoluteFilePath(
-                     QStringLiteral("%1.png").arg(info.completeBaseName())))}};
-        }
-        return list;
-    });
+    return guarded("QVariantList declarative::QMLController::demoProjects()", QVariantList(),
+                   [] { return app::demo::demoProjects(); });
 }
 
 void QMLController::replacePDF(const QString&)

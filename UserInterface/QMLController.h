@@ -138,7 +138,6 @@ public:
     // The checker made by init(); null before.
     UpdateChecker* updateChecker() const { return m_updateChecker.get(); }
     // The resource folder of the sample projects.
-    static QString demoFolder() { return QStringLiteral(":/demo/"); }
 
 signals:
     void projectFileNameChanged();

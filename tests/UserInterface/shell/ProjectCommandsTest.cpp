@@ -295,17 +295,10 @@ TEST_F(ProjectCommandsTest, NothingChangesWhileWorkRuns)
 // on the Desktop.
 TEST_F(ProjectCommandsTest, ASampleProjectSkipsTheRecentFilesAndSavesToTheDesktop)
 {
-    const QString project = savedProject(QStringLiteral("Gift Card.stubcraft"));
-    const QString qrc = write(QStringLiteral("demo.qrc"),
-                              "<RCC><qresource prefix=\"/demo\"><file>Gift Card.stubcraft</file></qresource></RCC>");
-    const QString rcc = path(QStringLiteral("demo.rcc"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral(STUBCRAFT_RCC), {"-binary", qrc, "-o", rcc}), 0);
-    ASSERT_TRUE(QResource::registerResource(rcc));
-
     const QVariantList samples = app().demoProjects();
-    ASSERT_EQ(samples.size(), 1);
-    EXPECT_EQ(samples[0].toMap().value("project"), QStringLiteral(":/demo/Gift Card.stubcraft"));
-    EXPECT_EQ(samples[0].toMap().value("preview"), QStringLiteral(":/demo/Gift Card.png"));
+    const QVariantMap giftCard{{"project", QStringLiteral(":/demo/Gift Card.stubcraft")},
+                               {"preview", QStringLiteral(":/demo/Gift Card.png")}};
+    ASSERT_TRUE(samples.contains(giftCard));
 
     ASSERT_TRUE(app().loadFile(QStringLiteral(":/demo/Gift Card.stubcraft")));
     EXPECT_EQ(app().projectFileName(), QStringLiteral(":/demo/Gift Card.stubcraft"));
@@ -318,6 +311,4 @@ TEST_F(ProjectCommandsTest, ASampleProjectSkipsTheRecentFilesAndSavesToTheDeskto
     EXPECT_EQ(QDir(dialog.startFolder).filePath(dialog.fileName),
               shelltest::desktopFolder() + "/Gift Card.stubcraft");
     EXPECT_EQ(app().projectFileName(), shelltest::desktopFolder() + "/Gift Card.stubcraft");
-    QResource::unregisterResource(rcc);
-    QFile::remove(project);
 }

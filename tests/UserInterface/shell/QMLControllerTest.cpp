@@ -169,7 +169,7 @@ TEST_F(QMLControllerTest, ListsAndPropertiesForQml)
     EXPECT_NE(app().document(), nullptr);
     EXPECT_EQ(QQmlEngine::objectOwnership(app().document()), QQmlEngine::CppOwnership);
     EXPECT_FALSE(app().isProjectLoaded());
-    EXPECT_TRUE(app().demoProjects().isEmpty()) << "this build carries no samples";
+    EXPECT_EQ(app().demoProjects().size(), 7) << "the samples in the resources";
 }
 
 TEST_F(QMLControllerTest, RevealOpensTheFolderWithTheDesktop)
