@@ -160,7 +160,8 @@ bool Item::pasteElement(app::model::GraphicsElement* nextTo)
 
     try {
         const auto group = document->guardedUndoGrouping(QStringLiteral("Pasting element"));
-        if (!page->insertAfter(m_snapshot.size(), element))
+        // After the last element, also when the snapshot has not caught up with the list yet.
+        if (!page->insertAfter(page->count() - 1, element))
             return false;
         rebuildSnapshots();
         selectShared(element);
