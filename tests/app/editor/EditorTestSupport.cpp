@@ -12,7 +12,6 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
-#include <QDataStream>
 #include <QDir>
 #include <QFontDatabase>
 #include <QMouseEvent>
@@ -35,35 +34,6 @@ public:
     void TearDown() override { PdfServices::instance().shutdown(); }
 };
 
-// One byte on the stream, as the enumerations are stored.
-template <typename Enum>
-void streamEnumAsByte()
-{
-    const int type = qMetaTypeId<Enum>();
-    QByteArray probe;
-    QDataStream stream(&probe, QIODevice::WriteOnly);
-    const Enum value{};
-    if (QMetaType::save(stream, type, &value))
-        return;  // the program streams it already
-    QMetaType::registerStreamOperators(
-        type,
-        [](QDataStream& out, const void* data) { out << quint8(*static_cast<const Enum*>(data)); },
-        [](QDataStream& in, void* data) {
-            quint8 byte = 0;
-            in >> byte;
-            *static_cast<Enum*>(data) = Enum(byte);
-        });
-}
-
-// Element maps go through the clipboard's data stream, enumerations included.
-void streamElementEnumerations()
-{
-    streamEnumAsByte<app::model::GraphicsElement::BackgroundMode>();
-    streamEnumAsByte<app::model::TextElement::LineMode>();
-    streamEnumAsByte<app::model::BarcodeElement::Symbology>();
-    streamEnumAsByte<app::model::ImageElement::FitMode>();
-}
-
 } // namespace
 
 void startServices()
@@ -73,7 +43,6 @@ void startServices()
         installDocumentServices();
         PdfServices::instance().initLibrary();
         registerUserInterfaceClasses();
-        streamElementEnumerations();
         const QString dejavu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
         for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"})
             QFontDatabase::addApplicationFont(dejavu + QLatin1String(file));
