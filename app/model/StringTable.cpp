@@ -233,6 +233,11 @@ std::shared_ptr<StringTable> StringTable::copyInto(toolbox::qt::model::Document*
     return copy;
 }
 
+bool StringTable::append(std::shared_ptr<toolbox::qt::model::DataStore> item)
+{
+    return insertAfter(count(), std::move(item));
+}
+
 bool StringTable::insertAfter(int index, std::shared_ptr<toolbox::qt::model::DataStore> item)
 {
     auto list = std::dynamic_pointer_cast<StringList>(item);

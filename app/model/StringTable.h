@@ -107,6 +107,8 @@ public:
     std::shared_ptr<StringTable> copyInto(toolbox::qt::model::Document* document) const;
 
     // Rows enter and leave the cells: a StringList inserted becomes a row holding its texts.
+    using SubmodelsList::append;
+    bool append(std::shared_ptr<toolbox::qt::model::DataStore> item) override;
     bool insertAfter(int index, std::shared_ptr<toolbox::qt::model::DataStore> item) override;
     bool replace(int index, std::shared_ptr<toolbox::qt::model::DataStore> item) override;
     Q_INVOKABLE void erase(int index, int count);
