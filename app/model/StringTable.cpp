@@ -7,6 +7,7 @@
 #include "toolbox/qt/model/Grouper.h"
 #include "toolbox/qt/model/Properties.h"
 #include "toolbox/qt/model/Silencer.h"
+#include "toolbox/qt/model/serializer/Xml.h"
 
 namespace app::model {
 
@@ -44,6 +45,20 @@ QString storedText(const QVariant& value)
     if (!value.isValid())
         return QString();
     return value.toString();
+}
+
+// Appends the row a stored StringList map holds; `texts` is scratch space.
+void appendStoredRow(TableCells::Builder& builder, const QVariant& entry, QStringList& texts)
+{
+    const QVariantMap row = entry.toMap();
+    checkItemType(row, kRowType, "app::model::StringTable");
+    texts.clear();
+    for (const QVariant& cellEntry : asList(row.value(kItems))) {
+        const QVariantMap cell = cellEntry.toMap();
+        checkItemType(cell, kCellType, "app::model::StringList");
+        texts.append(storedText(cell.value(kValue)));
+    }
+    builder.appendRow(texts);
 }
 
 } // namespace
@@ -318,22 +333,32 @@ void StringTable::deserializeProperty(const QString& name, sDataPropertyInfo& in
         SubmodelsList::deserializeProperty(name, info, stored, resetFirst);
         return;
     }
+    if (stored.userType() == qMetaTypeId<std::shared_ptr<const TableCells>>()) {
+        changeCells(stored.value<std::shared_ptr<const TableCells>>());
+        return;
+    }
     const QVariantList entries = asList(stored);
     TableCells::Builder builder;
     builder.reserveRows(entries.size());
     QStringList texts;
-    for (const QVariant& entry : entries) {
-        const QVariantMap row = entry.toMap();
-        checkItemType(row, kRowType, "app::model::StringTable");
-        texts.clear();
-        for (const QVariant& cellEntry : asList(row.value(kItems))) {
-            const QVariantMap cell = cellEntry.toMap();
-            checkItemType(cell, kCellType, "app::model::StringList");
-            texts.append(storedText(cell.value(kValue)));
-        }
-        builder.appendRow(texts);
-    }
+    for (const QVariant& entry : entries)
+        appendStoredRow(builder, entry, texts);
     changeCells(builder.finish());
+}
+
+void StringTable::registerStoredRowsReader()
+{
+    using toolbox::qt::model::serializer::Xml;
+    Xml::registerListReader(QString::fromLatin1(staticMetaObject.className()), kItems, [] {
+        struct Rows
+        {
+            TableCells::Builder builder;
+            QStringList texts;
+        };
+        auto rows = std::make_shared<Rows>();
+        return Xml::ListReader{[rows](const QVariantMap& row) { appendStoredRow(rows->builder, row, rows->texts); },
+                               [rows] { return QVariant::fromValue(rows->builder.finish()); }};
+    });
 }
 
 void StringTable::resetProperty(const QString& name)

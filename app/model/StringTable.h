@@ -114,10 +114,16 @@ public:
     Q_INVOKABLE void erase(int index, int count);
     Q_INVOKABLE void erase(int index) { erase(index, 1); }
 
+    // Besides the stored list of rows, "items" may hold the rows as built cells
+    // (std::shared_ptr<const TableCells>), which the project reader makes, see below.
     void deserializeProperty(const QString& name, sDataPropertyInfo& info, const QVariant& stored,
                              bool resetFirst) override;
     QVariant serializeProperty(const QString& name, const sDataPropertyInfo& info) override;
     void resetProperty(const QString& name) override;
+
+    // Lets the model XML reader build a table's rows as it reads them, instead of a map per
+    // row and cell first. Called once at start-up with the type registration.
+    static void registerStoredRowsReader();
 
 signals:
     void columnsChanged();

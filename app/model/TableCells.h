@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 
@@ -71,3 +72,6 @@ private:
 };
 
 } // namespace app::model
+
+// The rows of a table as the project reader hands them over (see StringTable).
+Q_DECLARE_METATYPE(std::shared_ptr<const app::model::TableCells>)

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QUndoStack>
+#include <QtGui/private/qzipreader_p.h>
 
 #include <malloc.h>
 
@@ -154,7 +155,15 @@ int main(int argc, char** argv)
         Phase phase("save project");
         app::model::saveProject(*document, project);
     }
-    std::printf("  project file %.1f MiB\n", QFileInfo(project).size() / 1048576.0);
+    {
+        QZipReader zip(project);
+        qint64 xmlBytes = 0;
+        for (const QZipReader::FileInfo& entry : zip.fileInfoList())
+            if (entry.filePath == QLatin1String("project.xml"))
+                xmlBytes = entry.size;
+        std::printf("  project file %.1f MiB, its model XML %.1f MiB\n", QFileInfo(project).size() / 1048576.0,
+                    xmlBytes / 1048576.0);
+    }
     trimHeap();
     {
         Phase phase("load project");

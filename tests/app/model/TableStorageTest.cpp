@@ -2,7 +2,11 @@
 #include "app/model/TableCells.h"
 
 #include "ModelTestSupport.h"
+#include "app/model/SCVersionHandler.h"
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/model/serializer/Xml.h"
+
+#include <QBuffer>
 
 #include <gtest/gtest.h>
 
@@ -278,4 +282,37 @@ TEST(StringTable, ReadersOnManyThreadsSeeTheSameCells)
     for (auto& reader : readers)
         reader.join();
     EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(StringTable, ProjectXmlIsReadIntoCellsAndCraftedRowsAreRefused)
+{
+    modeltest::registerTypes();
+    toolbox::qt::model::serializer::Xml xml(std::make_shared<app::model::SCVersionHandler>(nullptr));
+    const auto read = [&](const QByteArray& rows) {
+        QByteArray text = R"(<document version="20250301"><table type="app::model::StringTable">)"
+                          R"(<items type="QVariantList">)" + rows + "</items></table></document>";
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::ReadOnly);
+        return xml.deserialize(&buffer).value("table").toMap();
+    };
+    const QByteArray goodRows = R"(<item_0 type="app::model::StringList"><items type="QVariantList">)"
+                                R"(<item_0 type="app::model::String"><value type="QString" value="a"/></item_0>)"
+                                R"(<item_1 type="app::model::String"><value value="null"/></item_1></items></item_0>)"
+                                R"(<item_1 type="app::model::StringList"><items type="QVariantList"/></item_1>)";
+    modeltest::ProjectFixture fixture;
+    auto table = fixture.model->table();
+    table->setRows({{"n", "m"}, {"kept"}});
+    table->deserialize(read(goodRows), false);
+    EXPECT_EQ(dataOf(*table), (QList<QStringList>{{"n", "m"}, {"a", ""}, {}}));
+
+    const QByteArray nested = R"(<item_0 type="app::model::StringList"><items type="QVariantList">)"
+                              R"(<item_0 type="app::model::StringList"><items type="QVariantList"/></item_0>)"
+                              R"(</items></item_0>)";
+    try {
+        read(goodRows + nested);
+        ADD_FAILURE() << "read without error";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("can not hold items of type app::model::StringList."), std::string::npos)
+            << e.what();
+    }
 }

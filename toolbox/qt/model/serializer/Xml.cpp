@@ -7,7 +7,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace toolbox::qt::model::serializer {
 
@@ -148,10 +151,9 @@ bool toText(const QVariant& value, QString& text)
 }
 
 // Tracks element depth while checking the text is well-formed, so a crafted file is refused
-// before any recursive tree walk sees it.
-void checkWellFormed(const QByteArray& data)
+// before any recursive walk sees it.
+void checkWellFormed(QXmlStreamReader& reader)
 {
-    QXmlStreamReader reader(data);
     reader.setNamespaceProcessing(false);
     int depth = 0;
     while (!reader.atEnd()) {
@@ -174,6 +176,52 @@ void checkWellFormed(const QByteArray& data)
         throwNotXml(reader.errorString(), reader.lineNumber(), reader.columnNumber());
 }
 
+void checkWellFormed(const QByteArray& data)
+{
+    QXmlStreamReader reader(data);
+    checkWellFormed(reader);
+}
+
+// Whether the token the reader is at would be a child node of the element in the document tree,
+// which drops text of white space only.
+bool isChildNode(const QXmlStreamReader& reader)
+{
+    switch (reader.tokenType()) {
+    case QXmlStreamReader::Characters:
+        return reader.isCDATA() || !reader.isWhitespace();
+    case QXmlStreamReader::Comment:
+    case QXmlStreamReader::ProcessingInstruction:
+    case QXmlStreamReader::EntityReference:
+        return true;
+    default:
+        return false;
+    }
+}
+
+using ListReaderFactory = std::function<Xml::ListReader()>;
+
+struct ListReaders
+{
+    std::mutex mutex;
+    std::map<std::pair<QString, QString>, ListReaderFactory> factories;
+};
+
+ListReaders& listReaders()
+{
+    static ListReaders readers;
+    return readers;
+}
+
+ListReaderFactory listReaderFor(const QString& modelType, const QString& key)
+{
+    ListReaders& readers = listReaders();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    if (readers.factories.empty())
+        return {};
+    const auto it = readers.factories.find({modelType, key});
+    return it == readers.factories.end() ? ListReaderFactory() : it->second;
+}
+
 } // namespace
 
 Xml::Xml(VersionHandlerPtr handler)
@@ -183,7 +231,141 @@ Xml::Xml(VersionHandlerPtr handler)
 
 QVariantMap Xml::deserialize(QIODevice* device)
 {
-    return parseXml(loadXmlDocument(device));
+    if (!device)
+        throw std::invalid_argument("Xml::deserialize needs a device.");
+
+    // Two passes over the text: the check, then the reading. A device that can seek is read
+    // twice rather than copied.
+    QByteArray data;
+    const bool rewind = !device->isSequential();
+    const qint64 start = rewind ? device->pos() : 0;
+    if (rewind) {
+        QXmlStreamReader check(device);
+        checkWellFormed(check);
+        if (!device->seek(start))
+            throw toolbox::error::exception("The document could not be read twice.", false);
+    } else {
+        data = device->readAll();
+        checkWellFormed(data);
+    }
+
+    QVariantMap map;
+    const auto readDocument = [&](QXmlStreamReader& reader) {
+        reader.setNamespaceProcessing(false);
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (attributes.hasAttribute(QStringLiteral("version")))
+                map.insert(QStringLiteral("version"), attributes.value(QStringLiteral("version")).toString());
+            const QString rootType =
+                attributes.hasAttribute(kType) ? attributes.value(kType).toString() : kUnknown;
+            readChildren(reader, map, rootType);
+            break;
+        }
+        if (reader.hasError())
+            throwNotXml(reader.errorString(), reader.lineNumber(), reader.columnNumber());
+    };
+    if (rewind) {
+        QXmlStreamReader reader(device);
+        readDocument(reader);
+    } else {
+        QXmlStreamReader reader(data);
+        readDocument(reader);
+    }
+    return map;
+}
+
+void Xml::registerListReader(const QString& modelType, const QString& key,
+                             std::function<ListReader()> factory)
+{
+    ListReaders& readers = listReaders();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    readers.factories[{modelType, key}] = std::move(factory);
+}
+
+// The reader has just entered an element; reads its content up to its end into `map`, as
+// extractNodesAt does with the element's tree. True when the element had child nodes.
+bool Xml::readChildren(QXmlStreamReader& reader, QVariantMap& map, const QString& ownerType)
+{
+    bool hasChildren = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            return hasChildren;
+        if (token == QXmlStreamReader::StartElement) {
+            hasChildren = true;
+            readEntry(reader, map, ownerType);
+        } else if (isChildNode(reader)) {
+            hasChildren = true;
+        }
+    }
+    return hasChildren;
+}
+
+// The reader is at the start of a child element of a model of class `ownerType`; reads the
+// element whole into `map` under its name.
+void Xml::readEntry(QXmlStreamReader& reader, QVariantMap& map, const QString& ownerType)
+{
+    const QString name = reader.qualifiedName().toString();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString typeText = attributes.hasAttribute(kType) ? attributes.value(kType).toString() : kUnknown;
+    bool hasChildren = false;
+    if (typeText == kList) {
+        if (const ListReaderFactory factory = listReaderFor(ownerType, name)) {
+            ListReader listReader = factory();
+            hasChildren = readListItems(reader, [&](QVariantMap&& item) { listReader.add(item); });
+            if (hasChildren) {
+                map.insert(name, listReader.finish());
+                return;
+            }
+        } else {
+            QVariantList list;
+            hasChildren = readListItems(reader, [&](QVariantMap&& item) { list.append(std::move(item)); });
+            if (hasChildren) {
+                map.insert(name, list);
+                return;
+            }
+        }
+    } else {
+        QVariantMap submap;
+        hasChildren = readChildren(reader, submap, typeText);
+        if (hasChildren) {
+            if (typeText != kUnknown)
+                submap.insert(kModelType, typeText);
+            map.insert(name, submap);
+            return;
+        }
+    }
+    if (!attributes.isEmpty())
+        map.insert(name, leafValue(attributes.value(kType).toString(), attributes.value(kValue).toString()));
+}
+
+// The reader has just entered a list element; hands each item's map to `take` and reads up to
+// the list's end. True when the list element had child nodes.
+bool Xml::readListItems(QXmlStreamReader& reader, const std::function<void(QVariantMap&&)>& take)
+{
+    bool hasChildren = false;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement)
+            return hasChildren;
+        if (token != QXmlStreamReader::StartElement) {
+            hasChildren = hasChildren || isChildNode(reader);
+            continue;
+        }
+        hasChildren = true;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString itemType = attributes.value(kType).toString();
+        QVariantMap item;
+        // An entry that was not a model is written as a bare element; it is no item.
+        if (!readChildren(reader, item, itemType) && attributes.isEmpty())
+            continue;
+        if (itemType != kUnknown)
+            item.insert(kModelType, itemType);
+        take(std::move(item));
+    }
+    return hasChildren;
 }
 
 void Xml::serialize(const QVariantMap& map, QIODevice* device)

@@ -6,6 +6,9 @@
 #include <QDomDocument>
 #include <QString>
 
+#include <functional>
+
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace toolbox::qt::model::serializer {
@@ -28,9 +31,24 @@ public:
 
     explicit Xml(VersionHandlerPtr handler);
 
-    // loadXmlDocument, then parseXml. Leaves are converted from text to their type where the
-    // type system can; otherwise they stay text. Converter exceptions pass through.
+    // The map parseXml(loadXmlDocument(device)) gives, read as a stream: the text is checked
+    // whole first (the same errors), then read without a tree, so memory stays near the size of
+    // the map. Leaves are converted from text to their type where the type system can; otherwise
+    // they stay text. Converter and list reader exceptions pass through.
     QVariantMap deserialize(QIODevice* device) override;
+
+    // Takes the items of one list as they are read, in place of a list of maps, for lists too
+    // long to hold as maps. `add` gets each item's map as it would stand in the list; `finish`
+    // gives the value stored under the list's key.
+    struct ListReader
+    {
+        std::function<void(const QVariantMap& item)> add;
+        std::function<QVariant()> finish;
+    };
+    // From now on, deserialize reads the list `key` of every model of class `modelType` (its
+    // "type" attribute) through a reader the factory makes per list. Process-wide; thread-safe.
+    static void registerListReader(const QString& modelType, const QString& key,
+                                   std::function<ListReader()> factory);
     // Builds the whole text first and writes it only when complete. Throws std::runtime_error
     // "Plain value '<key>' is not convertible to QString." for a "model_type" or a leaf without a
     // text form, toolbox::error::exception for content XML cannot carry or a failed write.
@@ -54,6 +72,9 @@ public:
     void saveNodes(const QVariantMap& map, QXmlStreamWriter& writer);
 
 private:
+    bool readChildren(QXmlStreamReader& reader, QVariantMap& map, const QString& ownerType);
+    void readEntry(QXmlStreamReader& reader, QVariantMap& map, const QString& ownerType);
+    bool readListItems(QXmlStreamReader& reader, const std::function<void(QVariantMap&&)>& take);
     void extractNodesAt(const QDomNode& node, QVariantMap& map, int depth);
     QVariant leafValue(const QString& typeText, const QString& valueText);
     void saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QString& path,
