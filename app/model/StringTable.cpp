@@ -7,6 +7,7 @@
 #include "toolbox/qt/model/Grouper.h"
 #include "toolbox/qt/model/Properties.h"
 #include "toolbox/qt/model/Silencer.h"
+#include "toolbox/qt/model/serializer/ItemSource.h"
 #include "toolbox/qt/model/serializer/Xml.h"
 
 namespace app::model {
@@ -46,6 +47,39 @@ QString storedText(const QVariant& value)
         return QString();
     return value.toString();
 }
+
+// The map of data row `r` as a StringList of Strings gives it.
+QVariantMap storedRow(const TableCells& cells, int r)
+{
+    QVariantList items;
+    const int width = cells.width(r);
+    items.reserve(width);
+    for (int c = 0; c < width; ++c) {
+        QVariantMap cell;
+        cell.insert(kValue, cells.cell(r, c));
+        cell.insert(kModelType, kCellType);
+        items.append(cell);
+    }
+    QVariantMap row;
+    row.insert(kItems, items);
+    row.insert(kModelType, kRowType);
+    return row;
+}
+
+// The rows handed to a writer one at a time.
+class StoredRows : public toolbox::qt::model::serializer::ItemSource
+{
+public:
+    explicit StoredRows(std::shared_ptr<const TableCells> cells)
+        : cells(std::move(cells))
+    {
+    }
+    int count() const override { return cells->rowCount(); }
+    QVariantMap item(int index) const override { return storedRow(*cells, index); }
+
+private:
+    std::shared_ptr<const TableCells> cells;
+};
 
 // Appends the row a stored StringList map holds; `texts` is scratch space.
 void appendStoredRow(TableCells::Builder& builder, const QVariant& entry, QStringList& texts)
@@ -306,23 +340,12 @@ QVariant StringTable::serializeProperty(const QString& name, const sDataProperty
         return SubmodelsList::serializeProperty(name, info);
     // The map a list of StringLists of Strings gives, so stored projects read the same.
     const std::shared_ptr<const TableCells> current = m_cells;
+    if (toolbox::qt::model::serializer::ItemSourceScope::active())
+        return QVariant::fromValue<toolbox::qt::model::serializer::ItemSourcePtr>(std::make_shared<StoredRows>(current));
     QVariantList rows;
     rows.reserve(current->rowCount());
-    for (int r = 0; r < current->rowCount(); ++r) {
-        QVariantList cells;
-        const int width = current->width(r);
-        cells.reserve(width);
-        for (int c = 0; c < width; ++c) {
-            QVariantMap cell;
-            cell.insert(kValue, current->cell(r, c));
-            cell.insert(kModelType, kCellType);
-            cells.append(cell);
-        }
-        QVariantMap row;
-        row.insert(kItems, cells);
-        row.insert(kModelType, kRowType);
-        rows.append(row);
-    }
+    for (int r = 0; r < current->rowCount(); ++r)
+        rows.append(storedRow(*current, r));
     return rows;
 }
 

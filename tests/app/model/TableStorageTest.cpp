@@ -316,3 +316,28 @@ TEST(StringTable, ProjectXmlIsReadIntoCellsAndCraftedRowsAreRefused)
             << e.what();
     }
 }
+
+TEST(StringTable, SavedTextIsTheTextOfItsPlainMap)
+{
+    modeltest::ProjectFixture fixture;
+    fixture.model->table()->setRows({{"Name", "Note"}, {"a", "<&>"}, {}, {"x", "", "wide"}});
+    toolbox::qt::model::serializer::Xml xml(fixture.document->versionHandler());
+
+    // Through the document, which lets the rows reach the writer one at a time.
+    QBuffer saved;
+    saved.open(QIODevice::WriteOnly);
+    fixture.document->serialize(std::make_shared<toolbox::qt::model::serializer::Xml>(xml), &saved);
+
+    // From the plain model map, every row a map.
+    QVariantMap map;
+    map.insert("type", QStringLiteral("app::model::SCDocument"));
+    map.insert("version", fixture.document->versionHandler()->currentVersion());
+    map.insert("root", fixture.model->serialize());
+    EXPECT_EQ(map.value("root").toMap().value("table").toMap().value("items").userType(), QMetaType::QVariantList);
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    xml.serialize(map, &plain);
+
+    EXPECT_EQ(saved.data(), plain.data());
+    EXPECT_TRUE(saved.data().contains("<item_1 type=\"app::model::StringList\">"));
+}

@@ -1,6 +1,7 @@
 #include "toolbox/qt/model/serializer/Xml.h"
 
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/model/serializer/ItemSource.h"
 
 #include <QIODevice>
 #include <QMetaType>
@@ -396,6 +397,11 @@ void Xml::serialize(const QVariantMap& map, QIODevice* device)
     }
 }
 
+bool Xml::writesItemSources() const
+{
+    return true;
+}
+
 QByteArray Xml::decodeArray(const QString& text)
 {
     return QByteArray::fromBase64(text.toLocal8Bit());
@@ -530,19 +536,15 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
             saveNodesAt(value.toMap(), writer, keyPath, depth + 1);
             writer.writeEndElement();
         } else if (type == QMetaType::QVariantList) {
-            startElement(writer, key, keyPath, depth + 1);
-            writer.writeAttribute(kType, kList);
             const QVariantList list = value.toList();
-            for (int i = 0; i < list.size(); ++i) {
-                const QString itemPath = keyPath + QStringLiteral("[%1]").arg(i);
-                startElement(writer, QStringLiteral("item_%1").arg(i), itemPath, depth + 2);
+            saveListAt(list.size(), [&](int i) {
                 const QVariant& entry = list.at(i);
-                saveNodesAt(entry.userType() == QMetaType::QVariantMap ? entry.toMap()
-                                                                       : QVariantMap(),
-                            writer, itemPath, depth + 2);
-                writer.writeEndElement();
-            }
-            writer.writeEndElement();
+                return entry.userType() == QMetaType::QVariantMap ? entry.toMap() : QVariantMap();
+            }, writer, key, keyPath, depth);
+        } else if (type == qMetaTypeId<ItemSourcePtr>()) {
+            const ItemSourcePtr source = value.value<ItemSourcePtr>();
+            saveListAt(source ? source->count() : 0, [&](int i) { return source->item(i); }, writer, key,
+                       keyPath, depth);
         } else if (!value.isValid()) {
             startElement(writer, key, keyPath, depth + 1);
             writer.writeAttribute(kValue, kNull);
@@ -561,6 +563,20 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
             writer.writeEndElement();
         }
     }
+}
+
+void Xml::saveListAt(int count, const std::function<QVariantMap(int)>& item, QXmlStreamWriter& writer,
+                     const QString& key, const QString& keyPath, int depth)
+{
+    startElement(writer, key, keyPath, depth + 1);
+    writer.writeAttribute(kType, kList);
+    for (int i = 0; i < count; ++i) {
+        const QString itemPath = keyPath + QStringLiteral("[%1]").arg(i);
+        startElement(writer, QStringLiteral("item_%1").arg(i), itemPath, depth + 2);
+        saveNodesAt(item(i), writer, itemPath, depth + 2);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
 }
 
 } // namespace toolbox::qt::model::serializer

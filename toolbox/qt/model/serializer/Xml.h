@@ -53,6 +53,8 @@ public:
     // "Plain value '<key>' is not convertible to QString." for a "model_type" or a leaf without a
     // text form, toolbox::error::exception for content XML cannot carry or a failed write.
     void serialize(const QVariantMap& map, QIODevice* device) override;
+    // Item sources are written as the lists they stand for.
+    bool writesItemSources() const override;
 
     // Base64 text to bytes; the package form overrides both hooks to keep arrays as entries.
     virtual QByteArray decodeArray(const QString& text);
@@ -79,6 +81,8 @@ private:
     QVariant leafValue(const QString& typeText, const QString& valueText);
     void saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QString& path,
                      int depth);
+    void saveListAt(int count, const std::function<QVariantMap(int)>& item, QXmlStreamWriter& writer,
+                    const QString& key, const QString& keyPath, int depth);
 };
 
 } // namespace toolbox::qt::model::serializer
