@@ -360,12 +360,21 @@ void StringTable::deserializeProperty(const QString& name, sDataPropertyInfo& in
         changeCells(stored.value<std::shared_ptr<const TableCells>>());
         return;
     }
-    const QVariantList entries = asList(stored);
     TableCells::Builder builder;
-    builder.reserveRows(entries.size());
     QStringList texts;
-    for (const QVariant& entry : entries)
-        appendStoredRow(builder, entry, texts);
+    if (stored.userType() == qMetaTypeId<toolbox::qt::model::serializer::ItemSourcePtr>()) {
+        // A map made for a writer and read back before it got there.
+        if (const auto source = stored.value<toolbox::qt::model::serializer::ItemSourcePtr>()) {
+            builder.reserveRows(source->count());
+            for (int i = 0; i < source->count(); ++i)
+                appendStoredRow(builder, source->item(i), texts);
+        }
+    } else {
+        const QVariantList entries = asList(stored);
+        builder.reserveRows(entries.size());
+        for (const QVariant& entry : entries)
+            appendStoredRow(builder, entry, texts);
+    }
     changeCells(builder.finish());
 }
 

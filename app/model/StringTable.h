@@ -115,7 +115,8 @@ public:
     Q_INVOKABLE void erase(int index) { erase(index, 1); }
 
     // Besides the stored list of rows, "items" may hold the rows as built cells
-    // (std::shared_ptr<const TableCells>), which the project reader makes, see below.
+    // (std::shared_ptr<const TableCells>, which the project reader makes, see below) or as the
+    // item source a map made for a writer holds.
     void deserializeProperty(const QString& name, sDataPropertyInfo& info, const QVariant& stored,
                              bool resetFirst) override;
     QVariant serializeProperty(const QString& name, const sDataPropertyInfo& info) override;

@@ -4,6 +4,7 @@
 #include "ModelTestSupport.h"
 #include "app/model/SCVersionHandler.h"
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/model/serializer/ItemSource.h"
 #include "toolbox/qt/model/serializer/Xml.h"
 
 #include <QBuffer>
@@ -340,4 +341,15 @@ TEST(StringTable, SavedTextIsTheTextOfItsPlainMap)
 
     EXPECT_EQ(saved.data(), plain.data());
     EXPECT_TRUE(saved.data().contains("<item_1 type=\"app::model::StringList\">"));
+
+    // A map made for the writer reads back as well.
+    QVariantMap forWriter;
+    {
+        toolbox::qt::model::serializer::ItemSourceScope scope;
+        forWriter = fixture.model->table()->serialize();
+    }
+    EXPECT_NE(forWriter.value("items").userType(), QMetaType::QVariantList);
+    modeltest::ProjectFixture other;
+    other.model->table()->deserialize(forWriter, false);
+    EXPECT_EQ(dataOf(*other.model->table()), dataOf(*fixture.model->table()));
 }
