@@ -20,12 +20,15 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -149,6 +152,26 @@ int main(int argc, char** argv)
             for (const QString& text : table->row(r)->strings())
                 characters += text.size();
         std::printf("  %lld characters read\n", characters);
+    }
+    {
+        // As the evaluation reads a row: every cell of it, on 8 threads at once.
+        Phase phase("read cells, 8 threads");
+        std::atomic<long long> characters{0};
+        std::vector<std::thread> readers;
+        for (int t = 0; t < 8; ++t) {
+            readers.emplace_back([&, t] {
+                long long own = 0;
+                for (int r = t; r < table->count(); r += 8) {
+                    const auto cells = table->cells();
+                    for (int c = 0; c < columns; ++c)
+                        own += cells->cell(r, c).size();
+                }
+                characters += own;
+            });
+        }
+        for (auto& reader : readers)
+            reader.join();
+        std::printf("  %lld characters read\n", characters.load());
     }
     trimHeap();
     {
