@@ -7,6 +7,7 @@
 #include <QBuffer>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,4 +130,72 @@ TEST(XmlStreamRead, ListReadersTakeTheItemsOfTheirListOnly)
     EXPECT_EQ(map.value("p").toMap().value("rows").toList().size(), 1);
     // A list written as an empty element stays the leaf it always was.
     EXPECT_EQ(map.value("q").toMap().value("rows"), readThroughTree(text).value("q").toMap().value("rows"));
+}
+
+namespace {
+
+// A random element: a mix of the shapes the reader tells apart (leaves, models, lists, list
+// entries, text, comments, character data, white space), from a fixed seed.
+void randomElement(std::mt19937& random, QByteArray& out, int depth)
+{
+    static const char* const names[] = {"a", "b", "items", "item_0", "item_1", "model_type", "value"};
+    static const char* const types[] = {"int", "QString", "QVariantList", "T", "unknown", "bool", ""};
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    const QByteArray name = names[pick(7)];
+    out += '<' + name;
+    if (pick(4) != 0) {
+        const char* type = types[pick(7)];
+        if (*type)
+            out += QByteArray(" type=\"") + type + '"';
+        if (pick(2))
+            out += " value=\"" + QByteArray::number(pick(3)) + '"';
+    }
+    const int children = depth > 4 ? 0 : pick(4);
+    if (children == 0 && pick(2)) {
+        out += "/>";
+        return;
+    }
+    out += '>';
+    for (int i = 0; i < children; ++i) {
+        switch (pick(8)) {
+        case 0:
+            out += "  \n ";
+            break;
+        case 1:
+            out += "x";
+            break;
+        case 2:
+            out += "<!-- c -->";
+            break;
+        case 3:
+            out += "<![CDATA[ ]]>";
+            break;
+        default:
+            randomElement(random, out, depth + 1);
+        }
+    }
+    out += "</" + name + '>';
+}
+
+} // namespace
+
+TEST(XmlStreamRead, AgreesWithTheDocumentTreeOnRandomDocuments)
+{
+    std::mt19937 random(20261218);
+    for (int n = 0; n < 400; ++n) {
+        QByteArray text = "<document version=\"5\">";
+        for (int i = 0; i < 3; ++i)
+            randomElement(random, text, 1);
+        text += "</document>";
+        SCOPED_TRACE(text.toStdString());
+        // Values such as "2" for a bool may throw in the converters; both must then throw.
+        QVariantMap expected;
+        try {
+            expected = readThroughTree(text);
+        } catch (const std::exception&) {
+            EXPECT_ANY_THROW(readStream(text, false));
+            continue;
+        }
+        EXPECT_EQ(readStream(text, false), expected);
+    }
 }
