@@ -293,6 +293,12 @@ bool StringTable::insertAfter(int index, std::shared_ptr<toolbox::qt::model::Dat
     if (!list)
         return false;
     const int position = std::max(0, std::min(index + 1, count()));
+    if (position == count()) {
+        TableCells::Builder builder(*m_cells);
+        builder.appendRow(list->strings());
+        changeCells(builder.finish());
+        return true;
+    }
     TableCells::Builder builder;
     builder.reserveRows(count() + 1);
     for (int r = 0; r <= count(); ++r) {
