@@ -135,14 +135,13 @@ app::model::StringTable* Importer::table()
         toolbox::logger::logstream(toolbox::logger::instance(), toolbox::logger::error, toolbox::logger::both)
             << "Import preview: an unknown error stopped the read.";
     }
-    m_rows = rows;
     m_issues = issues;
-    buildTable();
+    buildTable(std::move(rows));
     emit issuesChanged();
     return m_table.get();
 }
 
-void Importer::buildTable()
+void Importer::buildTable(QList<QStringList> rows)
 {
     // QML may still hold the old table until the event loop runs.
     if (m_table)
@@ -155,18 +154,16 @@ void Importer::buildTable()
     }
     QQmlEngine::setObjectOwnership(table.get(), QQmlEngine::CppOwnership);
     m_table = table;
-    m_table->setRows(m_rows);
+    // Moved in: the table releases each row as it stores it, so the rows are never held twice.
+    m_table->setRows(std::move(rows));
 }
 
 bool Importer::pushDataIntoModel(app::model::DocumentModel* model)
 {
     if (!model || !m_table)
         return false;
-    auto copy = std::dynamic_pointer_cast<app::model::StringTable>(
-        toolbox::qt::model::copyStoreIntoDocument(model->document(), m_table.get()));
-    if (!copy)
-        return false;
-    model->setTable(copy);
+    // The copy shares the preview's cells, which never change once built.
+    model->setTable(m_table->copyInto(model->document()));
     return true;
 }
 

@@ -66,12 +66,11 @@ protected:
     void addReadIssue(const QString& text);
 
 private:
-    void buildTable();
+    void buildTable(QList<QStringList> rows);
 
     QString m_id;
     QVariantMap m_supportedFiles;
     bool m_dirty = false;
-    QList<QStringList> m_rows;
     std::shared_ptr<app::model::StringTable> m_table;
     QStringList m_issues;
     QStringList m_readIssues;

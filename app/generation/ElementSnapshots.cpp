@@ -26,16 +26,15 @@ double toPoints(const toolbox::paper::universal_t& length)
 // the rightmost of equal column names wins.
 void buildRowValues(const app::model::StringTable& table, int row, RowValues& rowValues)
 {
-    if (row < 0 || row >= table.count())
+    const std::shared_ptr<const app::model::TableCells> cells = table.cells();
+    if (row < 0 || row >= cells->rowCount())
         return;
-    const std::shared_ptr<app::model::StringList> cells = table.row(row);
     const std::shared_ptr<app::model::StringList> columns = table.columns();
-    if (!cells || !columns)
+    if (!columns)
         return;
     const QStringList names = columns->strings();
-    const QStringList texts = cells->strings();
     for (int i = 0; i < names.size(); ++i)
-        rowValues.insert(names[i], QVariant(i < texts.size() ? texts[i] : QString()));
+        rowValues.insert(names[i], QVariant(cells->cell(row, i)));
 }
 
 void dispatch(ElementSnapshot& record, const GraphicsElement& element, const RowValues& rowValues)

@@ -93,6 +93,7 @@ void registerModelClasses()
     registerClass<String>("app::model::String");
     registerClass<StringList>("app::model::StringList");
     registerClass<StringTable>("app::model::StringTable");
+    StringTable::registerStoredRowsReader();
     registerClass<PageTemplate>("app::model::PageTemplate");
     registerClass<PagesList>("app::model::PagesList");
     registerClass<ExportOptions>("app::model::ExportOptions");

@@ -9,6 +9,7 @@
 #include "toolbox/qt/model/Silencer.h"
 #include "toolbox/qt/model/VersionHandler.h"
 #include "toolbox/qt/model/serializer/ISerializer.h"
+#include "toolbox/qt/model/serializer/ItemSource.h"
 
 
 #include <QMetaType>
@@ -174,7 +175,13 @@ void Document::serialize(std::shared_ptr<serializer::ISerializer> serializer, QI
     QVariantMap map;
     map.insert(QStringLiteral("type"), QString::fromLatin1(metaObject()->className()));
     map.insert(QStringLiteral("version"), handler ? handler->currentVersion() : 0);
-    map.insert(QStringLiteral("root"), root ? root->serialize() : QVariantMap());
+    {
+        // Long lists may then reach the serializer as item sources rather than as maps.
+        std::unique_ptr<serializer::ItemSourceScope> scope;
+        if (serializer->writesItemSources())
+            scope = std::make_unique<serializer::ItemSourceScope>();
+        map.insert(QStringLiteral("root"), root ? root->serialize() : QVariantMap());
+    }
     serializer->save(map, device);
     emit documentSerialized();
 }

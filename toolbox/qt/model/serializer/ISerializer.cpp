@@ -26,6 +26,11 @@ void ISerializer::save(const QVariantMap& map, QIODevice* device)
     serialize(map, device);
 }
 
+bool ISerializer::writesItemSources() const
+{
+    return false;
+}
+
 const VersionHandlerPtr& ISerializer::versionHandler() const
 {
     return handler;

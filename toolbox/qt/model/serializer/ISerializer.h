@@ -29,6 +29,8 @@ public:
     virtual QVariantMap load(QIODevice* device);
     // serialize.
     virtual void save(const QVariantMap& map, QIODevice* device);
+    // Whether serialize writes ItemSourcePtr values as lists (ItemSource.h). The base does not.
+    virtual bool writesItemSources() const;
 
     const VersionHandlerPtr& versionHandler() const;
 

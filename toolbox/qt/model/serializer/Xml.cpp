@@ -1,6 +1,7 @@
 #include "toolbox/qt/model/serializer/Xml.h"
 
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/model/serializer/ItemSource.h"
 
 #include <QIODevice>
 #include <QMetaType>
@@ -8,7 +9,10 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <map>
+#include <mutex>
 #include <stdexcept>
+#include <utility>
 
 namespace toolbox::qt::model::serializer {
 
@@ -195,6 +199,30 @@ void checkWellFormed(const QByteArray& data)
         throwNotXml(reader.errorString(), reader.lineNumber(), reader.columnNumber());
 }
 
+using ListReaderFactory = std::function<Xml::ListReader()>;
+
+struct ListReaders
+{
+    std::mutex mutex;
+    std::map<std::pair<QString, QString>, ListReaderFactory> factories;
+};
+
+ListReaders& listReaders()
+{
+    static ListReaders readers;
+    return readers;
+}
+
+ListReaderFactory listReaderFor(const QString& modelType, const QString& key)
+{
+    ListReaders& readers = listReaders();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    if (readers.factories.empty())
+        return {};
+    const auto it = readers.factories.find({modelType, key});
+    return it == readers.factories.end() ? ListReaderFactory() : it->second;
+}
+
 } // namespace
 
 Xml::Xml(VersionHandlerPtr handler)
@@ -232,6 +260,14 @@ void Xml::countModel(const QString&, bool)
 bool Xml::readsArray(const QString&, const QString&)
 {
     return true;
+}
+
+void Xml::registerListReader(const QString& modelType, const QString& key,
+                             std::function<ListReader()> factory)
+{
+    ListReaders& readers = listReaders();
+    const std::lock_guard<std::mutex> lock(readers.mutex);
+    readers.factories[{modelType, key}] = std::move(factory);
 }
 
 // The stream form of parseXml(loadXmlDocument()): an element "has child nodes" when it holds an
@@ -314,10 +350,19 @@ void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& p
         attributes.hasAttribute(kType) ? attributes.value(kType).toString() : kUnknown;
 
     if (typeText == kList) {
-        QVariantList list;
-        if (readItems(reader, list, state)) {
-            map.insert(name, list);
-            return;
+        // A registered reader takes the items one by one; they are counted all the same.
+        if (const ListReaderFactory factory = listReaderFor(parentType, name)) {
+            ListReader listReader = factory();
+            if (readItems(reader, [&](QVariantMap&& item) { listReader.add(item); }, state)) {
+                map.insert(name, listReader.finish());
+                return;
+            }
+        } else {
+            QVariantList list;
+            if (readItems(reader, [&](QVariantMap&& item) { list.append(std::move(item)); }, state)) {
+                map.insert(name, list);
+                return;
+            }
         }
     } else {
         QVariantMap submap;
@@ -338,7 +383,9 @@ void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& p
     map.insert(name, leafValue(leafType, attributes.value(kValue).toString()));
 }
 
-bool Xml::readItems(QXmlStreamReader& reader, QVariantList& list, ReadState& state)
+// Hands each item's map to `take` as it is read.
+bool Xml::readItems(QXmlStreamReader& reader, const std::function<void(QVariantMap&&)>& take,
+                    ReadState& state)
 {
     bool hasChildNodes = false;
     while (!reader.atEnd()) {
@@ -361,7 +408,7 @@ bool Xml::readItems(QXmlStreamReader& reader, QVariantList& list, ReadState& sta
                 countModel(itemType, false);
                 itemMap.insert(kModelType, itemType);
             }
-            list.append(itemMap);
+            take(std::move(itemMap));
             break;
         }
         case QXmlStreamReader::EndElement:
@@ -428,6 +475,11 @@ void Xml::serialize(const QVariantMap& map, QIODevice* device)
         throw toolbox::error::exception(
             ("Writing the document failed: " + device->errorString()).toStdString(), false);
     }
+}
+
+bool Xml::writesItemSources() const
+{
+    return true;
 }
 
 QByteArray Xml::decodeArray(const QString& text)
@@ -572,21 +624,15 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
             saveNodesAt(value.toMap(), writer, keyPath, depth + 1);
             writer.writeEndElement();
         } else if (type == QMetaType::QVariantList) {
-            countElement(m_elementsWritten, true);
-            startElement(writer, key, keyPath, depth + 1);
-            writer.writeAttribute(kType, kList);
             const QVariantList list = value.toList();
-            for (int i = 0; i < list.size(); ++i) {
-                const QString itemPath = keyPath + QStringLiteral("[%1]").arg(i);
-                countElement(m_elementsWritten, true);
-                startElement(writer, QStringLiteral("item_%1").arg(i), itemPath, depth + 2);
+            saveListAt(list.size(), [&](int i) {
                 const QVariant& entry = list.at(i);
-                saveNodesAt(entry.userType() == QMetaType::QVariantMap ? entry.toMap()
-                                                                       : QVariantMap(),
-                            writer, itemPath, depth + 2);
-                writer.writeEndElement();
-            }
-            writer.writeEndElement();
+                return entry.userType() == QMetaType::QVariantMap ? entry.toMap() : QVariantMap();
+            }, writer, key, keyPath, depth);
+        } else if (type == qMetaTypeId<ItemSourcePtr>()) {
+            const ItemSourcePtr source = value.value<ItemSourcePtr>();
+            saveListAt(source ? source->count() : 0, [&](int i) { return source->item(i); }, writer, key,
+                       keyPath, depth);
         } else if (!value.isValid()) {
             countElement(m_elementsWritten, true);
             startElement(writer, key, keyPath, depth + 1);
@@ -607,6 +653,24 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
             writer.writeEndElement();
         }
     }
+}
+
+// Each item, from a list or an item source, counts as an element, so a long list meets the
+// same limits either way.
+void Xml::saveListAt(int count, const std::function<QVariantMap(int)>& item, QXmlStreamWriter& writer,
+                     const QString& key, const QString& keyPath, int depth)
+{
+    countElement(m_elementsWritten, true);
+    startElement(writer, key, keyPath, depth + 1);
+    writer.writeAttribute(kType, kList);
+    for (int i = 0; i < count; ++i) {
+        const QString itemPath = keyPath + QStringLiteral("[%1]").arg(i);
+        countElement(m_elementsWritten, true);
+        startElement(writer, QStringLiteral("item_%1").arg(i), itemPath, depth + 2);
+        saveNodesAt(item(i), writer, itemPath, depth + 2);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
 }
 
 } // namespace toolbox::qt::model::serializer

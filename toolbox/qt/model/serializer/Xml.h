@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <limits>
 
 class QXmlStreamReader;
@@ -37,14 +38,30 @@ public:
     // Reads the device as a stream, without building a DOM tree, with the results of
     // loadXmlDocument followed by parseXml. Leaves are converted from text to their type where
     // the type system can and the value writes back as the same text; otherwise they stay text.
-    // Converter exceptions pass through. Throws toolbox::error::exception for text that is not
-    // well-formed XML, carries a document type declaration, nests deeper than maxNestingDepth or
-    // holds more than elementLimit() elements.
+    // Converter and list reader exceptions pass through. Throws toolbox::error::exception for
+    // text that is not well-formed XML, carries a document type declaration, nests deeper than
+    // maxNestingDepth or holds more than elementLimit() elements.
     QVariantMap deserialize(QIODevice* device) override;
+
+    // Takes the items of one list as they are read, in place of a list of maps, for lists too
+    // long to hold as maps. `add` gets each item's map as it would stand in the list; `finish`
+    // gives the value stored under the list's key. Its items count towards elementLimit() and
+    // are seen by countModel like any other.
+    struct ListReader
+    {
+        std::function<void(const QVariantMap& item)> add;
+        std::function<QVariant()> finish;
+    };
+    // From now on, deserialize reads the list `key` of every model of class `modelType` (its
+    // "type" attribute) through a reader the factory makes per list. Process-wide; thread-safe.
+    static void registerListReader(const QString& modelType, const QString& key,
+                                   std::function<ListReader()> factory);
     // Builds the whole text first and writes it only when complete. Throws std::runtime_error
     // "Plain value '<key>' is not convertible to QString." for a "model_type" or a leaf without a
     // text form, toolbox::error::exception for content XML cannot carry or a failed write.
     void serialize(const QVariantMap& map, QIODevice* device) override;
+    // Item sources are written as the lists they stand for, under the same limits.
+    bool writesItemSources() const override;
 
     // Base64 text to bytes; the package form overrides both hooks to keep arrays as entries.
     virtual QByteArray decodeArray(const QString& text);
@@ -89,11 +106,14 @@ private:
                      ReadState& state);
     void readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& parentType,
                    ReadState& state);
-    bool readItems(QXmlStreamReader& reader, QVariantList& list, ReadState& state);
+    bool readItems(QXmlStreamReader& reader, const std::function<void(QVariantMap&&)>& take,
+                   ReadState& state);
     void extractNodesAt(const QDomNode& node, QVariantMap& map, int depth);
     QVariant leafValue(const QString& typeText, const QString& valueText);
     void saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QString& path,
                      int depth);
+    void saveListAt(int count, const std::function<QVariantMap(int)>& item, QXmlStreamWriter& writer,
+                    const QString& key, const QString& keyPath, int depth);
 
     qint64 m_elementLimit = std::numeric_limits<qint64>::max();
     qint64 m_sizeLimit = std::numeric_limits<qint64>::max();
