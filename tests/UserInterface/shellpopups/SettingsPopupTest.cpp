@@ -4,6 +4,7 @@
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/QmlWidget.h"
 #include "app/runtime/Settings.h"
+#include "app/runtime/UpdateChecker.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -173,8 +174,12 @@ TEST_F(SettingsPopup, AnUpdateFoundMeanwhileOpensFiftyMillisecondsAfterTheyClose
 {
     QObject* settings = open();
     ASSERT_NE(settings, nullptr);
-    app().updates()->setStatus(QStringLiteral("none"));
-    menu("menuHelpCheckForUpdates");
+    // The automatic check's finding, through the controller (no popup has read the presenter
+    // yet in this run, so the finding may open one).
+    UpdateChecker* checker = app().updateChecker();
+    ASSERT_NE(checker, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(checker, "updateFound"));
+    settle();
     EXPECT_FALSE(has("updatePopup")) << "it waits";
 
     QElapsedTimer clock;

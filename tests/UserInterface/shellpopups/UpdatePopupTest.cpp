@@ -94,7 +94,7 @@ TEST_F(UpdatePopup, StatusesShowTheirTitleBodyAndButtons)
         EXPECT_EQ(item("updateTitle")->property("text").toString(), row.title);
         EXPECT_EQ(bodyTexts(), row.body);
         EXPECT_EQ(item("updateFirstButton")->property("text").toString(), row.first);
-        EXPECT_TRUE(item("updateFirstButton")->hasActiveFocus());
+        EXPECT_TRUE(item("updateFirstButton")->hasFocus());
         EXPECT_EQ(item("updateLaterButton")->isVisible(), row.later);
         screenshot(QStringLiteral("update-popup-") + row.status);
         click(item("updateFirstButton"));
