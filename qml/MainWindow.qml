@@ -73,8 +73,8 @@ Item {
         return true
     }
 
-    // A page of the product's web site, whose host is the setting "WebsiteHost"; without one
-    // the user is told and nothing opens.
+    // A page of the product's web site, whose host is the setting "WebsiteHost"; without one,
+    // or with one that makes no web address, the user is told and nothing opens.
     function openWebsitePage(path) {
         var host = String(app.settings.WebsiteHost).trim()
         if (host === "") {
@@ -83,7 +83,10 @@ Item {
                                 + "Its host name is the setting \"WebsiteHost\".")
             return
         }
-        openWebPage("https://" + host + path)
+        if (!openWebPage("https://" + host + path))
+            Ui.showErrorMessage("No Web Site",
+                                "The setting \"WebsiteHost\" holds \"" + host
+                                + "\", which is no host name, so this page cannot be opened.")
     }
 
     function dropExtension(url) {

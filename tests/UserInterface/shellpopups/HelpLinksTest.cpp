@@ -17,7 +17,7 @@ class HelpLinks : public PopupTest
 } // namespace
 
 // The two web pages of the Help menu live on the host of "WebsiteHost"; while it is empty (the
-// default) each item says so and opens nothing. The system folder opens as a local folder.
+// default) or holds no host name, each item says so and opens nothing. The system folder opens as a local folder.
 TEST_F(HelpLinks, WebPagesNeedTheWebsiteHost)
 {
     UrlCatcher browser({"https", "http", "file"});
@@ -31,6 +31,7 @@ TEST_F(HelpLinks, WebPagesNeedTheWebsiteHost)
         {"", "menuHelpTutorials", {}},
         {"", "menuHelpVisitWebsite", {}},
         {"  ", "menuHelpVisitWebsite", {}},
+        {"www example.org", "menuHelpTutorials", {}},
         {"www.example.org", "menuHelpTutorials", "https://www.example.org/stubcraft/tutorials/"},
         {" www.example.org ", "menuHelpVisitWebsite", "https://www.example.org/stubcraft/"},
     };
