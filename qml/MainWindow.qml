@@ -57,6 +57,38 @@ Item {
             app.closeProject()
     }
 
+    // Opens `url` in the browser only when it is an https address with a host; anything else
+    // (local files, other schemes) could start programs or open files on the user's machine,
+    // so it is logged and nothing opens. Answers whether it was handed on.
+    function openWebPage(url) {
+        var text = url === undefined || url === null ? "" : String(url)
+        var match = /^https:\/\/([^\/?#]*)/i.exec(text)
+        var authority = match ? match[1] : ""
+        var host = authority.substring(authority.lastIndexOf("@") + 1).replace(/:[0-9]*$/, "")
+        if (!match || host === "" || /[\s\\]/.test(text)) {
+            console.warn("Not opening '" + text + "': only https addresses with a host are opened")
+            return false
+        }
+        Qt.openUrlExternally(text)
+        return true
+    }
+
+    // A page of the product's web site, whose host is the setting "WebsiteHost"; without one,
+    // or with one that makes no web address, the user is told and nothing opens.
+    function openWebsitePage(path) {
+        var host = String(app.settings.WebsiteHost).trim()
+        if (host === "") {
+            Ui.showErrorMessage("No Web Site",
+                                "No web site is set for Stubcraft, so this page cannot be opened.\n"
+                                + "Its host name is the setting \"WebsiteHost\".")
+            return
+        }
+        if (!openWebPage("https://" + host + path))
+            Ui.showErrorMessage("No Web Site",
+                                "The setting \"WebsiteHost\" holds \"" + host
+                                + "\", which is no host name, so this page cannot be opened.")
+    }
+
     function dropExtension(url) {
         var text = url.toString()
         return text.substring(text.lastIndexOf(".") + 1).toLowerCase()
@@ -137,5 +169,16 @@ Item {
         function onMenuFileSaveProject() { Qt.callLater(mainWindow.saveProject) }
         function onMenuFileSaveProjectAs() { Qt.callLater(mainWindow.saveProjectAs) }
         function onMenuFileCloseProject() { Qt.callLater(mainWindow.closeProject) }
+    }
+
+    // Settings, Help and About: popups go through the queue, web pages through openWebPage.
+    Connections {
+        target: app
+        function onMenuFileSettings() { Utils.popups.show("Popups/Settings/SettingsPopup.qml", {}) }
+        function onMenuHelpTutorials() { mainWindow.openWebsitePage("/stubcraft/tutorials/") }
+        function onMenuHelpVisitWebsite() { mainWindow.openWebsitePage("/stubcraft/") }
+        function onMenuHelpOpenSystemFolder() { Qt.openUrlExternally(app.systemFolderUrl) }
+        function onMenuHelpCheckForUpdates() { Utils.popups.show("Popups/UpdateCheckerPopup.qml", {}) }
+        function onMenuHelpAbout() { Utils.popups.show("Popups/AboutPopup.qml", {}) }
     }
 }

@@ -238,3 +238,12 @@ void Settings::setSupportAddress(const QString& value)
 {
     set(QStringLiteral("SupportAddress"), value, QStringLiteral("SupportAddress"));
 }
+
+QString Settings::WebsiteHost() const
+{
+    return read(QStringLiteral("WebsiteHost"), QString());
+}
+void Settings::setWebsiteHost(const QString& value)
+{
+    set(QStringLiteral("WebsiteHost"), value, QStringLiteral("WebsiteHost"));
+}

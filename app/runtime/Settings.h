@@ -49,6 +49,7 @@ class Settings : public QObject
                    NOTIFY UpdateEndpointHostChanged)
     Q_PROPERTY(QString SupportAddress READ SupportAddress WRITE setSupportAddress NOTIFY
                    SupportAddressChanged)
+    Q_PROPERTY(QString WebsiteHost READ WebsiteHost WRITE setWebsiteHost NOTIFY WebsiteHostChanged)
 
 public:
     // The unit used when "measurement" is not set or holds no unit name.
@@ -109,6 +110,10 @@ public:
     // "SupportAddress": the e-mail address shown in the fatal-error and crash-report texts.
     QString SupportAddress() const;
     void setSupportAddress(const QString& value);
+    // "WebsiteHost", empty: the host name (no scheme, no path) of the product's web site that the
+    // Help menu opens over https; empty means the Help menu has no web site to open.
+    QString WebsiteHost() const;
+    void setWebsiteHost(const QString& value);
 
 signals:
     void parameterChanged(QString paramName);
@@ -127,6 +132,7 @@ signals:
     void creepCalculatorScaleChanged();
     void UpdateEndpointHostChanged();
     void SupportAddressChanged();
+    void WebsiteHostChanged();
 
 private:
     template <typename T>

@@ -3,8 +3,8 @@ import QtQuick.Controls 2.2
 import QtQuick.Layouts 1.3
 import PellmarUI 2.1
 
-// Drop hint, browse link and the recent files. Shown only while no project is open, so its
-// clicks ask nothing about unsaved changes.
+// Drop hint, browse link, the recent files and the sample projects. Shown only while no project
+// is open, so its clicks ask nothing about unsaved changes.
 Item {
     id: page
     objectName: "welcomePage"
@@ -84,8 +84,12 @@ Item {
             }
         }
 
-        Item {
-            Layout.preferredHeight: 16
+        Button {
+            objectName: "sampleProjectsButton"
+            text: "Sample Projects"
+            Layout.alignment: Qt.AlignHCenter
+            Layout.bottomMargin: 16
+            onClicked: mainWindow.popups().show("Welcome/DemoProjectsPopup.qml", {})
         }
     }
 }

@@ -223,6 +223,9 @@ TEST_F(MainMenuTest, ShortcutsEmitTheirSignalsUnlessTheBarIsOff)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (barOn ? "" : " with the bar off"));
             QSignalSpy spy(&app(), c.signal);
+            // Without a web site set, the shell says so.
+            if (barOn && c.signal == &C::menuHelpTutorials)
+                script().chooseButton(0);
             QTest::keySequence(window(), c.keys);
             settle();
             EXPECT_EQ(spy.count(), barOn ? 1 : 0);

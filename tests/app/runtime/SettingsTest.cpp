@@ -192,6 +192,7 @@ TEST_F(SettingsTest, TypedDefaultsFromAnEmptyStore)
     EXPECT_EQ(settings->creepCalculatorPaperThickness().unit(), toolbox::physical::units::millimeters);
     EXPECT_DOUBLE_EQ(settings->creepCalculatorScale(), 1.0);
     EXPECT_EQ(settings->UpdateEndpointHost(), "");
+    EXPECT_EQ(settings->WebsiteHost(), "");
     EXPECT_EQ(settings->measurementUnits(), toolbox::physical::units::inches);
     EXPECT_TRUE(changes.isEmpty()) << "reading writes nothing";
 }
@@ -219,6 +220,7 @@ TEST_F(SettingsTest, TypedSettersEmitBothSignalsAndSurviveARestart)
         {"OutputFileSuffix", "OutputFile/OutputFileSuffix", QStringLiteral("_Out")},
         {"creepCalculatorScale", "CreepCalculatorScale", 1.5},
         {"UpdateEndpointHost", "UpdateEndpointHost", QStringLiteral("updates.example.org")},
+        {"WebsiteHost", "WebsiteHost", QStringLiteral("www.example.org")},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.property);
