@@ -42,6 +42,16 @@ void PageTest::closePopups()
     settle();
 }
 
+void PageTest::typeInto(QQuickItem* field, const QString& text)
+{
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus();
+    QMetaObject::invokeMethod(field, "selectAll");
+    QTest::keyClicks(window()->qmlWidget(), text);
+    QTest::keyClick(window()->qmlWidget(), Qt::Key_Return);
+    settle();
+}
+
 app::editor::Item* PageTest::editor() const
 {
     return qobject_cast<app::editor::Item*>(object(QStringLiteral("editor")));

@@ -48,6 +48,8 @@ protected:
     // A shown popup by object name, or null once the queue has none.
     QObject* popup(const QString& objectName) const;
     void closePopups();
+    // Focuses a text field, replaces its text by typing and presses Return.
+    void typeInto(QQuickItem* field, const QString& text);
 };
 
 } // namespace pagetest
