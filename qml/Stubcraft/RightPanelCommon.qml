@@ -35,13 +35,16 @@ ColumnLayout {
         columnCombo.currentIndex = element ? names.indexOf(element.column) : -1
     }
 
+    // Left wins over right, top over bottom.
+    function horizontalIndex(anchor) { return (anchor & 1) ? 0 : (anchor & 2) ? 2 : 1 }
+    function verticalIndex(anchor) { return (anchor & 4) ? 0 : (anchor & 8) ? 2 : 1 }
+
     function showAnchor() {
         if (!element)
             return
         showingAnchor = true
-        var anchor = element.anchor
-        horizontalRow.currentIndex = (anchor & 1) ? 0 : (anchor & 2) ? 2 : 1
-        verticalRow.currentIndex = (anchor & 4) ? 0 : (anchor & 8) ? 2 : 1
+        horizontalRow.currentIndex = horizontalIndex(element.anchor)
+        verticalRow.currentIndex = verticalIndex(element.anchor)
         showingAnchor = false
     }
 
@@ -51,8 +54,13 @@ ColumnLayout {
         var h = horizontalRow.currentIndex, v = verticalRow.currentIndex
         if (h < 0 || v < 0)
             return
+        var current = element.anchor
+        // The entries already shown for the stored anchor change nothing, even for an anchor
+        // with both bits of one direction.
+        if (h === horizontalIndex(current) && v === verticalIndex(current))
+            return
         var anchor = horizontalBits[h] | verticalBits[v]
-        if (anchor !== element.anchor)
+        if (anchor !== current)
             element.anchor = anchor
     }
 
