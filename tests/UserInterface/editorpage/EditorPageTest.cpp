@@ -7,6 +7,8 @@
 #include "support/TestSupport.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -51,6 +53,34 @@ TEST_F(EditorPage, ADroppedColumnOffersThreeElementsAndAddsTheChosenOneAtTheDrop
     EXPECT_NEAR(double(list[0]->position()->y().toPoints()), expected.y(), 0.01);
 
     EXPECT_FALSE(onPage(QStringLiteral("columnDropped(Qt.point(10, 10), '')")).toBool()) << "no column";
+}
+
+TEST_F(EditorPage, AColumnDropReachesThePageThroughTheWindowsDropAreas)
+{
+    setTable({{"Name", "Code"}, {"Ada", "1"}});
+    // Drag events as the platform sends them; true when the drop was taken.
+    const auto drop = [this](const QByteArray& column, const QPoint& at) {
+        QMimeData data;
+        data.setData(QStringLiteral("stubcraft/column"), column);
+        QWidget* target = window()->qmlWidget();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &move);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &dropped);
+        settle();
+        return move.isAccepted() && dropped.isAccepted();
+    };
+    const QPoint at = scenePoint(QPointF(180, 140));
+    EXPECT_FALSE(drop(QByteArray(), at)) << "no column";
+    EXPECT_TRUE(elements().isEmpty());
+
+    script().chooseMenuItem(QStringLiteral("Add as Text Element"));
+    EXPECT_TRUE(drop("Name", at));
+    settle();
+    ASSERT_EQ(elements().size(), 1);
+    EXPECT_EQ(elements()[0]->column(), QStringLiteral("Name"));
 }
 
 TEST_F(EditorPage, RightClickOnEmptySpaceOffersPasteAndAnAddingSubmenuPerColumn)

@@ -222,3 +222,35 @@ TEST_F(FontSelector, AMissingFamilyShowsAsTheElementsOwnAfterAnotherElement)
         EXPECT_EQ(families().last(), QStringLiteral("Courier New")) << "listed as the element's own";
     }
 }
+
+TEST_F(ElementPanels, ChoiceRowsWriteTheirAttributes)
+{
+    struct Case
+    {
+        const char* type;
+        const char* row;
+        const char* attribute;
+        int index;
+    };
+    const Case cases[] = {
+        {"text", "backgroundMode", "backgroundMode", 2},
+        {"text", "lineMode", "lineMode", 1},
+        {"barcode", "symbology", "symbology", 4},
+        {"image", "fitMode", "fit", 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        auto* element = addElement(QString::fromLatin1(c.type), QStringLiteral("A"));
+        ASSERT_NE(element, nullptr);
+        element->setHasSize(true);
+        settle();
+        const int before = undoCount();
+        choose(QString::fromLatin1(c.row), c.index);
+        EXPECT_EQ(element->property(c.attribute).toInt(), c.index);
+        EXPECT_EQ(undoCount(), before + 1);
+        appUndoStack()->undo();
+        settle();
+        EXPECT_EQ(comboIndex(QString::fromLatin1(c.row)), element->property(c.attribute).toInt());
+        EXPECT_NE(comboIndex(QString::fromLatin1(c.row)), c.index);
+    }
+}
