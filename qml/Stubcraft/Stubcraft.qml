@@ -158,8 +158,10 @@ Rectangle {
     }
 
     function preflight() {
+        // The check comes with the preflight commands of the controller.
+        var problems = typeof app.preflight === "function" ? app.preflight() : null
         popups().show("Stubcraft/Preflight/PreflightPopup.qml",
-                      { problems: app.preflight(), caller: page, postflight: false })
+                      { problems: problems, caller: page, postflight: false })
     }
 
     function postflight(problems) {
@@ -267,7 +269,7 @@ Rectangle {
 
     Connections {
         target: app.document
-        function onModelChanged() { readyTimer.restart() }
+        function onModelObjectChanged() { readyTimer.restart() }
     }
 
     // The first paint waits for the final layout.

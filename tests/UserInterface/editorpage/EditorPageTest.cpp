@@ -307,3 +307,28 @@ TEST_F(EditorPage, EmptyTableShowsTheLoadButtonsAndAFilledOneTheGrid)
     EXPECT_TRUE(has(QStringLiteral("dataGrid")));
     screenshot(QStringLiteral("editor-page"));
 }
+
+TEST_F(EditorPage, AnotherProjectIsShownFittedOnTheSamePage)
+{
+    QQuickItem* before = page();
+    const double fitted = editor()->zoom();
+    editor()->zoomTo(QStringLiteral("in"));
+    editor()->zoomTo(QStringLiteral("in"));
+    ASSERT_GT(editor()->zoom(), fitted);
+    ASSERT_TRUE(app().loadFile(pdf(QStringLiteral("Other.pdf"), 1)));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(editor()->zoom() - fitted) < 1e-9; }, 2000));
+    EXPECT_EQ(page(), before);
+    EXPECT_EQ(editor()->model(), model());
+    EXPECT_FALSE(has(QStringLiteral("pageThumbnail1")));
+}
+
+TEST_F(EditorPage, PreflightAndClonePopupsAreAskedForWithoutScriptErrors)
+{
+    setTable({{"A"}, {"1"}});
+    addElement(QStringLiteral("text"), QStringLiteral("A"));
+    onPage(QStringLiteral("preflight()"));
+    onPage(QStringLiteral("cloneSelectedElement()"));
+    closePopups();
+    EXPECT_FALSE(evaluate(QStringLiteral("popupBusy")).toBool());
+    EXPECT_EQ(elements().size(), 1);
+}

@@ -34,11 +34,17 @@ void PageTest::TearDown()
 
 void PageTest::closePopups()
 {
-    for (const char* name : {"importPopup", "counterPopup"}) {
-        if (QObject* left = root()->findChild<QObject*>(name))
-            QMetaObject::invokeMethod(left, "close");
-    }
-    testsupport::waitUntil([this] { return !evaluate(QStringLiteral("popupBusy")).toBool(); }, 2000);
+    // Whatever popup is shown is closed, and so is each one waiting behind it.
+    testsupport::waitUntil(
+        [this] {
+            QObject* host = root()->findChild<QObject*>(QStringLiteral("popupHost"));
+            if (host) {
+                if (auto* shown = host->property("panel").value<QObject*>())
+                    QMetaObject::invokeMethod(shown, "close");
+            }
+            return !evaluate(QStringLiteral("popupBusy")).toBool();
+        },
+        3000);
     settle();
 }
 
