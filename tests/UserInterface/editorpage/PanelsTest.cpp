@@ -154,6 +154,11 @@ TEST_F(ElementPanels, ProblemsShowForTheSelectedElementAndProjectSettingsWithout
     // "Courier New" is not installed: the substitution is a problem until a font is chosen.
     ASSERT_FALSE(editor()->selectedElementProblems().isEmpty());
     EXPECT_EQ(item(QStringLiteral("problemsText"))->property("text").toString(), editor()->selectedElementProblems());
+
+    editor()->setFont(element, QStringLiteral("DejaVu Sans"), QStringLiteral("Book"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return editor()->selectedElementProblems().isEmpty(); }, 2000));
+    settle();
+    EXPECT_FALSE(has(QStringLiteral("problemsText"))) << "a chosen font ends the problem";
 }
 
 namespace {
