@@ -3,12 +3,14 @@
 #include "UserInterface/AboutPresenter.h"
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/ToolbarPresenter.h"
+#include "app/model/DocumentModel.h"
 #include "app/runtime/ErrorReporting.h"
 #include "app/runtime/Settings.h"
 #include "app/runtime/UpdateCheckerPresenter.h"
 #include "pdf/ColorConverter.h"
 
 #include <QJSValue>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -124,6 +126,22 @@ public:
     // The sample projects in the resources: [{project, preview}].
     Q_INVOKABLE QVariantList demoProjects();
     Q_INVOKABLE void replacePDF(const QString& pdf);
+
+    // ---- Data import and counter (QMLControllerData.cpp) ----
+    // A new importer of that id, owned by the JavaScript engine; null for an unknown id.
+    Q_INVOKABLE QObject* createDataImporter(const QString& id);
+    // One new importer per id, in the order of importerTypes.
+    Q_INVOKABLE QList<QObject*> importers();
+    // Replaces the model's table by one column "Counter" holding prefix + number + suffix for
+    // from, from + step, ... up to `to`, numbers zero-padded to the digits of `to` with pad0.
+    // One undo step. Refused (logged, table unchanged): a null model, step < 1, padding with
+    // to < 1, more than maxCounterRows rows.
+    Q_INVOKABLE void initModelWithCounter(app::model::DocumentModel* model, int from, int to,
+                                          int step, bool pad0, const QString& prefix,
+                                          const QString& suffix);
+    // The largest counter the counter popup can ask for (0 to 100000, step 1).
+    static constexpr qint64 maxCounterRows = 100001;
+    // ---- end of data import and counter ----
 
     // Called on the main window's first show: the update check and the command-line file.
     void init();

@@ -5,6 +5,9 @@
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/QmlWidget.h"
 #include "UserInterface/ToolbarPresenter.h"
+#include "app/data/Importer.h"
+#include "app/data/ImporterCSV.h"
+#include "app/data/ImporterExcel.h"
 #include "app/editor/Item.h"
 #include "app/runtime/UpdateCheckerPresenter.h"
 
@@ -23,6 +26,14 @@ void registerUserInterfaceClasses()
         qRegisterMetaType<UpdateCheckerPresenter*>("UpdateCheckerPresenter*");
         qmlRegisterType<qml::ImageItemTx>("SCUI", 1, 0, "ImageItem");
         qmlRegisterType<app::editor::Item>("SCUI", 1, 0, "StubcraftEditorItem");
+        // The importers reach QML only through app.importers() and app.createDataImporter().
+        qRegisterMetaType<app::data::Importer*>("app::data::Importer*");
+        qRegisterMetaType<app::data::ImporterCSV*>("app::data::ImporterCSV*");
+        qRegisterMetaType<app::data::ImporterExcel*>("app::data::ImporterExcel*");
+        const QString madeByApp = QStringLiteral("Importers are made by app.importers()");
+        qmlRegisterUncreatableType<app::data::Importer>("SCUI", 1, 0, "Importer", madeByApp);
+        qmlRegisterUncreatableType<app::data::ImporterCSV>("SCUI", 1, 0, "ImporterCSV", madeByApp);
+        qmlRegisterUncreatableType<app::data::ImporterExcel>("SCUI", 1, 0, "ImporterExcel", madeByApp);
         installControlModules(nullptr);
     });
 }

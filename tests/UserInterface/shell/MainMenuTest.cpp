@@ -7,6 +7,7 @@
 #include "app/runtime/ElementClipboard.h"
 #include "app/runtime/RecentFiles.h"
 #include "app/runtime/Settings.h"
+#include "support/TestSupport.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -223,12 +224,20 @@ TEST_F(MainMenuTest, ShortcutsEmitTheirSignalsUnlessTheBarIsOff)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (barOn ? "" : " with the bar off"));
             QSignalSpy spy(&app(), c.signal);
-            // Without a web site set, the shell says so.
-            if (barOn && c.signal == &C::menuHelpTutorials)
+            // Without a web site set, the shell says so; the editor page cancels the import's file
+            // dialog and answers the message about the empty table.
+            if (barOn && c.signal == &C::menuFileImportData)
+                script().cancel();
+            if (barOn && (c.signal == &C::menuHelpTutorials || c.signal == &C::menuFileGeneratePDF))
                 script().chooseButton(0);
             QTest::keySequence(window(), c.keys);
             settle();
             EXPECT_EQ(spy.count(), barOn ? 1 : 0);
+            // The counter popup turns the bar off until it is closed.
+            if (QObject* counter = root()->findChild<QObject*>(QStringLiteral("counterPopup"))) {
+                QMetaObject::invokeMethod(counter, "close");
+                EXPECT_TRUE(testsupport::waitUntil([this] { return window()->menu()->enabled(); }, 2000));
+            }
         }
     }
 }
