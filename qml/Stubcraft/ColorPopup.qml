@@ -150,11 +150,8 @@ Popup {
         step: 10
     }
 
-    contentItem: Flickable {
+    contentItem: Item {
         clip: true
-        contentHeight: content.implicitHeight
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         ColumnLayout {
             id: content
@@ -244,7 +241,8 @@ Popup {
             Label {
                 objectName: "spotError"
                 visible: popup.duplicate
-                Layout.fillWidth: true
+                // A width of its own: the wrapped height must not depend on the popup's.
+                Layout.preferredWidth: popup.width - 40
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 color: "red"

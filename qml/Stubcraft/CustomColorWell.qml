@@ -28,7 +28,9 @@ Button {
         radius: 4
     }
 
-    HoverHandler {
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.NoButton
         cursorShape: Qt.PointingHandCursor
     }
 }

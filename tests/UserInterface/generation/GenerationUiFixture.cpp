@@ -38,8 +38,8 @@ QVariantMap describe(const pdf::ColorPtr& color)
     QVariantMap map = colors::colorToVariantMap(color);
     map.remove("preview");
     QVariantList rounded;
-    for (const QVariant& value : map.value("components").toList())
-        rounded << qRound(value.toDouble() * 1000) / 1000.0;
+    for (double value : map.value("components").value<QList<double>>())
+        rounded << qRound(value * 1000) / 1000.0;
     map["components"] = rounded;
     map["spot"] = map.value("spot").toString();
     return map;
@@ -130,6 +130,9 @@ std::shared_ptr<app::model::ImageElement> ProjectTest::addImage(int page, const 
 void WindowProjectTest::SetUp()
 {
     WindowTest::SetUp();
+    // Room for the tallest popup with all its buttons on screen.
+    window()->resize(1200, 1000);
+    settle();
 }
 
 void WindowProjectTest::TearDown()
