@@ -21,6 +21,8 @@ namespace generationui {
 
 using toolbox::paper::universal_t;
 
+std::shared_ptr<app::model::ImageElement> appendImage(int page, const QString& column, const QString& folder);
+
 QVariantMap colorMap(const QString& type, const QVariantList& components, const QString& spot)
 {
     return {{"type", type}, {"components", components}, {"spot", spot}};
@@ -78,6 +80,7 @@ std::shared_ptr<app::model::TextElement> appendText(int page, const QString& col
     return element;
 }
 
+
 QQuickItem* findIn(QQuickItem* from, const QString& objectName)
 {
     if (from->objectName() == objectName)
@@ -117,6 +120,17 @@ std::shared_ptr<app::model::TextElement> ProjectTest::addText(int page, const QS
 }
 
 std::shared_ptr<app::model::ImageElement> ProjectTest::addImage(int page, const QString& column, const QString& folder)
+{
+    return appendImage(page, column, folder);
+}
+
+std::shared_ptr<app::model::ImageElement> WindowProjectTest::addImage(int page, const QString& column,
+                                                                      const QString& folder)
+{
+    return appendImage(page, column, folder);
+}
+
+std::shared_ptr<app::model::ImageElement> appendImage(int page, const QString& column, const QString& folder)
 {
     auto element = std::dynamic_pointer_cast<app::model::ImageElement>(
         AppController::instance().document()->construct(QStringLiteral("app::model::ImageElement")));
@@ -163,6 +177,12 @@ bool WindowProjectTest::has(const QString& objectName) const
 {
     return findIn(window()->qmlWidget()->quickWindow()->contentItem(), objectName) != nullptr
            || WindowTest::has(objectName);
+}
+
+void WindowProjectTest::screenshot(const QString& name)
+{
+    QTest::qWait(200);
+    WindowTest::screenshot(name);
 }
 
 std::shared_ptr<app::model::DocumentModel> WindowProjectTest::model() const

@@ -52,10 +52,14 @@ protected:
     std::shared_ptr<app::model::PageTemplate> page(int index) const;
     void setRows(const QList<QStringList>& rows);
     std::shared_ptr<app::model::TextElement> addText(int page, const QString& column, double x = 50, double y = 50);
+    std::shared_ptr<app::model::ImageElement> addImage(int page, const QString& column, const QString& folder);
 
     // Found anywhere in the window, popups included (they live in the window's overlay).
     QQuickItem* item(const QString& objectName) const;
     bool has(const QString& objectName) const;
+
+    // After the popups' fade-in.
+    void screenshot(const QString& name);
 
     // Makes the stand-in page (after a project is open).
     QObject* mockPage();
