@@ -16,6 +16,7 @@
 #include "toolbox/error/Error.h"
 #include "toolbox/qt/ui/LongOperation.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -387,4 +388,39 @@ TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysNothing)
         }
         EXPECT_EQ(app().makeOutputPathOrName(), before);
     }
+}
+
+TEST_F(GenerationPopups, ACancelledRunStillShowsTheProblemsMetSoFar)
+{
+    openProject(2);
+    setRows({{"A"}, {"one"}});
+    mockPage();
+    QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled, 1));
+    runGeneration(path("Stopped.pdf"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 10000));
+    EXPECT_EQ(postflights(), 1);
+    EXPECT_EQ(evaluate("popup.panel.count").toInt(), 1);
+    EXPECT_EQ(messageBoxes(), 0) << "a cancel is no error";
+}
+
+TEST_F(GenerationPopups, TheSaveDialogOpensWithoutADesktopAndAddsTheExtension)
+{
+    openProject(2);
+    setRows({{"A"}, {"one"}});
+    mockPage();
+    app().setProjectFileName(QString());
+    QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled));
+    QDir home(shelltest::homeFolder());
+    ASSERT_TRUE(home.rename(QStringLiteral("Desktop"), QStringLiteral("Desktop-away")));
+    if (lastOutputPath().isEmpty()) {
+        EXPECT_EQ(app().makeOutputPathOrName(), desktopFolderPath());
+    }
+    runGeneration(path("Bare"));
+    ASSERT_TRUE(home.rename(QStringLiteral("Desktop-away"), QStringLiteral("Desktop")));
+    const auto& save = script().requests().last();
+    EXPECT_EQ(save.kind, UiScript::eKind::saveFile);
+    EXPECT_TRUE(QFileInfo(save.startFolder).isDir()) << save.startFolder.toStdString();
+    ASSERT_TRUE(has("generatePdfPopup"));
+    EXPECT_EQ(evaluate("popup.panel.pdf").toString(), path("Bare.pdf"));
+    ASSERT_TRUE(waitForPopupsIdle());
 }
