@@ -2,6 +2,7 @@
 
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/QmlWidget.h"
+#include "app/editor/Item.h"
 #include "app/model/ImageElement.h"
 #include "app/model/SCDocument.h"
 #include "app/model/StringTable.h"
@@ -11,11 +12,14 @@
 #include "support/TestSupport.h"
 
 #include <QFontDatabase>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QTest>
+
+#include <algorithm>
 
 namespace generationui {
 
@@ -45,6 +49,15 @@ QVariantMap describe(const pdf::ColorPtr& color)
     map["components"] = rounded;
     map["spot"] = map.value("spot").toString();
     return map;
+}
+
+int pdfPages(const QString& path)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(qpdf.readAllStandardOutput()).trimmed().toInt();
 }
 
 namespace {
@@ -332,6 +345,53 @@ void WindowProjectTest::doubleClick(QQuickItem* target)
     ASSERT_NE(target, nullptr);
     const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     QTest::mouseDClick(window()->qmlWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+}
+
+void EditorPageProjectTest::openOnPage(int pages)
+{
+    openProject(pages);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] {
+            if (!has(QStringLiteral("editor")))
+                return false;
+            app::editor::Item* shown = editor();
+            return shown && shown->ready() && shown->model() == model().get();
+        },
+        5000));
+    settle();
+}
+
+app::editor::Item* EditorPageProjectTest::editor() const
+{
+    return qobject_cast<app::editor::Item*>(item(QStringLiteral("editor")));
+}
+
+void EditorPageProjectTest::select(int index)
+{
+    // The editor hears of elements the test added once the events are handled.
+    settle();
+    editor()->selectByIndex(index);
+    settle();
+}
+
+void EditorPageProjectTest::reveal(QQuickItem* target)
+{
+    ASSERT_NE(target, nullptr);
+    auto* flickable = item(QStringLiteral("panelScroll"))->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(flickable, nullptr);
+    auto* content = flickable->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    const double top = target->mapToItem(content, QPointF(0, 0)).y();
+    const double most = std::max(0.0, content->height() - flickable->height());
+    flickable->setProperty("contentY", std::clamp(top - flickable->height() / 2, 0.0, most));
+    settle();
+}
+
+void EditorPageProjectTest::rightClick(const QPointF& editorPoint)
+{
+    const QPoint at = editor()->mapToScene(editorPoint).toPoint();
+    QTest::mouseClick(window()->qmlWidget(), Qt::RightButton, Qt::NoModifier, at);
     settle();
 }
 

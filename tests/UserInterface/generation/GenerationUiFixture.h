@@ -12,6 +12,9 @@
 
 #include <memory>
 
+namespace app::editor {
+class Item;
+}
 namespace app::model {
 class TextElement;
 class ImageElement;
@@ -24,6 +27,8 @@ QVariantMap colorMap(const QString& type, const QVariantList& components, const 
 pdf::ColorPtr color(const QString& type, const QVariantList& components, const QString& spot = QString());
 // Type, components and spot name of a colour, for comparisons.
 QVariantMap describe(const pdf::ColorPtr& color);
+// The pages of a PDF file as qpdf counts them; -1 when it cannot.
+int pdfPages(const QString& path);
 
 // Projects made by the tests on the program's controller: `pages` page templates of 200 x 100 pt,
 // a table and elements.
@@ -78,6 +83,20 @@ protected:
 
 private:
     QObject* m_page = nullptr;
+};
+
+// The same with the program's own editor page over the project.
+class EditorPageProjectTest : public WindowProjectTest
+{
+protected:
+    // Opens a project of `pages` page templates and waits until the page's editor shows it.
+    void openOnPage(int pages);
+    app::editor::Item* editor() const;
+    // Selects the element of that index on the editor's current page.
+    void select(int index);
+    // Scrolls the right panel until `target` is in view.
+    void reveal(QQuickItem* target);
+    void rightClick(const QPointF& editorPoint);
 };
 
 } // namespace generationui
