@@ -10,7 +10,6 @@
 #include "app/model/ImageElement.h"
 #include "app/model/TextElement.h"
 #include "app/runtime/AppController.h"
-#include "app/runtime/Settings.h"
 #include "support/TestSupport.h"
 #include "toolbox/qt/ui/LongOperation.h"
 
@@ -20,9 +19,9 @@
 #include <QUndoStack>
 
 #include <atomic>
-#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <set>
 
 using declarative::QMLController;
@@ -206,6 +205,8 @@ TEST_F(ColorPopupOnThePage, TheMainWellOpensTheColourOfATextAndIsHiddenForAnImag
 
     ASSERT_TRUE(item("mainColorWell")->isVisible());
     EXPECT_EQ(swatchOf("mainColorWell"), QColor(255, 0, 0));
+    reveal(item("backgroundColorWell"));
+    screenshot("element-panel-colors");
     clickWell("mainColorWell");
     ASSERT_TRUE(has("colorPopup"));
     EXPECT_EQ(shownPopup()->property("element").value<QObject*>(), text.get());
@@ -264,23 +265,17 @@ protected:
     void SetUp() override
     {
         PageTest::SetUp();
-        previousUnit = Settings::instance()->Measurement();
-        Settings::instance()->set(QStringLiteral("measurement"), QStringLiteral("centimeters"));
+        units.emplace();
     }
     void TearDown() override
     {
         PageTest::TearDown();
-        Settings::instance()->set(QStringLiteral("measurement"), previousUnit);
+        units.reset();
     }
 
-    QString previousUnit;
+    std::optional<generationui::CentimetreUnits> units;
 };
 
-std::pair<double, double> centimetres(const app::model::GraphicsElement& element)
-{
-    using toolbox::physical::units::centimeters;
-    return {double(element.position()->x().valueIn(centimeters)), double(element.position()->y().valueIn(centimeters))};
-}
 
 } // namespace
 
@@ -309,13 +304,8 @@ TEST_F(ClonePopupOnThePage, CloneFromTheContextMenuAddsTheCopiesInOneUndoStep)
     ASSERT_TRUE(waitForPopupsIdle());
 
     ASSERT_EQ(page(0)->count(), 6);
-    const auto origin = centimetres(*elementAt(page(0), 0));
-    std::set<std::pair<long, long>> offsets;
-    for (int i = 0; i < page(0)->count(); ++i) {
-        const auto placed = centimetres(*elementAt(page(0), i));
-        offsets.emplace(std::lround((placed.first - origin.first) * 100), std::lround((placed.second - origin.second) * 100));
-    }
-    EXPECT_EQ(offsets, (std::set<std::pair<long, long>>{{0, 0}, {500, 0}, {1000, 0}, {0, 200}, {500, 200}, {1000, 200}}));
+    EXPECT_EQ(generationui::offsetsFromFirst(0),
+              (std::set<std::pair<long, long>>{{0, 0}, {500, 0}, {1000, 0}, {0, 200}, {500, 200}, {1000, 200}}));
     EXPECT_EQ(appUndoStack()->count(), before + 1);
     appUndoStack()->undo();
     EXPECT_EQ(page(0)->count(), 1);
