@@ -29,6 +29,19 @@ public:
     virtual void addImage(const OStreamImageParams& params) = 0;
     virtual void addPath(const OStreamPathParams& params) = 0;
     virtual void endPage() = 0;
+    // The shapes, each placed by its translation; by default drawn as one outline with addPath.
+    virtual void addShapes(const OStreamShapesParams& params);
+
+    // Pages built on other threads. A recorder takes beginPage, setPageBox, the add operations
+    // and endPage like its writer, used by one thread at a time, and makes the page's content on
+    // that thread; appendRecordedPage then adds the page it finished last to this output, called
+    // on the writer's thread, pages in the order of the calls. A beginPage drops a finished page
+    // that was not appended. Null when the writer builds its pages only itself. A recorder must
+    // not outlive its writer nor be used after finalizeAndReturnDocument.
+    virtual std::shared_ptr<IPDFOStream> createPageRecorder();
+    // Throws toolbox::error::exception when `recorder` is not one of this writer's or holds no
+    // finished page.
+    virtual void appendRecordedPage(IPDFOStream& recorder);
     // Saves to the target file unless the target is "MEMORY"; returns the written document.
     virtual std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() = 0;
 };

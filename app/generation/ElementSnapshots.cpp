@@ -56,6 +56,8 @@ void resetRecord(ElementSnapshot& record, std::shared_ptr<GraphicsElement> eleme
     record.backgroundColor.reset();
     record.color.reset();
     record.outline.clear();
+    record.shapes.clear();
+    record.shapeTransform.reset();
     record.file.clear();
     record.source.reset();
     record.reserved = QRectF();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pdf/Color.h"
+#include "pdf/OStreamParams.h"
 
 #include <QMap>
 #include <QPainterPath>
@@ -33,6 +34,17 @@ class ISourceProvider;
 
 namespace app::editor {
 
+// One glyph of a text's outline: the same key is the same outline throughout the process, so
+// the output writes each once and places it by reference.
+struct PlacedShape
+{
+    std::uint64_t key = 0;
+    std::shared_ptr<const std::vector<pdf::OStreamPathParams::Element>> outline;
+    // Where the outline's origin lands, in shape units (see ElementSnapshot::shapeTransform).
+    double x = 0;
+    double y = 0;
+};
+
 // One element evaluated for one row. All geometry in points. A plain value: copies share the
 // element, the colours and the cached source with the original (and with the document).
 struct ElementSnapshot
@@ -46,6 +58,10 @@ struct ElementSnapshot
     pdf::ColorPtr color;
     // Text or barcode, in content coordinates; empty for images.
     QPainterPath outline;
+    // The outline as placed glyphs, when it is made of them alone (empty otherwise): drawn
+    // together they are `outline`. shapeTransform maps shape units to content coordinates.
+    std::vector<PlacedShape> shapes;
+    QTransform shapeTransform;
     // Absolute path of the placed file (images only).
     QString file;
     std::shared_ptr<pdf::ISourceProvider> source;

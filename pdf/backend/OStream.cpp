@@ -6,6 +6,7 @@
 #include "pdf/IPDFBitmap.h"
 #include "pdf/IPDFPage.h"
 #include "pdf/backend/ContentStreamWriter.h"
+#include "pdf/backend/Deflater.h"
 #include "pdf/backend/Document.h"
 #include "pdf/backend/DocumentColorManager.h"
 #include "pdf/backend/Image.h"
@@ -24,6 +25,8 @@
 #include <qpdf/QPDF.hh>
 
 #include <cmath>
+#include <cstdio>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -57,6 +60,8 @@ PathPoint point(double x, double y, PathPoint::eType type)
 
 } // namespace
 
+class PageBuilder;
+
 struct OStream::Private
 {
     struct OpenPage
@@ -69,7 +74,8 @@ struct OStream::Private
     std::shared_ptr<Document> output;
     std::shared_ptr<QPDF> pdf;
     std::shared_ptr<DocumentColorManager> colors;
-    std::optional<OpenPage> page;
+    // The page the writer itself builds.
+    std::unique_ptr<PageBuilder> builder;
     std::unique_ptr<SourcePageForms> forms;
     std::unique_ptr<OutputObjects> objects;
     // Pages of a file run go to the file as they end; pages of a run in memory stay in the
@@ -82,6 +88,12 @@ struct OStream::Private
     QPDFObjectHandle rotations[4];
     RectTemplate<double> lastMediaBox;
     QPDFObjectHandle lastMediaBoxArray;
+    // Guards the document and everything above that makes or finds its objects while page
+    // recorders run on other threads.
+    std::recursive_mutex mutex;
+    // Form XObjects of shapes and their resource names, by key and fill rule.
+    std::map<std::pair<std::uint64_t, int>, std::pair<QPDFObjectHandle, std::string>> shapeForms;
+    Deflater deflater;
 
     void requireDocument() const
     {
@@ -90,13 +102,27 @@ struct OStream::Private
                 "The writer has finished its document; no further calls are possible.");
     }
 
-    OpenPage& requirePage(const char* operation)
+    void requirePage(const char* operation) const;
+
+    // Adds a finished page with its compressed content (none when null), on the writer's thread.
+    void appendPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* content)
     {
-        requireDocument();
-        if (!page)
-            throw toolbox::error::exception(std::string("Calling OStream::") + operation +
-                                            "() without prior beginPage() call.");
-        return *page;
+        std::lock_guard<std::recursive_mutex> lock(mutex);
+        // Pages that name the same resources share one dictionary.
+        dictionary.replaceKey("/Resources", objects->sharedResources(dictionary.getKey("/Resources")));
+        if (streamed) {
+            streamed->addPage(dictionary, content);
+            return;
+        }
+        try {
+            dictionary = pdf->makeIndirectObject(dictionary);
+            pdf->addPage(dictionary, false);
+        } catch (const std::exception&) {
+            throw toolbox::error::exception("Failed to create new page with "
+                                            "CPDF_Document::CreateNewPage().");
+        }
+        if (content)
+            dictionary.replaceKey("/Contents", PageContentStore::newCompressedStream(contents, *pdf, *content));
     }
 
     // The colour written into the output; null for a null colour.
@@ -128,14 +154,409 @@ struct OStream::Private
         }
     }
 
+};
+
+// One output page under construction, on the writer's thread or a recorder's. What makes or
+// finds objects of the document holds the writer's lock; the rest (the page's own dictionary,
+// its objects, its content text and the compression) is the builder's alone.
+class PageBuilder
+{
+public:
+    explicit PageBuilder(OStream::Private& d) : d(d) {}
+
+    bool open() const { return page.has_value(); }
+
+    void begin(const RectTemplate<double>& mediaBox, eRotation rotation)
+    {
+        requireFinite({mediaBox.left, mediaBox.bottom, mediaBox.right, mediaBox.top}, "A media box");
+        const int rotate = static_cast<int>(rotation);
+        QPDFObjectHandle box;
+        QPDFObjectHandle rotateValue;
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.mutex);
+            if (!d.lastMediaBoxArray.isInitialized() || !(d.lastMediaBox == mediaBox)) {
+                d.lastMediaBox = mediaBox;
+                d.lastMediaBoxArray = ContentStreamWriter::boxArray(mediaBox);
+            }
+            box = d.lastMediaBoxArray;
+            rotateValue = rotate % 90 == 0 && rotate >= 0 && rotate < 360 ? d.rotations[rotate / 90]
+                                                                           : QPDFObjectHandle::newInteger(rotate);
+        }
+        QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
+        dictionary.replaceKey("/Type", d.pageType);
+        dictionary.replaceKey("/MediaBox", box);
+        dictionary.replaceKey("/Rotate", rotateValue);
+        dictionary.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+        page = OStream::Private::OpenPage{dictionary, {}};
+    }
+
+    void setBox(ePageBoxType type, const RectTemplate<double>& box)
+    {
+        const char* key = pageBoxKey(type);
+        if (!key)
+            throw toolbox::error::exception("Passed box type is not supported by Library.");
+        requireFinite({box.left, box.bottom, box.right, box.top}, "A page box");
+        page->dictionary.replaceKey(std::string("/") + key, ContentStreamWriter::boxArray(box));
+    }
+
+    void addPageFreeform(const OStreamPageParamsEx& p)
+    {
+        if (!p.page)
+            return;
+        requireFinite(p.transform, "The placement of a page");
+        for (const auto& corner : p.clipPolygon)
+            requireFinite({corner.x, corner.y}, "The clip polygon of a placed page");
+        if (p.clipPolygon.size() < 3)
+            return;
+
+        auto form = std::make_unique<PlacedForm>();
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.mutex);
+            form->form = d.forms->formForPage(*p.page);
+            form->object = d.pdf->getObject(form->form);
+        }
+        form->matrix = p.transform;
+        ClipPath clip;
+        clip.evenOdd = true;
+        for (std::size_t i = 0; i < p.clipPolygon.size(); ++i)
+            clip.points.push_back(point(p.clipPolygon[i].x, p.clipPolygon[i].y,
+                                        i == 0 ? PathPoint::eType::Move : PathPoint::eType::Line));
+        clip.points.back().closeFigure = true;
+        form->state.clipPaths.push_back(std::move(clip));
+        page->objects.push_back(std::move(form));
+    }
+
+    void addLine(const OStreamLineParams& p)
+    {
+        if (!p.color)
+            return;
+        requireFinite({p.from.x, p.from.y, p.to.x, p.to.y, p.width, p.dashPhase}, "A line");
+        for (const float v : p.dashArray)
+            requireFinite({v}, "The dash array of a line");
+        OutputColor color = convert(p.color);
+        if (color.isNull())
+            return;
+
+        auto path = newPath();
+        path->points = {point(p.from.x, p.from.y, PathPoint::eType::Move),
+                        point(p.to.x, p.to.y, PathPoint::eType::Line)};
+        path->stroke = true;
+        path->state.stroke = color;
+        path->state.lineWidth = static_cast<float>(p.width);
+        path->state.dashArray = p.dashArray;
+        path->state.dashPhase = static_cast<float>(p.dashPhase);
+        page->objects.push_back(std::move(path));
+    }
+
+    void addRect(const OStreamRectParams& p)
+    {
+        requireFinite({p.rect.left, p.rect.bottom, p.rect.right, p.rect.top, p.strokeWidth},
+                      "A rectangle");
+        OutputColor stroke = convert(p.strokeColor);
+        OutputColor fill = convert(p.fillColor);
+        if (stroke.isNull() && fill.isNull())
+            return;
+
+        const RectTemplate<double>& r = p.rect;
+        auto path = std::make_unique<PathObject>();
+        path->points = {point(r.left, r.bottom, PathPoint::eType::Move),
+                        point(r.right, r.bottom, PathPoint::eType::Line),
+                        point(r.right, r.top, PathPoint::eType::Line),
+                        point(r.left, r.top, PathPoint::eType::Line)};
+        path->points.back().closeFigure = true;
+        path->fill = fill.isNull() ? PathObject::eFill::None : PathObject::eFill::EvenOdd;
+        path->stroke = !stroke.isNull();
+        path->state.lineWidth = static_cast<float>(p.strokeWidth);
+        path->state.fill = fill;
+        path->state.stroke = stroke;
+        page->objects.push_back(std::move(path));
+    }
+
+    void addPath(const OStreamPathParams& p)
+    {
+        if (!p.color || p.elements.empty())
+            return;
+        requireFinite(p.transform, "The transform of an outline");
+        std::vector<PathPoint> points = pathPoints(p.elements);
+        OutputColor color = convert(p.color);
+        if (color.isNull())
+            return;
+
+        auto path = newPath();
+        path->points = std::move(points);
+        path->matrix = p.transform;
+        path->fill = p.fillRule == 1 ? PathObject::eFill::NonZero : PathObject::eFill::EvenOdd;
+        setOverprint(path->state, p.overprint);
+        path->state.fill = color;
+        page->objects.push_back(std::move(path));
+    }
+
+    void addShapes(const OStreamShapesParams& p)
+    {
+        if (!p.color || p.shapes.empty())
+            return;
+        requireFinite(p.transform, "The transform of shapes");
+        requireFinite(p.shapeTransform, "The transform of shapes");
+        for (const OStreamShapesParams::Shape& shape : p.shapes)
+            requireFinite({shape.x, shape.y}, "The place of a shape");
+        const int fillRule = p.fillRule == 1 ? 1 : 0;
+        auto shapes = std::make_unique<ShapesObject>();
+        shapes->placements.reserve(p.shapes.size());
+        OutputColor color;
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.mutex);
+            color = d.convert(p.color);
+            if (color.isNull())
+                return;
+            for (const OStreamShapesParams::Shape& shape : p.shapes) {
+                const std::pair<QPDFObjectHandle, std::string>* form = shapeForm(shape, fillRule);
+                if (form)
+                    shapes->placements.push_back({form->first, &form->second, shape.x, shape.y});
+            }
+        }
+        shapes->matrix = p.shapeTransform.then(p.transform);
+        shapes->state.fill = color;
+        shapes->state.stroke = d.black;
+        setOverprint(shapes->state, p.overprint);
+        page->objects.push_back(std::move(shapes));
+    }
+
+    void addJPEG(const OStreamBitmapStreamParams& p)
+    {
+        requireFinite(p.transform, "The transform of an image");
+        auto image = std::make_unique<ImageObject>();
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.mutex);
+            image->stream = Image::createJpegXObject(*d.pdf, *d.objects, p.jpegData, p.iccProfile, p.name);
+        }
+        image->matrix = p.transform;
+        page->objects.push_back(std::move(image));
+    }
+
+    // The content text, compressed, and the resources named in the page dictionary. An error
+    // leaves the page open.
+    void finish(std::vector<unsigned char>& compressed, bool& hasContent, Deflater& deflater)
+    {
+        hasContent = !page->objects.empty();
+        compressed.clear();
+        if (!hasContent)
+            return;
+        QPDFObjectHandle resources = page->dictionary.getKey("/Resources");
+        PageContentGenerator generator(*d.pdf, resources, d.objects.get(), &d.mutex);
+        const std::string content = generator.generate(page->objects);
+        deflater.compressInto(content.data(), content.size(), compressed);
+    }
+
+    std::optional<OStream::Private::OpenPage> page;
+
+private:
+    static std::vector<PathPoint> pathPoints(const std::vector<OStreamPathParams::Element>& elements)
+    {
+        std::vector<PathPoint> points;
+        points.reserve(elements.size());
+        const std::size_t n = elements.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const OStreamPathParams::Element& e = elements[i];
+            requireFinite({e.x, e.y}, "An outline");
+            switch (e.kind) {
+            case 0:
+                points.push_back(point(e.x, e.y, PathPoint::eType::Move));
+                break;
+            case 1:
+                points.push_back(point(e.x, e.y, PathPoint::eType::Line));
+                break;
+            case 2: {
+                if (i + 2 >= n)
+                    throw toolbox::error::exception("A curve in an outline lacks its control points.");
+                const OStreamPathParams::Element& first = elements[i + 1];
+                const OStreamPathParams::Element& second = elements[i + 2];
+                requireFinite({first.x, first.y, second.x, second.y}, "An outline");
+                points.push_back(point(e.x, e.y, PathPoint::eType::Bezier));
+                points.push_back(point(first.x, first.y, PathPoint::eType::Bezier));
+                points.push_back(point(second.x, second.y, PathPoint::eType::Bezier));
+                i += 2;
+                break;
+            }
+            default:
+                // Curve data on its own, or an unknown kind.
+                break;
+            }
+        }
+        return points;
+    }
+
+    static void setOverprint(GraphicsState& state, std::uint8_t overprint)
+    {
+        if (overprint != 0) {
+            state.general.strokeOverprint = (overprint & 1) != 0;
+            state.general.fillOverprint = (overprint & 2) != 0;
+            state.general.overprintMode = 1;
+        }
+    }
+
+    OutputColor convert(const std::shared_ptr<Color>& color)
+    {
+        if (!color)
+            return OutputColor::null();
+        std::lock_guard<std::recursive_mutex> lock(d.mutex);
+        return d.convert(color);
+    }
+
     std::unique_ptr<PathObject> newPath()
     {
         auto path = std::make_unique<PathObject>();
-        path->state.fill = black;
-        path->state.stroke = black;
+        path->state.fill = d.black;
+        path->state.stroke = d.black;
         return path;
     }
+
+    // The Form XObject of a shape and its name, made on first use; the caller holds the lock.
+    const std::pair<QPDFObjectHandle, std::string>* shapeForm(const OStreamShapesParams::Shape& shape, int fillRule)
+    {
+        const auto key = std::make_pair(shape.key, fillRule);
+        auto found = d.shapeForms.find(key);
+        if (found != d.shapeForms.end())
+            return &found->second;
+        if (!shape.elements)
+            return nullptr;
+        const std::vector<PathPoint> points = pathPoints(*shape.elements);
+        double left = 0;
+        double bottom = 0;
+        double right = 0;
+        double top = 0;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const PathPoint& p = points[i];
+            if (i == 0) {
+                left = right = p.x;
+                bottom = top = p.y;
+            }
+            left = std::min(left, p.x);
+            right = std::max(right, p.x);
+            bottom = std::min(bottom, p.y);
+            top = std::max(top, p.y);
+        }
+        ContentStreamWriter content;
+        if (!points.empty()) {
+            writePathPoints(content, points);
+            content.raw(fillRule == 1 ? " f\n" : " f*\n");
+        }
+        QPDFObjectHandle form = QPDFObjectHandle::newStream(d.pdf.get(), content.take());
+        QPDFObjectHandle dictionary = form.getDict();
+        dictionary.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+        dictionary.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+        // Control points bound the outline, so the box holds it whole.
+        dictionary.replaceKey("/BBox", ContentStreamWriter::boxArray({left, bottom, right, top}));
+        dictionary.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
+        // Named by key, so that the names do not depend on which thread met a shape first.
+        char name[40];
+        std::snprintf(name, sizeof name, "G%llx.%llx%s", static_cast<unsigned long long>(shape.key >> 32),
+                      static_cast<unsigned long long>(shape.key & 0xffffffffULL), fillRule == 1 ? "" : "e");
+        return &d.shapeForms.emplace(key, std::make_pair(form, std::string(name))).first->second;
+    }
+
+    OStream::Private& d;
 };
+
+namespace {
+
+// A page built on another thread and appended by its writer.
+class PageRecorder final : public pdf::PDFOStreamBase
+{
+public:
+    PageRecorder(OStream& writer, OStream::Private& d) : writer(&writer), d(d), builder(d) {}
+
+    // Reads the source page, which only the thread holding the writer's lock may do.
+    void addPage(const OStreamPageParams& params) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(d.mutex);
+        PDFOStreamBase::addPage(params);
+    }
+    void addImage(const OStreamImageParams& params) override
+    {
+        std::lock_guard<std::recursive_mutex> lock(d.mutex);
+        PDFOStreamBase::addImage(params);
+    }
+
+    void beginPage(const RectTemplate<double>& mediaBox, eRotation rotation) override
+    {
+        if (builder.open())
+            throw toolbox::error::exception("Calling OStream::beginPage() without closing previous "
+                                            "page with endPage() call.");
+        finished = false;
+        builder.begin(mediaBox, rotation);
+    }
+    void setPageBox(ePageBoxType type, const RectTemplate<double>& box) override
+    {
+        require("setPageBox");
+        builder.setBox(type, box);
+    }
+    void addPageFreeform(const OStreamPageParamsEx& params) override
+    {
+        require("addPageFreeform");
+        builder.addPageFreeform(params);
+    }
+    void addLine(const OStreamLineParams& params) override
+    {
+        require("addLine");
+        builder.addLine(params);
+    }
+    void addRect(const OStreamRectParams& params) override
+    {
+        require("addRect");
+        builder.addRect(params);
+    }
+    void addBitmap(const OStreamBitmapParams&) override
+    {
+        throw toolbox::error::exception("A page recorder takes no bitmaps.");
+    }
+    void addPath(const OStreamPathParams& params) override
+    {
+        require("addPath");
+        builder.addPath(params);
+    }
+    void addShapes(const OStreamShapesParams& params) override
+    {
+        require("addShapes");
+        builder.addShapes(params);
+    }
+    void endPage() override
+    {
+        if (!builder.open())
+            throw toolbox::error::exception(
+                "Calling OStream::endPage() without starting page with beginPage() first.");
+        builder.finish(content, hasContent, deflater);
+        finished = true;
+    }
+    std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() override
+    {
+        throw toolbox::error::exception("A page recorder has no document of its own.");
+    }
+
+    void require(const char* operation) const
+    {
+        if (!builder.open())
+            throw toolbox::error::exception(std::string("Calling OStream::") + operation +
+                                            "() without prior beginPage() call.");
+    }
+
+    OStream* writer;
+    OStream::Private& d;
+    PageBuilder builder;
+    Deflater deflater;
+    std::vector<unsigned char> content;
+    bool hasContent = false;
+    bool finished = false;
+};
+
+} // namespace
+
+void OStream::Private::requirePage(const char* operation) const
+{
+    requireDocument();
+    if (!builder->open())
+        throw toolbox::error::exception(std::string("Calling OStream::") + operation +
+                                        "() without prior beginPage() call.");
+}
 
 OStream::OStream(const std::string& name) : d(std::make_unique<Private>())
 {
@@ -152,6 +573,7 @@ OStream::OStream(const std::string& name) : d(std::make_unique<Private>())
     for (int i = 0; i < 4; ++i)
         d->rotations[i] = QPDFObjectHandle::newInteger(i * 90);
     d->black = OutputColor(QPDFObjectHandle::newName("/DeviceGray"), {0.0f});
+    d->builder = std::make_unique<PageBuilder>(*d);
 }
 
 OStream::~OStream() = default;
@@ -159,170 +581,49 @@ OStream::~OStream() = default;
 void OStream::beginPage(const RectTemplate<double>& mediaBox, eRotation rotation)
 {
     d->requireDocument();
-    if (d->page)
+    if (d->builder->open())
         throw toolbox::error::exception("Calling OStream::beginPage() without closing previous "
                                         "page with endPage() call.");
-    requireFinite({mediaBox.left, mediaBox.bottom, mediaBox.right, mediaBox.top}, "A media box");
-
-    const int rotate = static_cast<int>(rotation);
-    if (!d->lastMediaBoxArray.isInitialized() || !(d->lastMediaBox == mediaBox)) {
-        d->lastMediaBox = mediaBox;
-        d->lastMediaBoxArray = ContentStreamWriter::boxArray(mediaBox);
-    }
-    QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
-    dictionary.replaceKey("/Type", d->pageType);
-    dictionary.replaceKey("/MediaBox", d->lastMediaBoxArray);
-    dictionary.replaceKey("/Rotate", rotate % 90 == 0 && rotate >= 0 && rotate < 360
-                                         ? d->rotations[rotate / 90]
-                                         : QPDFObjectHandle::newInteger(rotate));
-    dictionary.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-    try {
-        if (!d->streamed) {
-            dictionary = d->pdf->makeIndirectObject(dictionary);
-            d->pdf->addPage(dictionary, false);
-        }
-    } catch (const std::exception&) {
-        throw toolbox::error::exception("Failed to create new page with "
-                                        "CPDF_Document::CreateNewPage().");
-    }
-    d->page = Private::OpenPage{dictionary, {}};
+    d->builder->begin(mediaBox, rotation);
 }
 
 void OStream::setPageBox(ePageBoxType type, const RectTemplate<double>& box)
 {
     d->requireDocument();
-    if (!d->page)
+    if (!d->builder->open())
         throw toolbox::error::exception(
             "Calling OStream::setPageBox() without prior beginPage() call.");
-    const char* key = pageBoxKey(type);
-    if (!key)
-        throw toolbox::error::exception("Passed box type is not supported by Library.");
-    requireFinite({box.left, box.bottom, box.right, box.top}, "A page box");
-    d->page->dictionary.replaceKey(std::string("/") + key, ContentStreamWriter::boxArray(box));
+    d->builder->setBox(type, box);
 }
 
 void OStream::addPageFreeform(const OStreamPageParamsEx& p)
 {
-    Private::OpenPage& page = d->requirePage("addPageFreeform");
-    if (!p.page)
-        return;
-    requireFinite(p.transform, "The placement of a page");
-    for (const auto& corner : p.clipPolygon)
-        requireFinite({corner.x, corner.y}, "The clip polygon of a placed page");
-    if (p.clipPolygon.size() < 3)
-        return;
-
-    auto form = std::make_unique<PlacedForm>();
-    form->form = d->forms->formForPage(*p.page);
-    form->matrix = p.transform;
-    ClipPath clip;
-    clip.evenOdd = true;
-    for (std::size_t i = 0; i < p.clipPolygon.size(); ++i)
-        clip.points.push_back(point(p.clipPolygon[i].x, p.clipPolygon[i].y,
-                                    i == 0 ? PathPoint::eType::Move : PathPoint::eType::Line));
-    clip.points.back().closeFigure = true;
-    form->state.clipPaths.push_back(std::move(clip));
-    page.objects.push_back(std::move(form));
+    d->requirePage("addPageFreeform");
+    d->builder->addPageFreeform(p);
 }
 
 void OStream::addLine(const OStreamLineParams& p)
 {
-    Private::OpenPage& page = d->requirePage("addLine");
-    if (!p.color)
-        return;
-    requireFinite({p.from.x, p.from.y, p.to.x, p.to.y, p.width, p.dashPhase}, "A line");
-    for (const float v : p.dashArray)
-        requireFinite({v}, "The dash array of a line");
-    OutputColor color = d->convert(p.color);
-    if (color.isNull())
-        return;
-
-    auto path = d->newPath();
-    path->points = {point(p.from.x, p.from.y, PathPoint::eType::Move),
-                    point(p.to.x, p.to.y, PathPoint::eType::Line)};
-    path->stroke = true;
-    path->state.stroke = color;
-    path->state.lineWidth = static_cast<float>(p.width);
-    path->state.dashArray = p.dashArray;
-    path->state.dashPhase = static_cast<float>(p.dashPhase);
-    page.objects.push_back(std::move(path));
+    d->requirePage("addLine");
+    d->builder->addLine(p);
 }
 
 void OStream::addRect(const OStreamRectParams& p)
 {
-    Private::OpenPage& page = d->requirePage("addRect");
-    requireFinite({p.rect.left, p.rect.bottom, p.rect.right, p.rect.top, p.strokeWidth},
-                  "A rectangle");
-    OutputColor stroke = d->convert(p.strokeColor);
-    OutputColor fill = d->convert(p.fillColor);
-    if (stroke.isNull() && fill.isNull())
-        return;
-
-    const RectTemplate<double>& r = p.rect;
-    auto path = std::make_unique<PathObject>();
-    path->points = {point(r.left, r.bottom, PathPoint::eType::Move),
-                    point(r.right, r.bottom, PathPoint::eType::Line),
-                    point(r.right, r.top, PathPoint::eType::Line),
-                    point(r.left, r.top, PathPoint::eType::Line)};
-    path->points.back().closeFigure = true;
-    path->fill = fill.isNull() ? PathObject::eFill::None : PathObject::eFill::EvenOdd;
-    path->stroke = !stroke.isNull();
-    path->state.lineWidth = static_cast<float>(p.strokeWidth);
-    path->state.fill = fill;
-    path->state.stroke = stroke;
-    page.objects.push_back(std::move(path));
+    d->requirePage("addRect");
+    d->builder->addRect(p);
 }
 
 void OStream::addPath(const OStreamPathParams& p)
 {
-    Private::OpenPage& page = d->requirePage("addPath");
-    if (!p.color || p.elements.empty())
-        return;
-    requireFinite(p.transform, "The transform of an outline");
+    d->requirePage("addPath");
+    d->builder->addPath(p);
+}
 
-    std::vector<PathPoint> points;
-    points.reserve(p.elements.size());
-    for (auto it = p.elements.begin(); it != p.elements.end(); ++it) {
-        requireFinite({it->x, it->y}, "An outline");
-        switch (it->kind) {
-        case 0:
-            points.push_back(point(it->x, it->y, PathPoint::eType::Move));
-            break;
-        case 1:
-            points.push_back(point(it->x, it->y, PathPoint::eType::Line));
-            break;
-        case 2: {
-            auto first = std::next(it);
-            if (first == p.elements.end() || std::next(first) == p.elements.end())
-                throw toolbox::error::exception("A curve in an outline lacks its control points.");
-            auto second = std::next(first);
-            requireFinite({first->x, first->y, second->x, second->y}, "An outline");
-            points.push_back(point(it->x, it->y, PathPoint::eType::Bezier));
-            points.push_back(point(first->x, first->y, PathPoint::eType::Bezier));
-            points.push_back(point(second->x, second->y, PathPoint::eType::Bezier));
-            it = second;
-            break;
-        }
-        default:
-            // Curve data on its own, or an unknown kind.
-            break;
-        }
-    }
-    OutputColor color = d->convert(p.color);
-    if (color.isNull())
-        return;
-
-    auto path = d->newPath();
-    path->points = std::move(points);
-    path->matrix = p.transform;
-    path->fill = p.fillRule == 1 ? PathObject::eFill::NonZero : PathObject::eFill::EvenOdd;
-    if (p.overprint != 0) {
-        path->state.general.strokeOverprint = (p.overprint & 1) != 0;
-        path->state.general.fillOverprint = (p.overprint & 2) != 0;
-        path->state.general.overprintMode = 1;
-    }
-    path->state.fill = color;
-    page.objects.push_back(std::move(path));
+void OStream::addShapes(const OStreamShapesParams& p)
+{
+    d->requirePage("addShapes");
+    d->builder->addShapes(p);
 }
 
 void OStream::addBitmap(const OStreamBitmapParams& p)
@@ -349,43 +650,48 @@ void OStream::addBitmap(const OStreamBitmapParams& p)
 
 void OStream::addJPEG(const OStreamBitmapStreamParams& p)
 {
-    Private::OpenPage& page = d->requirePage("addJPEG");
-    requireFinite(p.transform, "The transform of an image");
-    auto image = std::make_unique<ImageObject>();
-    image->stream =
-        Image::createJpegXObject(*d->pdf, *d->objects, p.jpegData, p.iccProfile, p.name);
-    image->matrix = p.transform;
-    page.objects.push_back(std::move(image));
+    d->requirePage("addJPEG");
+    d->builder->addJPEG(p);
 }
 
 void OStream::endPage()
 {
     d->requireDocument();
-    if (!d->page)
+    if (!d->builder->open())
         throw toolbox::error::exception(
             "Calling OStream::endPage() without starting page with beginPage() first.");
-    Private::OpenPage& page = *d->page;
-    QPDFObjectHandle resources = page.dictionary.getKey("/Resources");
-    std::string content;
-    if (!page.objects.empty()) {
-        PageContentGenerator generator(*d->pdf, resources, d->objects.get());
-        content = generator.generate(page.objects);
-    }
-    // Pages that name the same resources share one dictionary.
-    page.dictionary.replaceKey("/Resources", d->objects->sharedResources(resources));
-    if (d->streamed) {
-        d->streamed->addPage(page.dictionary, page.objects.empty() ? nullptr : &content);
-    } else if (!page.objects.empty()) {
-        page.dictionary.replaceKey("/Contents",
-                                   PageContentStore::newStream(d->contents, *d->pdf, content));
-    }
-    d->page.reset();
+    std::vector<unsigned char> content;
+    bool hasContent = false;
+    d->builder->finish(content, hasContent, d->deflater);
+    d->appendPage(d->builder->page->dictionary, hasContent ? &content : nullptr);
+    d->builder->page.reset();
+}
+
+std::shared_ptr<IPDFOStream> OStream::createPageRecorder()
+{
+    d->requireDocument();
+    return std::make_shared<PageRecorder>(*this, *d);
+}
+
+void OStream::appendRecordedPage(IPDFOStream& recorder)
+{
+    d->requireDocument();
+    auto* own = dynamic_cast<PageRecorder*>(&recorder);
+    if (!own || own->writer != this)
+        throw toolbox::error::exception("The page recorder belongs to another writer.");
+    if (!own->finished || !own->builder.open())
+        throw toolbox::error::exception("The page recorder holds no finished page.");
+    if (d->builder->open())
+        throw toolbox::error::exception("Calling OStream::appendRecordedPage() while a page is open.");
+    d->appendPage(own->builder.page->dictionary, own->hasContent ? &own->content : nullptr);
+    own->builder.page.reset();
+    own->finished = false;
 }
 
 std::shared_ptr<IPDFDocument> OStream::finalizeAndReturnDocument()
 {
     d->requireDocument();
-    if (d->page)
+    if (d->builder->open())
         throw toolbox::error::exception("Calling OStream::finalizeAndReturnDocument() with "
                                         "active page in construction, call endPage() first.");
     d->forms->writeOptionalContent();
