@@ -123,7 +123,7 @@ void fillBarcodeSnapshot(ElementSnapshot& record, const BarcodeElement& element,
                                .arg(data, QString::fromStdString(id), barcodeValidationText(result));
     }
 
-    Canvas canvas(&record.outline);
+    Canvas canvas(&record.outline, &record);
     const TextMeasurement measurement;
     generator->draw(&canvas, &measurement, BarcodesLib::Point{0, 0});
     record.outline.setFillRule(Qt::OddEvenFill);
@@ -137,8 +137,9 @@ void PageElementsSnapshot::setupBarcodeSnapshot(ElementSnapshot& record, const B
     fillBarcodeSnapshot(record, element, rowValues, [&factory](const std::string& id) { return factory->create(id); });
 }
 
-Canvas::Canvas(QPainterPath* target)
+Canvas::Canvas(QPainterPath* target, ElementSnapshot* glyphs)
     : m_target(target)
+    , m_glyphs(glyphs)
 {
 }
 
@@ -158,13 +159,30 @@ void Canvas::drawText(const std::string& text, const BarcodesLib::Point& positio
     else if (alignment == 2)
         x += spare;
 
-    QPainterPath path = element.outline(line, ElementFont::Requested);
+    // Glyphs of lines at one scale are kept for placing by reference; a line at another scale is
+    // drawn as an outline only.
+    std::vector<PlacedShape> glyphs;
+    bool asShapes = false;
+    QPainterPath path = element.outline(line, ElementFont::Requested, m_glyphs ? &glyphs : nullptr, QPointF(), asShapes);
     // The measurer reported the ink at this scale; drawing at it keeps the line as wide as the
     // library laid it out.
     if (scale != 1.0)
         path = QTransform::fromScale(scale, scale).map(path);
     const QPointF topLeft = path.boundingRect().topLeft();
-    m_target->addPath(path.translated(x - topLeft.x(), position.y * kPointsPerMm - topLeft.y()));
+    const QPointF shift(x - topLeft.x(), position.y * kPointsPerMm - topLeft.y());
+    const int first = m_target->elementCount();
+    m_target->addPath(path.translated(shift));
+    if (!m_glyphs || !asShapes || glyphs.empty() || (m_glyphScale != 0 && m_glyphScale != scale))
+        return;
+    constexpr double units = ElementFont::unitsPerPoint;
+    m_glyphScale = scale;
+    m_glyphs->shapeTransform = QTransform::fromScale(scale / units, scale / units);
+    for (PlacedShape& glyph : glyphs) {
+        glyph.x += shift.x() * units / scale;
+        glyph.y += shift.y() * units / scale;
+        m_glyphs->shapes.push_back(std::move(glyph));
+    }
+    m_glyphs->shapeRanges.push_back({first, m_target->elementCount()});
 }
 
 void Canvas::drawRect(int kind, double x, double y, double width, double height, double widthAdjustment)

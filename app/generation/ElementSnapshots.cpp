@@ -57,6 +57,7 @@ void resetRecord(ElementSnapshot& record, std::shared_ptr<GraphicsElement> eleme
     record.color.reset();
     record.outline.clear();
     record.shapes.clear();
+    record.shapeRanges.clear();
     record.shapeTransform.reset();
     record.file.clear();
     record.source.reset();

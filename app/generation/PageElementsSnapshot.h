@@ -58,9 +58,11 @@ struct ElementSnapshot
     pdf::ColorPtr color;
     // Text or barcode, in content coordinates; empty for images.
     QPainterPath outline;
-    // The outline as placed glyphs, when it is made of them alone (empty otherwise): drawn
-    // together they are `outline`. shapeTransform maps shape units to content coordinates.
+    // Glyphs of the outline placed by reference: drawn together they are the elements of
+    // `outline` in `shapeRanges` ([first, end) element indices); the output draws the rest of
+    // the outline as a path. shapeTransform maps shape units to content coordinates.
     std::vector<PlacedShape> shapes;
+    std::vector<std::pair<int, int>> shapeRanges;
     QTransform shapeTransform;
     // Absolute path of the placed file (images only).
     QString file;

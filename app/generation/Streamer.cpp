@@ -166,6 +166,25 @@ void Streamer::pathElementsFromPainterPath(OStreamPathParams& params, const QPai
     }
 }
 
+void Streamer::pathElementsOutside(OStreamPathParams& params, const QPainterPath& path,
+                                   const std::vector<std::pair<int, int>>& ranges)
+{
+    params.fillRule = int(path.fillRule());
+    params.elements.clear();
+    const int count = path.elementCount();
+    std::size_t next = 0;
+    for (int i = 0; i < count; ++i) {
+        while (next < ranges.size() && ranges[next].second <= i)
+            ++next;
+        if (next < ranges.size() && ranges[next].first <= i) {
+            i = ranges[next].second - 1;
+            continue;
+        }
+        const QPainterPath::Element& element = path.elementAt(i);
+        params.elements.push_back({int(element.type), element.x, element.y});
+    }
+}
+
 QList<std::shared_ptr<app::model::PageTemplate>> Streamer::pageTemplates(const app::model::PagesList& pagesList)
 {
     QList<std::shared_ptr<app::model::PageTemplate>> result;
@@ -290,7 +309,14 @@ void Streamer::drawTemplatePage(IPDFOStream& writer, bool unify, const app::mode
             continue;
         }
         if (!record.shapes.empty()) {
-            // Glyphs: each outline is written once per output and placed by reference.
+            // Glyphs: each outline is written once per output and placed by reference; the rest of
+            // the outline is a path.
+            pathElementsOutside(path, record.outline, record.shapeRanges);
+            if (!path.elements.empty()) {
+                path.color = spot(record.color);
+                path.transform = flipped(app::editor::elementOffsetTransform(record), h);
+                writer.addPath(path);
+            }
             shapes.shapes.clear();
             for (const app::editor::PlacedShape& shape : record.shapes)
                 shapes.shapes.push_back({shape.key, shape.outline, shape.x, shape.y});

@@ -85,6 +85,9 @@ public:
     ColorPtr uniqueSpotColor(ColorPtr color);
     static Transform2D pageRotationMatrix(const std::shared_ptr<IPDFPage>& page, const RectTemplate<double>& box);
     static void pathElementsFromPainterPath(OStreamPathParams& params, const QPainterPath& path);
+    // The same without the elements in `ranges` ([first, end) indices, in order).
+    static void pathElementsOutside(OStreamPathParams& params, const QPainterPath& path,
+                                    const std::vector<std::pair<int, int>>& ranges);
     static QList<std::shared_ptr<app::model::PageTemplate>> pageTemplates(const app::model::PagesList& pagesList);
     // A page-space transform followed by the flip at the page height `height`.
     static Transform2D flipped(const QTransform& transform, double height);

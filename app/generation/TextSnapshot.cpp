@@ -146,10 +146,12 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
     record.outline = scaleBack.map(path);
     record.outline.setFillRule(Qt::WindingFill);
     record.content = scaleBack.mapRect(bounds);
-    if (asShapes)
+    if (asShapes && !record.shapes.empty()) {
         record.shapeTransform = QTransform::fromScale(1 / unitsPerPoint, 1 / unitsPerPoint) * scaleBack;
-    else
+        record.shapeRanges.push_back({0, record.outline.elementCount()});
+    } else {
         record.shapes.clear();
+    }
 
     checkFont(font, fontFamily, text, record.problems);
 }
