@@ -34,4 +34,13 @@ void IPDFOStream::appendRecordedPage(IPDFOStream&)
     throw toolbox::error::exception("This writer takes no pages recorded elsewhere.", false);
 }
 
+std::shared_ptr<IPDFDocument> IPDFOStream::beginFormPages()
+{
+    return nullptr;
+}
+
+void IPDFOStream::endFormPages()
+{
+}
+
 } // namespace pdf

@@ -42,6 +42,15 @@ public:
     // Throws toolbox::error::exception when `recorder` is not one of this writer's or holds no
     // finished page.
     virtual void appendRecordedPage(IPDFOStream& recorder);
+
+    // From now on until endFormPages, pages that end (endPage, appendRecordedPage) become forms
+    // of this output instead of pages: written at once, in no page tree, and placed by later
+    // pages of this writer through the returned document, whose page i is the i-th such form
+    // (its boxes all the media box, rotation 0). The document grows as pages end; it is read on
+    // the writer's thread or under its mutex. Null when the writer cannot do that.
+    virtual std::shared_ptr<IPDFDocument> beginFormPages();
+    // Pages that end are pages again; the forms stay placeable.
+    virtual void endFormPages();
     // Saves to the target file unless the target is "MEMORY"; returns the written document.
     virtual std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() = 0;
 };

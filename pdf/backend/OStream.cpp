@@ -9,6 +9,7 @@
 #include "pdf/backend/Deflater.h"
 #include "pdf/backend/Document.h"
 #include "pdf/backend/DocumentColorManager.h"
+#include "pdf/backend/FormPages.h"
 #include "pdf/backend/Image.h"
 #include "pdf/backend/OutputObjects.h"
 #include "pdf/backend/PageContentGenerator.h"
@@ -91,6 +92,9 @@ struct OStream::Private
     // Guards the document and everything above that makes or finds its objects while page
     // recorders run on other threads.
     std::recursive_mutex mutex;
+    // Pages written as forms from beginFormPages on; null before.
+    std::shared_ptr<FormPages> formPages;
+    bool pagesAsForms = false;
     // Form XObjects of shapes and their resource names, by key and fill rule.
     std::map<std::pair<std::uint64_t, int>, std::pair<QPDFObjectHandle, std::string>> shapeForms;
     Deflater deflater;
@@ -104,12 +108,40 @@ struct OStream::Private
 
     void requirePage(const char* operation) const;
 
+    static RectTemplate<double> boxOf(QPDFObjectHandle array)
+    {
+        double v[4] = {0, 0, 0, 0};
+        for (int i = 0; i < 4 && i < array.getArrayNItems(); ++i)
+            v[i] = array.getArrayItem(i).getNumericValue();
+        return {v[0], v[1], v[2], v[3]};
+    }
+
+    // An empty content stream, compressed.
+    static std::vector<unsigned char> emptyContent()
+    {
+        Deflater deflater;
+        std::vector<unsigned char> out;
+        deflater.compressInto("", 0, out);
+        return out;
+    }
+
     // Adds a finished page with its compressed content (none when null), on the writer's thread.
     void appendPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* content)
     {
         std::lock_guard<std::recursive_mutex> lock(mutex);
         // Pages that name the same resources share one dictionary.
         dictionary.replaceKey("/Resources", objects->sharedResources(dictionary.getKey("/Resources")));
+        if (pagesAsForms) {
+            const RectTemplate<double> box = boxOf(dictionary.getKey("/MediaBox"));
+            QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
+            form.replaceKey("/Type", QPDFObjectHandle::newName("/XObject"));
+            form.replaceKey("/Subtype", QPDFObjectHandle::newName("/Form"));
+            form.replaceKey("/BBox", dictionary.getKey("/MediaBox"));
+            form.replaceKey("/Resources", dictionary.getKey("/Resources"));
+            static const std::vector<unsigned char> empty = emptyContent();
+            formPages->add(box, streamed->addForm(form, content ? *content : empty));
+            return;
+        }
         if (streamed) {
             streamed->addPage(dictionary, content);
             return;
@@ -210,7 +242,11 @@ public:
             return;
 
         auto form = std::make_unique<PlacedForm>();
-        {
+        if (auto* own = dynamic_cast<const FormPage*>(p.page.get()); own && own->owner() == &d) {
+            // A page of this output written as a form.
+            form->object = own->form();
+            form->form = form->object.getObjGen();
+        } else {
             std::lock_guard<std::recursive_mutex> lock(d.mutex);
             form->form = d.forms->formForPage(*p.page);
             form->object = d.pdf->getObject(form->form);
@@ -665,6 +701,25 @@ void OStream::endPage()
     d->builder->finish(content, hasContent, d->deflater);
     d->appendPage(d->builder->page->dictionary, hasContent ? &content : nullptr);
     d->builder->page.reset();
+}
+
+std::shared_ptr<IPDFDocument> OStream::beginFormPages()
+{
+    d->requireDocument();
+    // Forms go straight to a file's temporary part; a document in memory keeps real pages.
+    if (!d->streamed)
+        return nullptr;
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    if (!d->formPages)
+        d->formPages = std::make_shared<FormPages>(d.get());
+    d->pagesAsForms = true;
+    return d->formPages;
+}
+
+void OStream::endFormPages()
+{
+    std::lock_guard<std::recursive_mutex> lock(d->mutex);
+    d->pagesAsForms = false;
 }
 
 std::shared_ptr<IPDFOStream> OStream::createPageRecorder()

@@ -74,6 +74,9 @@ public:
     std::shared_ptr<IPDFOStream> createPageRecorder() override;
     void appendRecordedPage(IPDFOStream& recorder) override;
     void addShapes(const OStreamShapesParams& params) override;
+    // For a file target only (null for "MEMORY").
+    std::shared_ptr<IPDFDocument> beginFormPages() override;
+    void endFormPages() override;
 
     struct Private;
 

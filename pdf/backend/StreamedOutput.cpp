@@ -181,6 +181,23 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std:
     m_pages.push_back(pageNumber);
 }
 
+QPDFObjectHandle StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed)
+{
+    m_buffer.clear();
+    const int number = allocate();
+    m_buffer += std::to_string(number);
+    m_buffer += " 0 obj\n";
+    writeStream(m_buffer, dictionary, std::string(), reinterpret_cast<const char*>(compressed.data()),
+                compressed.size(), false, true);
+    m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
+    m_pageOffsets[static_cast<std::size_t>(number)] = m_pagesSize + 1;
+    m_pagesSize += m_buffer.size();
+    // Named by its number; kept out of the objects save() writes.
+    QPDFObjectHandle stand = m_document->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    m_numbers.emplace(stand.getObjGen(), number);
+    return stand;
+}
+
 void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id)
 {
     out += std::to_string(m_numbers.at(id));

@@ -43,6 +43,12 @@ public:
     // The same with the content already Flate-compressed.
     void addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed);
 
+    // Writes a Form XObject at once: the entries of `dictionary` (a direct dictionary) and the
+    // Flate-compressed `compressed`. The result stands for it in the document: an indirect
+    // object that objects of the document may name and that is never written itself. Throws
+    // like addPage.
+    QPDFObjectHandle addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed);
+
     std::size_t pageCount() const { return m_pages.size(); }
 
     // Writes the file to `path` through a temporary file in the same folder that replaces the

@@ -419,6 +419,13 @@ int runBenchJob()
         options->setMultipleCopies(false);
     }
     std::printf("  N-up output %lld bytes\n", QFileInfo(dir.filePath("tickets-nup.pdf")).size());
+    // STUBCRAFT_BENCH_KEEP=folder keeps the two outputs for a look.
+    const QString keep = qEnvironmentVariable("STUBCRAFT_BENCH_KEEP");
+    if (!keep.isEmpty())
+        for (const char* name : {"tickets-out.pdf", "tickets-nup.pdf"}) {
+            QFile::remove(keep + QLatin1Char('/') + QLatin1String(name));
+            QFile::copy(dir.filePath(QLatin1String(name)), keep + QLatin1Char('/') + QLatin1String(name));
+        }
     {
         Phase phase("barcode share");
         measureBarcodeShare(job, std::min(rows, 2000));
