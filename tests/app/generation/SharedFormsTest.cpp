@@ -1,6 +1,7 @@
-// Glyphs of texts and barcode digits written once per output as forms and placed by reference:
-// the pages render as the same glyphs drawn as outlines on every page do, at 300 dpi with
-// Poppler, and the file holds each glyph once.
+// What is written once per output and placed by reference: glyphs of texts and barcode digits
+// render as the same glyphs drawn as outlines on every page do, at 300 dpi with Poppler, and the
+// file holds each glyph once; N-up pages are forms of the output that the sheets place, and the
+// sheets render as sheets of copied pages do.
 #include "app/generation/GenerationPipeline.h"
 
 #include "EvaluationTestSupport.h"
@@ -9,11 +10,13 @@
 #include "app/generation/PdfServices.h"
 #include "app/generation/ProblemList.h"
 #include "app/model/BarcodeElement.h"
+#include "app/model/ExportOptions.h"
 #include "app/model/PageTemplate.h"
 #include "app/model/TextElement.h"
 #include "pdf/IPDFBitmap.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFLibrary.h"
+#include "pdf/IPDFPage.h"
 
 #include <QTemporaryDir>
 
@@ -59,6 +62,31 @@ struct Tickets : evaltest::PageFixture
     }
 };
 
+// Pixels of two renders that differ at all, the largest difference, and the inked pixels of `b`.
+struct Difference
+{
+    int differing = 0;
+    int largest = 0;
+    int inked = 0;
+};
+
+Difference compare(const QImage& a, const QImage& b)
+{
+    Difference out;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                                    std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
+            out.largest = std::max(out.largest, d);
+            out.differing += d > 0 ? 1 : 0;
+            out.inked += qGray(pb[x]) < 128 ? 1 : 0;
+        }
+    }
+    return out;
+}
+
 struct Output
 {
     std::vector<QImage> pages;
@@ -67,19 +95,22 @@ struct Output
     int formObjects = 0;              // Form XObjects in the file
 };
 
-Output generate(Tickets& tickets, const QString& path)
+Output generate(Tickets& tickets, const QString& path, double dpi = 300)
 {
     Output out;
     auto problems = std::make_shared<ProblemList>();
     EXPECT_EQ(generatePdf(PdfServices::instance(), path, tickets.model, problems, nullptr), GenerationOutcome::Saved);
     const auto document = PdfServices::instance().library()->loadDocument(path.toStdString());
-    constexpr double scale = 300.0 / 72;
-    for (std::size_t i = 0; i < document->pageCount(); ++i)
+    const double scale = dpi / 72;
+    for (std::size_t i = 0; i < document->pageCount(); ++i) {
+        const pdf::RectTemplate<double> box = document->page(i)->getBox(pdf::ePageBoxType::CropBox);
         out.pages.push_back(PdfServices::instance()
-                                .drawPage(document->page(i), false, {int(400 * scale), int(200 * scale)},
+                                .drawPage(document->page(i), false,
+                                          {int((box.right - box.left) * scale), int((box.top - box.bottom) * scale)},
                                           pdf::ePageBoxType::CropBox)
                                 ->getImage()
                                 .convertToFormat(QImage::Format_RGB32));
+    }
     QPDF pdf;
     pdf.processFile(path.toStdString().c_str());
     for (QPDFObjectHandle page : pdf.getAllPages()) {
@@ -127,27 +158,68 @@ TEST(GlyphForms, PagesRenderAsGlyphOutlinesDrawnOnEveryPage)
 
     for (std::size_t i = 0; i < shared.pages.size(); ++i) {
         SCOPED_TRACE(i);
-        const QImage& a = shared.pages[i];
-        const QImage& b = outlines.pages[i];
-        ASSERT_EQ(a.size(), b.size());
-        int differing = 0;
-        int inked = 0;
-        int largest = 0;
-        for (int y = 0; y < a.height(); ++y) {
-            const auto* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-            const auto* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-            for (int x = 0; x < a.width(); ++x) {
-                const int d = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                                        std::abs(qBlue(pa[x]) - qBlue(pb[x]))});
-                largest = std::max(largest, d);
-                differing += d > 0 ? 1 : 0;
-                inked += qGray(pb[x]) < 128 ? 1 : 0;
-            }
-        }
+        ASSERT_EQ(shared.pages[i].size(), outlines.pages[i].size());
+        const Difference d = compare(shared.pages[i], outlines.pages[i]);
         // Anti-aliasing along the edges only: no pixel turns from ink to paper, and the pixels
         // that differ at all are a small share of the ink.
-        EXPECT_GT(inked, 10000);
-        EXPECT_LT(largest, 160);
-        EXPECT_LT(differing, inked / 20);
+        EXPECT_GT(d.inked, 10000);
+        EXPECT_LT(d.largest, 160);
+        EXPECT_LT(d.differing, d.inked / 20);
+    }
+}
+
+TEST(FormPages, NUpSheetsPlaceThePagesWrittenAsForms)
+{
+    Tickets tickets;
+    tickets.setRows({{"name", "seat", "code"},
+                     {"Ada Lovelace", "Row 4, seat 12", "4006381333931"},
+                     {"Grace Hopper", "Row 5, seat 1", "5901234123457"},
+                     {"Ada Hopper", "Row 4, seat 1", "4006381333931"},
+                     {"Grace Lovelace", "Row 1, seat 2", "5901234123457"},
+                     {"Alan Turing", "Row 2, seat 3", "4006381333931"}});
+    app::model::ExportOptions& options = *tickets.model->exportOptions();
+    options.setMultipleCopies(true);
+    options.setRows(2);
+    options.setColumns(2);
+    QTemporaryDir dir;
+    const Output forms = generate(tickets, dir.filePath(QStringLiteral("forms.pdf")), 150);
+    Output copies;
+    {
+        // A writer without form pages keeps the pages in memory and copies them onto the sheets.
+        pipelinetest::HookedWriters hooked([](const std::string&) {});
+        copies = generate(tickets, dir.filePath(QStringLiteral("copies.pdf")), 150);
+    }
+    ASSERT_EQ(forms.pages.size(), 2u);
+    ASSERT_EQ(copies.pages.size(), 2u);
+
+    // Every generated page is one form, written once: the five pages, the artwork and the glyphs.
+    QPDF pdf;
+    pdf.processFile(dir.filePath(QStringLiteral("forms.pdf")).toStdString().c_str());
+    std::set<QPDFObjGen> placed;
+    for (QPDFObjectHandle sheet : pdf.getAllPages()) {
+        QPDFObjectHandle xobjects = sheet.getKey("/Resources").getKey("/XObject");
+        for (const std::string& key : xobjects.getKeys())
+            placed.insert(xobjects.getKey(key).getObjGen());
+    }
+    EXPECT_EQ(placed.size(), 5u);
+    int pageSized = 0;
+    for (QPDFObjectHandle object : pdf.getAllObjects()) {
+        if (!object.isStream() || !object.getDict().getKey("/Subtype").isNameAndEquals("/Form"))
+            continue;
+        std::vector<double> box;
+        for (QPDFObjectHandle item : object.getDict().getKey("/BBox").getArrayAsVector())
+            box.push_back(item.getNumericValue());
+        pageSized += box == std::vector<double>{0, 0, 400, 200} ? 1 : 0;
+    }
+    // The five pages and the artwork, nothing copied.
+    EXPECT_EQ(pageSized, 6);
+
+    for (std::size_t i = 0; i < forms.pages.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(forms.pages[i].size(), copies.pages[i].size());
+        const Difference d = compare(forms.pages[i], copies.pages[i]);
+        EXPECT_GT(d.inked, 10000);
+        EXPECT_LT(d.largest, 160);
+        EXPECT_LT(d.differing, d.inked / 20);
     }
 }
