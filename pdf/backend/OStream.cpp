@@ -25,6 +25,7 @@
 
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -246,10 +247,19 @@ public:
             // A page of this output written as a form.
             form->object = own->form();
             form->form = form->object.getObjGen();
+        } else if (const auto known = std::find_if(m_placed.begin(), m_placed.end(),
+                                                   [&](const PlacedPage& placed) { return placed.page == p.page; });
+                   known != m_placed.end()) {
+            // The artwork of every page of a template: its form is found once.
+            form->form = known->form;
+            form->object = known->object;
         } else {
             std::lock_guard<std::recursive_mutex> lock(d.mutex);
             form->form = d.forms->formForPage(*p.page);
             form->object = d.pdf->getObject(form->form);
+            if (m_placed.size() == maxPlacedPages)
+                m_placed.erase(m_placed.begin());
+            m_placed.push_back({p.page, form->form, form->object});
         }
         form->matrix = p.transform;
         ClipPath clip;
@@ -338,12 +348,11 @@ public:
         const int fillRule = p.fillRule == 1 ? 1 : 0;
         auto shapes = std::make_unique<ShapesObject>();
         shapes->placements.reserve(p.shapes.size());
-        OutputColor color;
+        const OutputColor color = convert(p.color);
+        if (color.isNull())
+            return;
         {
             std::lock_guard<std::recursive_mutex> lock(d.mutex);
-            color = d.convert(p.color);
-            if (color.isNull())
-                return;
             for (const OStreamShapesParams::Shape& shape : p.shapes) {
                 const std::pair<QPDFObjectHandle, std::string>* form = shapeForm(shape, fillRule);
                 if (form)
@@ -430,13 +439,45 @@ private:
         }
     }
 
+    // Colours met before by this builder are not converted again: a run draws the same few
+    // colours on every page.
     OutputColor convert(const std::shared_ptr<Color>& color)
     {
         if (!color)
             return OutputColor::null();
-        std::lock_guard<std::recursive_mutex> lock(d.mutex);
-        return d.convert(color);
+        for (const ConvertedColor& known : m_colors)
+            if (known.color == color && known.space == color->colorSpace() && known.components == color->components())
+                return known.output;
+        OutputColor output;
+        {
+            std::lock_guard<std::recursive_mutex> lock(d.mutex);
+            output = d.convert(color);
+        }
+        if (m_colors.size() == maxConvertedColors)
+            m_colors.erase(m_colors.begin());
+        m_colors.push_back({color, color->colorSpace(), color->components(), output});
+        return output;
     }
+
+    struct ConvertedColor
+    {
+        std::shared_ptr<Color> color;
+        std::shared_ptr<ColorSpace> space;
+        std::vector<float> components;
+        OutputColor output;
+    };
+    static constexpr std::size_t maxConvertedColors = 16;
+    std::vector<ConvertedColor> m_colors;
+
+    // The form of a placed page, found before by this builder, or null.
+    struct PlacedPage
+    {
+        std::shared_ptr<IPDFPage> page;
+        QPDFObjGen form;
+        QPDFObjectHandle object;
+    };
+    static constexpr std::size_t maxPlacedPages = 8;
+    std::vector<PlacedPage> m_placed;
 
     std::unique_ptr<PathObject> newPath()
     {
@@ -487,6 +528,8 @@ private:
         char name[40];
         std::snprintf(name, sizeof name, "G%llx.%llx%s", static_cast<unsigned long long>(shape.key >> 32),
                       static_cast<unsigned long long>(shape.key & 0xffffffffULL), fillRule == 1 ? "" : "e");
+        // In the output's XObject dictionary from the start, so that pages name it without a lock.
+        d.objects->xobjectName(form, name);
         return &d.shapeForms.emplace(key, std::make_pair(form, std::string(name))).first->second;
     }
 

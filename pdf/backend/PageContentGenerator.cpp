@@ -361,16 +361,15 @@ void PageContentGenerator::writeColor(ContentStreamWriter& out, const OutputColo
 
 std::string PageContentGenerator::realizeNamedXObject(QPDFObjectHandle object, const std::string& name)
 {
-    const int id = object.getObjectID();
-    auto found = m_xobjectNames.find(id);
-    if (found != m_xobjectNames.end())
-        return found->second;
-    std::unique_lock<std::recursive_mutex> lock;
-    if (m_sharedLock)
-        lock = std::unique_lock<std::recursive_mutex>(*m_sharedLock);
-    if (m_xobjectNames.empty())
+    // The writer put the object in the document's dictionary under this name when it made it.
+    if (m_xobjectNames.empty()) {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (m_sharedLock)
+            lock = std::unique_lock<std::recursive_mutex>(*m_sharedLock);
         m_resources.replaceKey("/XObject", m_shared->xobjects());
-    return m_xobjectNames.emplace(id, m_shared->xobjectName(object, name)).first->second;
+    }
+    m_xobjectNames.emplace(object.getObjectID(), name);
+    return name;
 }
 
 std::string PageContentGenerator::colorSpaceName(QPDFObjectHandle colorSpace)

@@ -54,7 +54,7 @@ private:
     void writeColor(ContentStreamWriter& out, const OutputColor& color, bool stroke);
     std::string colorSpaceName(QPDFObjectHandle colorSpace);
     std::string realizeResource(QPDFObjectHandle object, const std::string& category);
-    // An XObject of the document's dictionary under the name given for it.
+    // An XObject that the document's dictionary holds under `name` already.
     std::string realizeNamedXObject(QPDFObjectHandle object, const std::string& name);
 
     QPDF& m_document;
