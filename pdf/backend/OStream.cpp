@@ -390,6 +390,8 @@ public:
         PageContentGenerator generator(*d.pdf, resources, d.objects.get(), &d.mutex);
         const std::string content = generator.generate(page->objects);
         deflater.compressInto(content.data(), content.size(), compressed);
+        // Written: the objects go here, on the thread that built them, not on the writer's.
+        page->objects.clear();
     }
 
     std::optional<OStream::Private::OpenPage> page;
