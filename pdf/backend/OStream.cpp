@@ -29,6 +29,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <unordered_map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -88,8 +89,6 @@ struct OStream::Private
     // Direct values many page dictionaries hold; never changed once shared.
     QPDFObjectHandle pageType;
     QPDFObjectHandle rotations[4];
-    RectTemplate<double> lastMediaBox;
-    QPDFObjectHandle lastMediaBoxArray;
     // Guards the document and everything above that makes or finds its objects while page
     // recorders run on other threads.
     std::recursive_mutex mutex;
@@ -203,18 +202,15 @@ public:
     {
         requireFinite({mediaBox.left, mediaBox.bottom, mediaBox.right, mediaBox.top}, "A media box");
         const int rotate = static_cast<int>(rotation);
-        QPDFObjectHandle box;
-        QPDFObjectHandle rotateValue;
-        {
-            std::lock_guard<std::recursive_mutex> lock(d.mutex);
-            if (!d.lastMediaBoxArray.isInitialized() || !(d.lastMediaBox == mediaBox)) {
-                d.lastMediaBox = mediaBox;
-                d.lastMediaBoxArray = ContentStreamWriter::boxArray(mediaBox);
-            }
-            box = d.lastMediaBoxArray;
-            rotateValue = rotate % 90 == 0 && rotate >= 0 && rotate < 360 ? d.rotations[rotate / 90]
-                                                                           : QPDFObjectHandle::newInteger(rotate);
+        // The same box for page after page: one array, shared by their dictionaries.
+        if (!m_lastMediaBoxArray.isInitialized() || !(m_lastMediaBox == mediaBox)) {
+            m_lastMediaBox = mediaBox;
+            m_lastMediaBoxArray = ContentStreamWriter::boxArray(mediaBox);
         }
+        const QPDFObjectHandle box = m_lastMediaBoxArray;
+        const QPDFObjectHandle rotateValue = rotate % 90 == 0 && rotate >= 0 && rotate < 360
+                                                 ? d.rotations[rotate / 90]
+                                                 : QPDFObjectHandle::newInteger(rotate);
         QPDFObjectHandle dictionary = QPDFObjectHandle::newDictionary();
         dictionary.replaceKey("/Type", d.pageType);
         dictionary.replaceKey("/MediaBox", box);
@@ -351,14 +347,23 @@ public:
         const OutputColor color = convert(p.color);
         if (color.isNull())
             return;
-        {
-            std::lock_guard<std::recursive_mutex> lock(d.mutex);
-            for (const OStreamShapesParams::Shape& shape : p.shapes) {
+        std::unique_lock<std::recursive_mutex> lock(d.mutex, std::defer_lock);
+        for (const OStreamShapesParams::Shape& shape : p.shapes) {
+            // Shapes this builder met before need no lock.
+            const std::uint64_t key = shape.key * 2 + std::uint64_t(fillRule);
+            auto known = m_shapes.find(key);
+            if (known == m_shapes.end()) {
+                if (!lock.owns_lock())
+                    lock.lock();
                 const std::pair<QPDFObjectHandle, std::string>* form = shapeForm(shape, fillRule);
-                if (form)
-                    shapes->placements.push_back({form->first, &form->second, shape.x, shape.y});
+                if (!form)
+                    continue;
+                known = m_shapes.emplace(key, form).first;
             }
+            shapes->placements.push_back({known->second->first, &known->second->second, shape.x, shape.y});
         }
+        if (lock.owns_lock())
+            lock.unlock();
         shapes->matrix = p.shapeTransform.then(p.transform);
         shapes->state.fill = color;
         shapes->state.stroke = d.black;
@@ -480,6 +485,10 @@ private:
     };
     static constexpr std::size_t maxPlacedPages = 8;
     std::vector<PlacedPage> m_placed;
+    // Shape forms met, by key and fill rule (key * 2 + rule); the entries are the writer's.
+    std::unordered_map<std::uint64_t, const std::pair<QPDFObjectHandle, std::string>*> m_shapes;
+    RectTemplate<double> m_lastMediaBox;
+    QPDFObjectHandle m_lastMediaBoxArray;
 
     std::unique_ptr<PathObject> newPath()
     {
@@ -544,19 +553,8 @@ namespace {
 class PageRecorder final : public pdf::PDFOStreamBase
 {
 public:
-    PageRecorder(OStream& writer, OStream::Private& d) : writer(&writer), d(d), builder(d) {}
+    PageRecorder(OStream& writer, OStream::Private& d) : writer(&writer), builder(d) {}
 
-    // Reads the source page, which only the thread holding the writer's lock may do.
-    void addPage(const OStreamPageParams& params) override
-    {
-        std::lock_guard<std::recursive_mutex> lock(d.mutex);
-        PDFOStreamBase::addPage(params);
-    }
-    void addImage(const OStreamImageParams& params) override
-    {
-        std::lock_guard<std::recursive_mutex> lock(d.mutex);
-        PDFOStreamBase::addImage(params);
-    }
 
     void beginPage(const RectTemplate<double>& mediaBox, eRotation rotation) override
     {
@@ -621,7 +619,6 @@ public:
     }
 
     OStream* writer;
-    OStream::Private& d;
     PageBuilder builder;
     Deflater deflater;
     std::vector<unsigned char> content;

@@ -5,6 +5,10 @@
 //   generation_bench                       the bench job (STUBCRAFT_BENCH_ROWS rows, 10,000)
 //   generation_bench --artwork ART.pdf --csv DATA.csv --out OUT.pdf
 //
+// Environment: STUBCRAFT_BENCH_ROWS (rows of the bench job), STUBCRAFT_BENCH_TEXTS_ONLY=1 (the
+// two texts alone), STUBCRAFT_BENCH_KEEP=folder (keeps the outputs of the bench job),
+// STUBCRAFT_BENCH_THREADS (evaluation threads instead of the default).
+//
 // Given files: a UTF-8 CSV with a header; columns "name" and "seat" become the two texts,
 // "serial" the Code 128 and the QR code, "code" the EAN-13; one 400 x 200 pt template over the
 // artwork's first page. Exit code 0 only when the PDF is written.
@@ -14,6 +18,7 @@
 #include "app/generation/PageElementsSnapshot.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/Preflight.h"
+#include "app/generation/Streamer.h"
 #include "app/generation/ProblemList.h"
 #include "app/model/BarcodeElement.h"
 #include "app/model/DocumentModel.h"
@@ -193,6 +198,10 @@ void addElements(app::model::SCDocument& document, app::model::PageTemplate& pag
     } barcodes[] = {{BarcodeElement::Code128, "serial", 140, 97, 0.5},
                     {BarcodeElement::QRCode, "serial", 340, 100, 1},
                     {BarcodeElement::EAN13, "code", 140, 157, 1}};
+    // STUBCRAFT_BENCH_TEXTS_ONLY=1 leaves the symbols out: what the pipeline costs without the
+    // barcode library.
+    if (qEnvironmentVariableIntValue("STUBCRAFT_BENCH_TEXTS_ONLY") == 1)
+        return;
     for (const auto& b : barcodes) {
         auto barcode =
             std::dynamic_pointer_cast<BarcodeElement>(document.construct(QStringLiteral("app::model::BarcodeElement")));
@@ -446,6 +455,9 @@ int main(int argc, char** argv)
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     registerApplicationFonts();
     AppController::instance().barcodeFactory();
+    if (qEnvironmentVariableIsSet("STUBCRAFT_BENCH_THREADS"))
+        PdfServices::instance().streamer()->setEvaluationThreads(qEnvironmentVariableIntValue("STUBCRAFT_BENCH_THREADS"));
+    std::printf("evaluation threads: %d\n", PdfServices::instance().streamer()->evaluationThreads());
 
     QString artwork;
     QString csv;
