@@ -9,15 +9,19 @@
 #include "PipelineTestSupport.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/ProblemList.h"
+#include "app/generation/Streamer.h"
 #include "app/model/BarcodeElement.h"
 #include "app/model/ExportOptions.h"
 #include "app/model/PageTemplate.h"
 #include "app/model/TextElement.h"
+#include "pdf/ColorUtility.h"
 #include "pdf/IPDFBitmap.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFLibrary.h"
 #include "pdf/IPDFPage.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -221,5 +225,32 @@ TEST(FormPages, NUpSheetsPlaceThePagesWrittenAsForms)
         EXPECT_GT(d.inked, 10000);
         EXPECT_LT(d.largest, 160);
         EXPECT_LT(d.differing, d.inked / 20);
+    }
+}
+
+TEST(FormPages, APageFailingOnAnEvaluationThreadLeavesTheOldFile)
+{
+    Tickets tickets;
+    // A colour whose components do not fit its space cannot be written: the first page fails
+    // where it is built, on an evaluation thread.
+    auto broken = std::make_shared<pdf::Color>(pdf::ColorUtility::csDeviceCMYK(), std::vector<float>{0.5f});
+    std::dynamic_pointer_cast<app::model::GraphicsElement>(tickets.page->at(1))->setColor(broken);
+    for (const bool nUp : {false, true}) {
+        SCOPED_TRACE(nUp);
+        tickets.model->exportOptions()->setMultipleCopies(nUp);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("tickets.pdf"));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old contents");
+        }
+        auto problems = std::make_shared<ProblemList>();
+        EXPECT_THROW(generatePdf(PdfServices::instance(), path, tickets.model, problems, nullptr), std::exception);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old contents"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+        EXPECT_FALSE(PdfServices::instance().streamer()->busy());
     }
 }
