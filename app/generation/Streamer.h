@@ -115,7 +115,9 @@ public:
                            const std::set<ColorPtr>& spotColors, app::editor::ProblemList& problems);
     // Every selected row and template in (row, template) order with progress and cancel.
     // Returns false when the operation was cancelled. Pages are evaluated ahead on
-    // evaluationThreads() threads (none: on the calling thread) and written in order, so pages,
+    // evaluationThreads() threads (none: on the calling thread); when the writer has page
+    // recorders and no two spot colours share a name, those threads also build and compress the
+    // pages, which the calling thread only appends. Pages are written in order, so pages,
     // problems, progress and cancel points are those of evaluating one page after the other.
     bool exportTemplates(const std::shared_ptr<app::model::DocumentModel>& model,
                          const std::shared_ptr<app::editor::ProblemList>& problems);
