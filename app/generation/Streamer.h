@@ -75,7 +75,7 @@ public:
     // default one less than the machine's cores, at most maxEvaluationThreads.
     void setEvaluationThreads(int threads);
     int evaluationThreads() const;
-    static constexpr int maxEvaluationThreads = 8;
+    static constexpr int maxEvaluationThreads = 12;
 
     // Replaces the way writers are opened (tests); an empty factory restores the library's.
     void setWriterFactory(WriterFactory factory);
