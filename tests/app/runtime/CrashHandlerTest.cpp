@@ -1,7 +1,7 @@
 #include "app/runtime/CrashHandler.h"
 
-#include "UrlRecorder.h"
 #include "support/TestSupport.h"
+#include "support/UrlRecorder.h"
 #include "toolbox/logger/Logger.h"
 #include "toolbox/platform/ThreadSignalStack.h"
 #include "toolbox/qt/ui/LongOperation.h"
