@@ -1,8 +1,5 @@
 #include "GenerationTestSupport.h"
 
-#include "app/generation/DocumentServices.h"
-#include "app/generation/PdfServices.h"
-#include "app/model/MetaTypes.h"
 #include "pdf/support/PdfBuilder.h"
 
 #include <QBuffer>
@@ -85,26 +82,6 @@ QByteArray exifBody(const JpegSpec& spec)
 }
 
 } // namespace
-
-// Shuts the services down when the tests end, as the application does before it exits: cached
-// documents must not wait for static destruction, which may come after the PDF library's own.
-class ServicesEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override { PdfServices::instance().shutdown(); }
-};
-
-void startServices()
-{
-    static const bool started = [] {
-        app::model::registerMetaTypes();
-        installDocumentServices();
-        PdfServices::instance().initLibrary();
-        ::testing::AddGlobalTestEnvironment(new ServicesEnvironment);
-        return true;
-    }();
-    (void)started;
-}
 
 QByteArray makePdf(const std::vector<std::pair<double, double>>& pages, int rotate, const std::string& content)
 {
