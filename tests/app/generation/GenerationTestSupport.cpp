@@ -2,7 +2,6 @@
 
 #include "pdf/support/PdfBuilder.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -103,10 +102,7 @@ QByteArray makeJpeg(const JpegSpec& spec)
         image.setDotsPerMeterX(spec.dotsPerMetre);
         image.setDotsPerMeterY(spec.dotsPerMetre);
     }
-    QByteArray written;
-    QBuffer buffer(&written);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
+    const QByteArray written = testsupport::imageBytes(image, "JPG", 90);
 
     // Rebuild: SOI, our segments, then Qt's segments except JFIF when no density is wanted.
     QByteArray out = written.left(2);
