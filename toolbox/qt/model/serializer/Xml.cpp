@@ -34,6 +34,13 @@ const QString kUnknown = QStringLiteral("unknown");
     throw toolbox::error::exception(text.toStdString(), false);
 }
 
+// Documents carrying a document type declaration are refused wherever it stands.
+[[noreturn]] void refuseDtd(const QXmlStreamReader& reader)
+{
+    throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
+                reader.columnNumber());
+}
+
 // Counts the start element the reader stands on into `depth`.
 void enterElement(const QXmlStreamReader& reader, int& depth)
 {
@@ -69,8 +76,7 @@ bool readNodes(QXmlStreamReader& reader, int& depth, OnStart&& onStart)
             hasChildNodes = true;
             break;
         case QXmlStreamReader::DTD:
-            throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
-                        reader.columnNumber());
+            refuseDtd(reader);
         default:
             break;
         }
@@ -333,8 +339,7 @@ QVariantMap Xml::deserialize(QIODevice* device)
             break;
         }
         case QXmlStreamReader::DTD:
-            throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
-                        reader.columnNumber());
+            refuseDtd(reader);
         default:
             break;
         }
