@@ -5,6 +5,7 @@
 #include "app/model/StringTable.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
+#include "toolbox/qt/StringAux.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/Silencer.h"
 
@@ -17,17 +18,6 @@
 namespace declarative {
 
 namespace {
-
-// Decimal digits of a positive number, counted without floating point.
-int decimalDigits(qint64 value)
-{
-    int digits = 1;
-    while (value >= 10) {
-        value /= 10;
-        ++digits;
-    }
-    return digits;
-}
 
 QString paddedNumber(qint64 value, int width)
 {
@@ -88,7 +78,7 @@ void QMLController::initModelWithCounter(app::model::DocumentModel* model, int f
             return false;
         }
 
-        const int width = pad0 ? decimalDigits(to) : 0;
+        const int width = pad0 ? toolbox::qt::aux::string::decimalDigits(to) : 0;
         QList<QStringList> rows;
         rows.reserve(int(count) + 1);
         rows << QStringList{QStringLiteral("Counter")};

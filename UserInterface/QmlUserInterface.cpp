@@ -111,6 +111,37 @@ StartPlace startPlace(const QString& startPath)
     return {qmlui::nearestExistingFolder(startPath), QString()};
 }
 
+// What a file dialog shows: its title, the folder and file `startPath` names, the filters.
+UiScript::sRequest fileRequest(UiScript::eKind kind, const QString& title, const QString& startPath,
+                               const QVariantList& filters)
+{
+    UiScript::sRequest request;
+    request.kind = kind;
+    request.title = title;
+    const StartPlace place = startPlace(startPath);
+    request.startFolder = place.folder;
+    request.fileName = place.fileName;
+    request.filters = qmlui::fileDialogFilters(filters);
+    return request;
+}
+
+// The file chosen in the dialog `request` describes; an empty text when it is cancelled.
+QString runFileDialog(QWidget* parent, const UiScript::sRequest& request, QFileDialog::AcceptMode acceptMode,
+                      QFileDialog::FileMode fileMode)
+{
+    QFileDialog dialog(parent, request.title, request.startFolder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(acceptMode);
+    dialog.setFileMode(fileMode);
+    dialog.setNameFilters(request.filters);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
 struct MenuEntry
 {
     UiScript::sMenuItem item;
@@ -205,53 +236,21 @@ QmlUserInterface* QmlUserInterface::fallback()
 QString QmlUserInterface::openFileDialog(const QString& title, const QString& startPath,
                                          const QVariantList& filters)
 {
-    UiScript::sRequest request;
-    request.kind = UiScript::eKind::openFile;
-    request.title = title;
-    const StartPlace place = startPlace(startPath);
-    request.startFolder = place.folder;
-    request.fileName = place.fileName;
-    request.filters = qmlui::fileDialogFilters(filters);
+    const UiScript::sRequest request = fileRequest(UiScript::eKind::openFile, title, startPath, filters);
     if (UiScript* script = UiScript::current())
         return script->answerText(request);
-
-    QFileDialog dialog(m_dialogParent, title, place.folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(request.filters);
-    if (!place.fileName.isEmpty())
-        dialog.selectFile(place.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().first();
+    return runFileDialog(m_dialogParent, request, QFileDialog::AcceptOpen, QFileDialog::ExistingFile);
 }
 
 QString QmlUserInterface::saveFileDialog(const QString& title, const QString& name,
                                          const QVariantList& filters)
 {
-    UiScript::sRequest request;
-    request.kind = UiScript::eKind::saveFile;
-    request.title = title;
-    const StartPlace place = startPlace(name);
-    request.startFolder = place.folder;
-    request.fileName = place.fileName;
-    request.filters = qmlui::fileDialogFilters(filters);
+    UiScript::sRequest request = fileRequest(UiScript::eKind::saveFile, title, name, filters);
     request.defaultSuffix = qmlui::defaultSuffix(filters);
     if (UiScript* script = UiScript::current())
         return qmlui::withDefaultSuffix(script->answerText(request), request.defaultSuffix);
-
-    QFileDialog dialog(m_dialogParent, title, place.folder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(request.filters);
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!place.fileName.isEmpty())
-        dialog.selectFile(place.fileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return qmlui::withDefaultSuffix(dialog.selectedFiles().first(), request.defaultSuffix);
+    return qmlui::withDefaultSuffix(
+        runFileDialog(m_dialogParent, request, QFileDialog::AcceptSave, QFileDialog::AnyFile), request.defaultSuffix);
 }
 
 QString QmlUserInterface::openFolderDialog(const QString& title, const QString& folder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "pdf/OStreamParams.h"
+
 #include <QPainterPath>
 #include <QRectF>
 #include <QTransform>
@@ -13,13 +15,8 @@ namespace app::editor {
 // rectangle times `pointsPerModule`, no shift or turn. Rectangles do not overlap.
 struct ModuleRects
 {
-    struct Rect
-    {
-        double x = 0;
-        double y = 0;
-        double width = 0;
-        double height = 0;
-    };
+    // The writer's own rectangle, so a record goes to the page without a conversion.
+    using Rect = pdf::OStreamRectsParams::Rect;
 
     std::vector<Rect> rects;
     double pointsPerModule = 0;

@@ -11,9 +11,7 @@ void writeModuleRects(IPDFOStream& writer, const app::editor::ModuleRects& modul
     if (modules.isEmpty() || !color)
         return;
     OStreamRectsParams params;
-    params.rects.reserve(modules.rects.size());
-    for (const app::editor::ModuleRects::Rect& r : modules.rects)
-        params.rects.push_back({r.x, r.y, r.width, r.height});
+    params.rects = modules.rects;
     params.color = color;
     params.transform = Transform2D::scaling(modules.pointsPerModule, modules.pointsPerModule).then(contentToPage);
     writer.addRects(params);

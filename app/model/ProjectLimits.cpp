@@ -1,25 +1,18 @@
 #include "app/model/ProjectLimits.h"
 
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/StringAux.h"
 
 namespace app::model {
 
 namespace {
 
+using toolbox::qt::aux::string::decimalDigits;
+
 // Measured on the writer's output with some room: a cell is an "item_<n>" element holding a
 // "value" leaf, indented six and seven levels deep; a row adds its "item_<n>" and "items".
 constexpr qint64 kCellOverhead = 150;
 constexpr qint64 kRowOverhead = 165;
-
-qint64 digits(qint64 n)
-{
-    qint64 count = 1;
-    while (n >= 10) {
-        n /= 10;
-        ++count;
-    }
-    return count;
-}
 
 // UTF-8 bytes of the text as an attribute value, escapes included.
 qint64 attributeSize(const QString& text)
@@ -49,9 +42,9 @@ qint64 tableXmlSize(const QList<QStringList>& rows)
     qint64 size = 0;
     for (int r = 0; r < rows.size(); ++r) {
         const QStringList& row = rows.at(r);
-        size += kRowOverhead + 2 * digits(r);
+        size += kRowOverhead + 2 * decimalDigits(r);
         for (int c = 0; c < row.size(); ++c)
-            size += kCellOverhead + 2 * digits(c) + attributeSize(row.at(c));
+            size += kCellOverhead + 2 * decimalDigits(c) + attributeSize(row.at(c));
     }
     return size;
 }

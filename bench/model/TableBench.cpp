@@ -2,6 +2,8 @@
 // project and loading it into a second document, with wall time and peak resident memory per
 // phase. A plain executable so that each phase gets its own peak. Run by hand on a Release build:
 //   build/rel/bench/table_bench [rows [columns]]      (default 100,000 rows of 10 columns)
+#include "bench/Phases.h"
+
 #include "app/data/ImporterCSV.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/MetaTypes.h"
@@ -21,10 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -32,44 +31,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A size line of /proc/self/status in KiB ("VmHWM:", the peak since the last reset, or "VmRSS:").
-long statusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::strlen(key)));
-    return -1;
-}
-
-long processPeakKiB = 0;
-
-struct Phase
-{
-    explicit Phase(const char* name)
-        : name(name)
-    {
-        // Starts a new peak at the current resident size.
-        std::ofstream("/proc/self/clear_refs") << "5";
-        startKiB = statusKiB("VmRSS:");
-    }
-    ~Phase()
-    {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        const long peak = statusKiB("VmHWM:");
-        processPeakKiB = std::max(processPeakKiB, peak);
-        std::printf("%-24s %9.1f ms   peak RSS %8.1f MiB (at start %7.1f MiB)\n", name, ms, peak / 1024.0,
-                    startKiB / 1024.0);
-        std::fflush(stdout);
-    }
-
-    const char* name;
-    long startKiB = 0;
-    Clock::time_point start = Clock::now();
-};
+using benchsupport::Phase;
+using benchsupport::processPeakKiB;
+using benchsupport::rssKiB;
 
 // Cells of 6 to 14 characters, some quoted with a delimiter inside, one column of numbers.
 void writeCsv(const QString& path, int rows, int columns)
@@ -125,7 +89,7 @@ int main(int argc, char** argv)
     const QString project = dir.filePath("rows.stubcraft");
     writeCsv(csv, rows, columns);
     trimHeap();
-    const long startKiB = statusKiB("VmRSS:");
+    const long startKiB = rssKiB();
     std::printf("table job: %d rows x %d columns, CSV %.1f MiB, start RSS %.1f MiB\n", rows, columns,
                 QFileInfo(csv).size() / 1048576.0, startKiB / 1024.0);
 
@@ -144,7 +108,7 @@ int main(int argc, char** argv)
     const auto table = model->table();
     const double cells = double(table->count()) * table->columns()->count();
     std::printf("  table kept: %d rows x %d columns, %.0f bytes per cell over the start\n", table->count(),
-                table->columns()->count(), (statusKiB("VmRSS:") - startKiB) * 1024.0 / cells);
+                table->columns()->count(), (rssKiB() - startKiB) * 1024.0 / cells);
     {
         Phase phase("read every row");
         long long characters = 0;

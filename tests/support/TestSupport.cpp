@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,6 +44,15 @@ QString writeTempFile(const QString& name, const QByteArray& bytes)
 {
     static QTemporaryDir dir;
     return writeFileIn(dir.path(), name, bytes);
+}
+
+QByteArray imageBytes(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format, quality);
+    return bytes;
 }
 
 std::string errorOf(const std::function<void()>& action)

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 
 #include <QByteArray>
+#include <QImage>
 
 #include <functional>
 #include <string>
@@ -23,6 +24,9 @@ QString writeFileIn(const QString& folder, const QString& name, const QByteArray
 // Writes `bytes` to a file of that name in a temporary folder that lives as long as the process
 // (a later call with the same name replaces it); returns its path.
 QString writeTempFile(const QString& name, const QByteArray& bytes);
+
+// `image` written in `format` ("PNG", "JPG", ...) at `quality` (-1: the writer's default).
+QByteArray imageBytes(const QImage& image, const char* format, int quality = -1);
 
 // The text of the std::exception `action` throws; "no error" when it throws none.
 std::string errorOf(const std::function<void()>& action);

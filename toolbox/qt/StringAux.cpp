@@ -42,4 +42,14 @@ QString unwrapLineReturns(const QString& text)
     return changed ? result : text;
 }
 
+int decimalDigits(qint64 value)
+{
+    int digits = 1;
+    while (value >= 10) {
+        value /= 10;
+        ++digits;
+    }
+    return digits;
+}
+
 } // namespace toolbox::qt::aux::string

@@ -9,4 +9,8 @@ namespace toolbox::qt::aux::string {
 // trailing blank is removed. Returns `text` itself (sharing its data) when nothing changes.
 QString unwrapLineReturns(const QString& text);
 
+// How many decimal digits a non-negative number takes as text, counted without floating point
+// (1 for 0; anything below 10 counts one).
+int decimalDigits(qint64 value);
+
 } // namespace toolbox::qt::aux::string

@@ -12,6 +12,8 @@
 // Given files: a UTF-8 CSV with a header; columns "name" and "seat" become the two texts,
 // "serial" the Code 128 and the QR code, "code" the EAN-13; one 400 x 200 pt template over the
 // artwork's first page. Exit code 0 only when the PDF is written.
+#include "bench/Phases.h"
+
 #include "app/data/ImporterCSV.h"
 #include "app/generation/DocumentServices.h"
 #include "app/generation/GenerationPipeline.h"
@@ -59,57 +61,10 @@ using app::model::TextElement;
 using Clock = std::chrono::steady_clock;
 using toolbox::paper::universal_t;
 
-// A size line of /proc/self/status in KiB ("VmHWM:", the peak since the last reset, or "VmRSS:").
-long statusKiB(const char* key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key, 0) == 0)
-            return std::stol(line.substr(std::strlen(key)));
-    return -1;
-}
-
-long peakRssKiB()
-{
-    return statusKiB("VmHWM:");
-}
-
-long rssKiB()
-{
-    return statusKiB("VmRSS:");
-}
-
-// Starts a new peak at the current resident size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-long processPeakKiB = 0;
-
-struct Phase
-{
-    explicit Phase(const char* name)
-        : name(name)
-    {
-        resetPeak();
-        startRss = rssKiB();
-    }
-    ~Phase()
-    {
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        processPeakKiB = std::max(processPeakKiB, peakRssKiB());
-        std::printf("%-28s %10.1f ms   peak RSS %8.1f MiB (at start %8.1f MiB)\n", name, ms, peakRssKiB() / 1024.0,
-                    startRss / 1024.0);
-        std::fflush(stdout);
-    }
-    double seconds() const { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-    const char* name;
-    long startRss = 0;
-    Clock::time_point start = Clock::now();
-};
+using benchsupport::Phase;
+using benchsupport::peakRssKiB;
+using benchsupport::processPeakKiB;
+using benchsupport::rssKiB;
 
 void writeArtwork(const QString& path)
 {

@@ -8,6 +8,7 @@
 #include "app/runtime/RecentFiles.h"
 #include "app/runtime/Settings.h"
 #include "app/runtime/UpdateChecker.h"
+#include "support/UrlRecorder.h"
 #include "toolbox/qt/model/DataStore.h"
 
 #include <QDesktopServices>
@@ -19,16 +20,6 @@
 #include <QUndoStack>
 
 using shelltest::ProgramTest;
-
-// Records the URLs the desktop would open.
-class UrlRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 namespace {
 
@@ -198,4 +189,3 @@ TEST_F(QMLControllerTest, RecentFilesForQmlHaveDistinctNames)
     EXPECT_NE(list[0].toMap().value("name"), list[1].toMap().value("name"));
 }
 
-#include "QMLControllerTest.moc"

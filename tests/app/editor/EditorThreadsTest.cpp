@@ -5,8 +5,8 @@
 #include "app/generation/ProblemList.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/StringTable.h"
+#include "support/TestSupport.h"
 
-#include <QBuffer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -29,10 +29,7 @@ protected:
         // The image cells name a JPEG and a PDF in the folder.
         QImage picture(60, 40, QImage::Format_RGB32);
         picture.fill(Qt::darkGreen);
-        QByteArray jpeg;
-        QBuffer buffer(&jpeg);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "JPG");
+        const QByteArray jpeg = testsupport::imageBytes(picture, "JPG");
         QFile jpegFile(folder.filePath(QStringLiteral("one.jpg")));
         ASSERT_TRUE(jpegFile.open(QIODevice::WriteOnly));
         jpegFile.write(jpeg);

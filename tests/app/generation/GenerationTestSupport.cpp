@@ -1,11 +1,7 @@
 #include "GenerationTestSupport.h"
 
-#include "app/generation/DocumentServices.h"
-#include "app/generation/PdfServices.h"
-#include "app/model/MetaTypes.h"
 #include "pdf/support/PdfBuilder.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
@@ -86,26 +82,6 @@ QByteArray exifBody(const JpegSpec& spec)
 
 } // namespace
 
-// Shuts the services down when the tests end, as the application does before it exits: cached
-// documents must not wait for static destruction, which may come after the PDF library's own.
-class ServicesEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override { PdfServices::instance().shutdown(); }
-};
-
-void startServices()
-{
-    static const bool started = [] {
-        app::model::registerMetaTypes();
-        installDocumentServices();
-        PdfServices::instance().initLibrary();
-        ::testing::AddGlobalTestEnvironment(new ServicesEnvironment);
-        return true;
-    }();
-    (void)started;
-}
-
 QByteArray makePdf(const std::vector<std::pair<double, double>>& pages, int rotate, const std::string& content)
 {
     pdftest::PdfBuilder builder;
@@ -126,10 +102,7 @@ QByteArray makeJpeg(const JpegSpec& spec)
         image.setDotsPerMeterX(spec.dotsPerMetre);
         image.setDotsPerMeterY(spec.dotsPerMetre);
     }
-    QByteArray written;
-    QBuffer buffer(&written);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 90);
+    const QByteArray written = testsupport::imageBytes(image, "JPG", 90);
 
     // Rebuild: SOI, our segments, then Qt's segments except JFIF when no density is wanted.
     QByteArray out = written.left(2);

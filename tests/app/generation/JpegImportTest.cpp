@@ -4,7 +4,6 @@
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFPage.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -61,10 +60,7 @@ TEST(JpegImport, RefusesWhatIsNoJpeg)
     generationtest::startServices();
     QImage png(8, 8, QImage::Format_RGB32);
     png.fill(Qt::red);
-    QByteArray pngBytes;
-    QBuffer buffer(&pngBytes);
-    buffer.open(QIODevice::WriteOnly);
-    png.save(&buffer, "PNG");
+    const QByteArray pngBytes = testsupport::imageBytes(png, "PNG");
     const QByteArray jpeg = generationtest::makeJpeg({});
     struct Case
     {

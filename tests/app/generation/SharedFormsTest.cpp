@@ -91,6 +91,21 @@ Difference compare(const QImage& a, const QImage& b)
     return out;
 }
 
+// Page by page, `a` differs from `b` by anti-aliasing along the edges only: no pixel turns from
+// ink to paper, and the pixels that differ at all are a small share of the ink.
+void expectSameDrawing(const std::vector<QImage>& a, const std::vector<QImage>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(a[i].size(), b[i].size());
+        const Difference d = compare(a[i], b[i]);
+        EXPECT_GT(d.inked, 10000);
+        EXPECT_LT(d.largest, 160);
+        EXPECT_LT(d.differing, d.inked / 20);
+    }
+}
+
 struct Output
 {
     std::vector<QImage> pages;
@@ -160,16 +175,7 @@ TEST(GlyphForms, PagesRenderAsGlyphOutlinesDrawnOnEveryPage)
     for (const std::string& content : shared.contents)
         EXPECT_EQ(content.find(" c "), std::string::npos) << "a curve drawn on the page itself";
 
-    for (std::size_t i = 0; i < shared.pages.size(); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(shared.pages[i].size(), outlines.pages[i].size());
-        const Difference d = compare(shared.pages[i], outlines.pages[i]);
-        // Anti-aliasing along the edges only: no pixel turns from ink to paper, and the pixels
-        // that differ at all are a small share of the ink.
-        EXPECT_GT(d.inked, 10000);
-        EXPECT_LT(d.largest, 160);
-        EXPECT_LT(d.differing, d.inked / 20);
-    }
+    expectSameDrawing(shared.pages, outlines.pages);
 }
 
 TEST(FormPages, NUpSheetsPlaceThePagesWrittenAsForms)
@@ -218,14 +224,7 @@ TEST(FormPages, NUpSheetsPlaceThePagesWrittenAsForms)
     // The five pages and the artwork, nothing copied.
     EXPECT_EQ(pageSized, 6);
 
-    for (std::size_t i = 0; i < forms.pages.size(); ++i) {
-        SCOPED_TRACE(i);
-        ASSERT_EQ(forms.pages[i].size(), copies.pages[i].size());
-        const Difference d = compare(forms.pages[i], copies.pages[i]);
-        EXPECT_GT(d.inked, 10000);
-        EXPECT_LT(d.largest, 160);
-        EXPECT_LT(d.differing, d.inked / 20);
-    }
+    expectSameDrawing(forms.pages, copies.pages);
 }
 
 TEST(FormPages, APageFailingOnAnEvaluationThreadLeavesTheOldFile)

@@ -26,6 +26,8 @@ using namespace app::model;
 using toolbox::paper::universal_t;
 namespace units = toolbox::physical::units;
 
+using modeltest::xmlText;
+
 namespace {
 
 // One element kind with attributes away from their defaults, and the check that they came back.
@@ -124,17 +126,6 @@ std::shared_ptr<GraphicsElement> firstElement(modeltest::ProjectFixture& fixture
     // Loading installs a new root.
     auto page = std::dynamic_pointer_cast<PageTemplate>(fixture.document->documentModel()->pageTemplates()->at(0));
     return page ? std::dynamic_pointer_cast<GraphicsElement>(page->at(0)) : nullptr;
-}
-
-// Colours compare by object, so maps are compared in their written form.
-QByteArray xmlText(const QVariantMap& map)
-{
-    toolbox::qt::model::serializer::Xml xml(std::make_shared<SCVersionHandler>(nullptr));
-    QByteArray text;
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::WriteOnly);
-    xml.serialize(map, &buffer);
-    return text;
 }
 
 } // namespace

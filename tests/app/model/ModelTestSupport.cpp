@@ -2,13 +2,16 @@
 
 #include "app/model/DocumentModel.h"
 #include "app/model/MetaTypes.h"
+#include "app/model/SCVersionHandler.h"
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFPage.h"
 #include "pdf/PageGeometry.h"
 #include "pdf/backend/Library.h"
 #include "pdf/support/PdfBuilder.h"
 #include "toolbox/paper/MultiUnit.h"
+#include "toolbox/qt/model/serializer/Xml.h"
 
+#include <QBuffer>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -117,6 +120,16 @@ void expectStored(toolbox::qt::model::DataStore& model, const char* name, const 
             << now.toString().toStdString();
     else
         EXPECT_EQ(now, stored);
+}
+
+QByteArray xmlText(const QVariantMap& map)
+{
+    toolbox::qt::model::serializer::Xml xml(std::make_shared<app::model::SCVersionHandler>(nullptr));
+    QByteArray text;
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::WriteOnly);
+    xml.serialize(map, &buffer);
+    return text;
 }
 
 } // namespace modeltest

@@ -13,6 +13,7 @@
 #include <QSharedPointer>
 #include <QString>
 #include <QUndoStack>
+#include <QVariantMap>
 
 #include <atomic>
 #include <memory>
@@ -79,6 +80,9 @@ struct ProjectFixture
 // Sets the attribute and checks what is stored (lengths compared as lengths).
 void expectStored(toolbox::qt::model::DataStore& model, const char* name, const QVariant& value,
                   const QVariant& stored);
+
+// The map in its written XML form; colours compare by object, so maps are compared as this text.
+QByteArray xmlText(const QVariantMap& map);
 
 using testsupport::errorOf;
 using testsupport::writeTempFile;

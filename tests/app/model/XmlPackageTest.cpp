@@ -27,6 +27,8 @@ using namespace app::model;
 using testsupport::craftZip;
 using testsupport::stored;
 
+using modeltest::xmlText;
+
 namespace {
 
 QByteArray readAll(const QString& path)
@@ -50,16 +52,6 @@ void fill(modeltest::ProjectFixture& fixture, const QList<QStringList>& rows)
 QVariantMap rootOf(modeltest::ProjectFixture& fixture)
 {
     return fixture.document->documentModel()->serialize();
-}
-
-QByteArray xmlText(const QVariantMap& map)
-{
-    toolbox::qt::model::serializer::Xml xml(std::make_shared<SCVersionHandler>(nullptr));
-    QByteArray text;
-    QBuffer buffer(&text);
-    buffer.open(QIODevice::WriteOnly);
-    xml.serialize(map, &buffer);
-    return text;
 }
 
 // A filled project saved as "p.stubcraft" in a folder of its own.

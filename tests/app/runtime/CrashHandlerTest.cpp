@@ -1,7 +1,7 @@
 #include "app/runtime/CrashHandler.h"
 
-#include "UrlRecorder.h"
 #include "support/TestSupport.h"
+#include "support/UrlRecorder.h"
 #include "toolbox/logger/Logger.h"
 #include "toolbox/platform/ThreadSignalStack.h"
 #include "toolbox/qt/ui/LongOperation.h"
@@ -238,6 +238,30 @@ void expectWholeDump(const QByteArray& text, int signal, const char* name)
     EXPECT_GE(count, 3);
 }
 
+// What the crash message for `dump` shows (every box answered with its first button) and which
+// folders it opens.
+struct CrashMessage
+{
+    QList<message_box::sRequest> boxes;
+    QList<QUrl> opened;
+};
+
+CrashMessage showCrashMessage(const QString& dump)
+{
+    UrlRecorder urls;
+    QDesktopServices::setUrlHandler("file", &urls, "open");
+    CrashMessage shown;
+    message_box::setAnswerHook([&shown](const message_box::sRequest& request) {
+        shown.boxes << request;
+        return 0;
+    });
+    BreakpadLib::ShowErrorMessage(dump, "Stubcraft", "stubcraft.txt", "help@example.org");
+    message_box::setAnswerHook(nullptr);
+    QDesktopServices::unsetUrlHandler("file");
+    shown.opened = urls.opened;
+    return shown;
+}
+
 } // namespace
 
 // Each crash runs in a child process: the dump is written, the relaunch runs with its path and a
@@ -440,37 +464,22 @@ TEST(CrashHandler, ShowErrorMessageCopiesTheLogAndNamesTheFiles)
     ASSERT_TRUE(folder.isValid());
     ASSERT_TRUE(writeBytes(folder.filePath("stubcraft.txt"), "log of the crashed run"));
     ASSERT_TRUE(writeBytes(folder.filePath("1a2b-3c.dmp"), "Stubcraft crash dump\n"));
-    UrlRecorder urls;
-    QDesktopServices::setUrlHandler("file", &urls, "open");
-    QList<message_box::sRequest> shown;
-    message_box::setAnswerHook([&shown](const message_box::sRequest& request) {
-        shown << request;
-        return 0;
-    });
-
     const QString dump = folder.filePath("1a2b-3c.dmp");
-    BreakpadLib::ShowErrorMessage(dump, "Stubcraft", "stubcraft.txt", "help@example.org");
-
-    message_box::setAnswerHook(nullptr);
-    QDesktopServices::unsetUrlHandler("file");
+    const CrashMessage shown = showCrashMessage(dump);
 
     EXPECT_EQ(fileBytes(folder.filePath("1a2b-3c_log.txt")), "log of the crashed run");
-    EXPECT_EQ(urls.opened, QList<QUrl>({QUrl::fromLocalFile(folder.path())}));
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown.front().title, "Fatal Error");
-    EXPECT_EQ(shown.front().text, "Something went wrong and Stubcraft has crashed.");
-    EXPECT_EQ(shown.front().informativeText,
+    EXPECT_EQ(shown.opened, QList<QUrl>({QUrl::fromLocalFile(folder.path())}));
+    ASSERT_EQ(shown.boxes.size(), 1);
+    EXPECT_EQ(shown.boxes.front().title, "Fatal Error");
+    EXPECT_EQ(shown.boxes.front().text, "Something went wrong and Stubcraft has crashed.");
+    EXPECT_EQ(shown.boxes.front().informativeText,
               "Please open the folder:\n\n" + folder.path() +
                   "\n\nThen send the following files to help@example.org:\n\n"
                   "1a2b-3c.dmp\n1a2b-3c_log.txt\n\nSorry about that.");
 
     // A second report keeps the first copy.
     ASSERT_TRUE(writeBytes(folder.filePath("stubcraft.txt"), "a newer log"));
-    message_box::setAnswerHook([](const message_box::sRequest&) { return 0; });
-    QDesktopServices::setUrlHandler("file", &urls, "open");
-    BreakpadLib::ShowErrorMessage(dump, "Stubcraft", "stubcraft.txt", "help@example.org");
-    QDesktopServices::unsetUrlHandler("file");
-    message_box::setAnswerHook(nullptr);
+    showCrashMessage(dump);
     EXPECT_EQ(fileBytes(folder.filePath("1a2b-3c_log.txt")), "log of the crashed run");
 }
 
@@ -537,17 +546,7 @@ TEST(CrashHandler, ShowErrorMessageNamesOnlyTheUsersOwnFiles)
         }
         ASSERT_TRUE(c.plant(folder, secret));
 
-        UrlRecorder urls;
-        QDesktopServices::setUrlHandler("file", &urls, "open");
-        QList<message_box::sRequest> shown;
-        message_box::setAnswerHook([&shown](const message_box::sRequest& request) {
-            shown << request;
-            return 0;
-        });
-        BreakpadLib::ShowErrorMessage(folder + "/id.dmp", "Stubcraft", "stubcraft.txt", "help@example.org");
-        message_box::setAnswerHook(nullptr);
-        QDesktopServices::unsetUrlHandler("file");
-
+        const QList<message_box::sRequest> shown = showCrashMessage(folder + "/id.dmp").boxes;
         ASSERT_EQ(shown.size(), 1);
         const QString expected =
             c.listed.isEmpty()

@@ -2,8 +2,8 @@
 
 #include "app/runtime/EventReport.h"
 #include "app/runtime/LaunchOptions.h"
-#include "UrlRecorder.h"
 #include "support/TestSupport.h"
+#include "support/UrlRecorder.h"
 #include "toolbox/logger/Logger.h"
 #include "toolbox/qt/ui/MessageBox.h"
 

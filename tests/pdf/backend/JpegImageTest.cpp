@@ -5,9 +5,9 @@
 #include "pdf/backend/JpegInfo.h"
 #include "pdf/backend/Library.h"
 #include "pdf/backend/OStream.h"
+#include "support/TestSupport.h"
 #include "toolbox/error/Error.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -140,10 +140,7 @@ TEST(JpegImage, UnreadableFilesAreErrorsNamingTheFile)
 {
     QImage png(4, 4, QImage::Format_RGB32);
     png.fill(Qt::red);
-    QByteArray pngBytes;
-    QBuffer buffer(&pngBytes);
-    buffer.open(QIODevice::WriteOnly);
-    png.save(&buffer, "PNG");
+    const QByteArray pngBytes = testsupport::imageBytes(png, "PNG");
 
     // A 12-bit file: the frame header's precision byte follows the SOF marker and its length.
     QByteArray twelveBit = makeJpeg(8, 8, 1, JCS_GRAYSCALE);
@@ -193,10 +190,7 @@ TEST(JpegImage, ImagesAndBitmapsRenderTheirColours)
     // A uniform JPEG drawn at (50, 50) to (150, 150) on a 200 × 200 page.
     QImage picture(32, 32, QImage::Format_RGB32);
     picture.fill(qRgb(200, 40, 40));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 95);
+    const QByteArray jpeg = testsupport::imageBytes(picture, "JPEG", 95);
     const QImage page = render(pageWithJpeg(jpeg), 0);
     ASSERT_EQ(page.size(), QSize(200, 200));
     EXPECT_TRUE(near(page.pixel(100, 100), qRgb(200, 40, 40), 12)) << std::hex << page.pixel(100, 100);

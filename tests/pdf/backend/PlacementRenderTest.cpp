@@ -9,9 +9,9 @@
 #include "pdf/ColorSpace.h"
 #include "pdf/Name.h"
 #include "pdf/PageGeometry.h"
+#include "support/TestSupport.h"
 #include "toolbox/error/Error.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -232,10 +232,7 @@ TEST(PlacementRender, AnInMemoryRunServesAsTheSourceOfTheNext)
     // First run: a page with a JPEG and a Separation rectangle, kept in memory.
     QImage picture(16, 16, QImage::Format_RGB32);
     picture.fill(qRgb(20, 160, 60));
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "JPEG", 95);
+    const QByteArray jpeg = testsupport::imageBytes(picture, "JPEG", 95);
 
     pdf::backend::OStream first("MEMORY");
     first.beginPage({0, 0, 100, 100}, pdf::eRotation::Rotate0);

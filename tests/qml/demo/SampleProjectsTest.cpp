@@ -3,6 +3,7 @@
 #include "qml/demo/DemoProjects.h"
 
 #include "Decoders.h"
+#include "app/generation/GenerationTestSupport.h"
 #include "app/generation/DocumentServices.h"
 #include "app/generation/GenerationPipeline.h"
 #include "app/generation/PageElementsSnapshot.h"
@@ -44,21 +45,12 @@ using app::model::BarcodeElement;
 
 namespace {
 
-// Shuts the PDF services down before static destruction, as the application does.
-class ServicesEnvironment : public ::testing::Environment
-{
-public:
-    void TearDown() override { PdfServices::instance().shutdown(); }
-};
-
+// The generation tests' services, with the fonts the samples are drawn in.
 void startServices()
 {
     static const bool started = [] {
-        app::model::registerMetaTypes();
-        installDocumentServices();
-        PdfServices::instance().initLibrary();
+        generationtest::startServices();
         registerApplicationFonts();
-        ::testing::AddGlobalTestEnvironment(new ServicesEnvironment);
         return true;
     }();
     (void)started;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
+using toolbox::qt::aux::string::decimalDigits;
 using toolbox::qt::aux::string::unwrapLineReturns;
 
 TEST(TextOutlineUnwrapLineReturns, JoinsLinesWithSingleBlanks)
@@ -43,4 +46,21 @@ TEST(TextOutlineUnwrapLineReturns, UnchangedTextIsReturnedItself)
     }
     const QString changed = QStringLiteral("a\nb");
     EXPECT_NE(unwrapLineReturns(changed).constData(), changed.constData());
+}
+
+TEST(DecimalDigits, CountsTheDigitsOfTheWrittenNumber)
+{
+    const struct
+    {
+        qint64 value;
+        int digits;
+    } cases[] = {
+        {0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {999999, 6}, {1000000, 7},
+        {std::numeric_limits<qint64>::max(), 19},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(decimalDigits(c.value), c.digits);
+        EXPECT_EQ(decimalDigits(c.value), QString::number(c.value).size());
+    }
 }

@@ -34,6 +34,56 @@ const QString kUnknown = QStringLiteral("unknown");
     throw toolbox::error::exception(text.toStdString(), false);
 }
 
+// Documents carrying a document type declaration are refused wherever it stands.
+[[noreturn]] void refuseDtd(const QXmlStreamReader& reader)
+{
+    throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
+                reader.columnNumber());
+}
+
+// Counts the start element the reader stands on into `depth`.
+void enterElement(const QXmlStreamReader& reader, int& depth)
+{
+    if (++depth > Xml::maxNestingDepth) {
+        throwNotXml(QStringLiteral("elements are nested deeper than %1 levels").arg(Xml::maxNestingDepth),
+                    reader.lineNumber(), reader.columnNumber());
+    }
+}
+
+// The reader stands on a start element; reads up to its end element, handing each child start
+// element to `onStart` (which reads that child to its end). True when the element has child
+// nodes: an element, a comment, a processing instruction or text other than white space.
+template <typename OnStart>
+bool readNodes(QXmlStreamReader& reader, int& depth, OnStart&& onStart)
+{
+    bool hasChildNodes = false;
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement:
+            hasChildNodes = true;
+            onStart();
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            return hasChildNodes;
+        case QXmlStreamReader::Characters:
+            if (!reader.isWhitespace() || reader.isCDATA())
+                hasChildNodes = true;
+            break;
+        case QXmlStreamReader::Comment:
+        case QXmlStreamReader::ProcessingInstruction:
+        case QXmlStreamReader::EntityReference:
+            hasChildNodes = true;
+            break;
+        case QXmlStreamReader::DTD:
+            refuseDtd(reader);
+        default:
+            break;
+        }
+    }
+    return hasChildNodes;
+}
+
 // A cell of a project's table as its user counts it: "row 2, column 3 of the table" for
 // "table.items[1].items[2].value", "the name of column 3" for "table.columns.items[2].value";
 // empty for any other path.
@@ -182,11 +232,7 @@ void checkWellFormed(const QByteArray& data)
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (++depth > Xml::maxNestingDepth) {
-                throwNotXml(QStringLiteral("elements are nested deeper than %1 levels")
-                                .arg(Xml::maxNestingDepth),
-                            reader.lineNumber(), reader.columnNumber());
-            }
+            enterElement(reader, depth);
             break;
         case QXmlStreamReader::EndElement:
             --depth;
@@ -293,8 +339,7 @@ QVariantMap Xml::deserialize(QIODevice* device)
             break;
         }
         case QXmlStreamReader::DTD:
-            throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
-                        reader.columnNumber());
+            refuseDtd(reader);
         default:
             break;
         }
@@ -308,41 +353,12 @@ QVariantMap Xml::deserialize(QIODevice* device)
 // has child nodes.
 bool Xml::readContent(QXmlStreamReader& reader, QVariantMap& map, const QString& modelType, ReadState& state)
 {
-    bool hasChildNodes = false;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement:
-            hasChildNodes = true;
-            readChild(reader, map, modelType, state);
-            break;
-        case QXmlStreamReader::EndElement:
-            --state.depth;
-            return hasChildNodes;
-        case QXmlStreamReader::Characters:
-            if (!reader.isWhitespace() || reader.isCDATA())
-                hasChildNodes = true;
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::EntityReference:
-            hasChildNodes = true;
-            break;
-        case QXmlStreamReader::DTD:
-            throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
-                        reader.columnNumber());
-        default:
-            break;
-        }
-    }
-    return hasChildNodes;
+    return readNodes(reader, state.depth, [&] { readChild(reader, map, modelType, state); });
 }
 
 void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& parentType, ReadState& state)
 {
-    if (++state.depth > maxNestingDepth) {
-        throwNotXml(QStringLiteral("elements are nested deeper than %1 levels").arg(maxNestingDepth),
-                    reader.lineNumber(), reader.columnNumber());
-    }
+    enterElement(reader, state.depth);
     countElement(state.elements, false);
     const QString name = reader.qualifiedName().toString();
     const QXmlStreamAttributes attributes = reader.attributes();
@@ -387,50 +403,22 @@ void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& p
 bool Xml::readItems(QXmlStreamReader& reader, const std::function<void(QVariantMap&&)>& take,
                     ReadState& state)
 {
-    bool hasChildNodes = false;
-    while (!reader.atEnd()) {
-        switch (reader.readNext()) {
-        case QXmlStreamReader::StartElement: {
-            hasChildNodes = true;
-            if (++state.depth > maxNestingDepth) {
-                throwNotXml(QStringLiteral("elements are nested deeper than %1 levels").arg(maxNestingDepth),
-                            reader.lineNumber(), reader.columnNumber());
-            }
-            countElement(state.elements, false);
-            const QXmlStreamAttributes attributes = reader.attributes();
-            const QString itemType = attributes.value(kType).toString();
-            QVariantMap itemMap;
-            const bool itemHasChildNodes = readContent(reader, itemMap, itemType, state);
-            // An entry that was not a model is written as a bare element; it is no item.
-            if (!itemHasChildNodes && attributes.isEmpty())
-                break;
-            if (itemType != kUnknown) {
-                countModel(itemType, false);
-                itemMap.insert(kModelType, itemType);
-            }
-            take(std::move(itemMap));
-            break;
+    return readNodes(reader, state.depth, [&] {
+        enterElement(reader, state.depth);
+        countElement(state.elements, false);
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString itemType = attributes.value(kType).toString();
+        QVariantMap itemMap;
+        const bool itemHasChildNodes = readContent(reader, itemMap, itemType, state);
+        // An entry that was not a model is written as a bare element; it is no item.
+        if (!itemHasChildNodes && attributes.isEmpty())
+            return;
+        if (itemType != kUnknown) {
+            countModel(itemType, false);
+            itemMap.insert(kModelType, itemType);
         }
-        case QXmlStreamReader::EndElement:
-            --state.depth;
-            return hasChildNodes;
-        case QXmlStreamReader::Characters:
-            if (!reader.isWhitespace() || reader.isCDATA())
-                hasChildNodes = true;
-            break;
-        case QXmlStreamReader::Comment:
-        case QXmlStreamReader::ProcessingInstruction:
-        case QXmlStreamReader::EntityReference:
-            hasChildNodes = true;
-            break;
-        case QXmlStreamReader::DTD:
-            throwNotXml(QStringLiteral("document type declarations are not supported"), reader.lineNumber(),
-                        reader.columnNumber());
-        default:
-            break;
-        }
-    }
-    return hasChildNodes;
+        take(std::move(itemMap));
+    });
 }
 
 void Xml::serialize(const QVariantMap& map, QIODevice* device)

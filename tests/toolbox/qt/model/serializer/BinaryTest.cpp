@@ -67,6 +67,17 @@ QVariantMap read(const QByteArray& bytes)
     return deserializeBytes(binary, bytes);
 }
 
+// The error saving `map` gives, "no error" when it saves; a refused save writes nothing.
+std::string saveError(const QVariantMap& map)
+{
+    Binary binary(makeHandler());
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    const std::string error = testsupport::errorOf([&] { binary.save(map, &buffer); });
+    EXPECT_TRUE(buffer.data().isEmpty());
+    return error;
+}
+
 // What follows each level's header: a one-entry map, a one-entry list, or nothing (a variant
 // whose value is the next variant).
 enum class Body { map, list, none };
@@ -257,17 +268,9 @@ TEST(BinarySerializer, LeavesModelsDoNotHoldAreRefused)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // Nor are they written: what saves must read back.
-        Binary binary(makeHandler());
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        try {
-            binary.save({{"root", QVariantMap{{"v", c.value}}}}, &buffer);
-            ADD_FAILURE() << "saved";
-        } catch (const toolbox::error::exception& e) {
-            EXPECT_EQ(std::string(e.what()), "Cannot save 'root.v': the type '" + std::string(c.value.typeName()) +
-                                                 "' is not a value that documents hold.");
-        }
-        EXPECT_TRUE(buffer.data().isEmpty());
+        EXPECT_EQ(saveError({{"root", QVariantMap{{"v", c.value}}}}),
+                  "Cannot save 'root.v': the type '" + std::string(c.value.typeName()) +
+                      "' is not a value that documents hold.");
 
         const QByteArray inRoot = mapHolding(QVariantMap{{"kind", QVariant::fromValue(Symbology::QRCode)},
                                                          {"v", c.value}});
@@ -412,15 +415,6 @@ TEST(BinarySerializer, RefusesValuesWithoutStreamOperators)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Binary binary(makeHandler());
-        QBuffer buffer;
-        buffer.open(QIODevice::WriteOnly);
-        try {
-            binary.save(c.map, &buffer);
-            ADD_FAILURE() << "no error";
-        } catch (const toolbox::error::exception& e) {
-            EXPECT_EQ(std::string(e.what()), c.error);
-        }
-        EXPECT_TRUE(buffer.data().isEmpty());
+        EXPECT_EQ(saveError(c.map), c.error);
     }
 }

@@ -5,8 +5,9 @@
 
 namespace {
 
-// Settings::instance() and everything that reads it (the service locator, output naming) must
-// never see the user's own settings: the whole test program keeps its store in a scratch folder.
+// Settings::instance() and everything that reads it (the service locator, output naming, the
+// editor's measurement unit) must never see the user's own settings: a test program that links
+// this file keeps its store in a scratch folder.
 class PrivateSettingsEnvironment : public ::testing::Environment
 {
 public:
