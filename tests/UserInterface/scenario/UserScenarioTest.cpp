@@ -332,6 +332,23 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     EXPECT_EQ(undoCount(), before + 1);
     EXPECT_NEAR(double(elements()[1]->position()->x().toPoints()), codePoint.x(), 1.0);
     EXPECT_NEAR(double(elements()[1]->position()->y().toPoints()), codePoint.y(), 1.0);
+    {
+        // The editor shows the symbol's bars, not only its frame.
+        editor()->setSelectedElement(nullptr);
+        settle();
+        const QImage frame = window()->qmlWidget()->grabFramebuffer();
+        const QRect onScreen = QRectF(scenePoint(pageRect(1).topLeft()), scenePoint(pageRect(1).bottomRight()))
+                                   .toAlignedRect()
+                                   .adjusted(2, 2, -2, -2);
+        int dark = 0;
+        for (int y = onScreen.top(); y <= onScreen.bottom(); ++y) {
+            for (int x = onScreen.left(); x <= onScreen.right(); ++x)
+                dark += qGray(frame.pixel(x, y)) < 80 ? 1 : 0;
+        }
+        EXPECT_GT(dark, onScreen.width() * onScreen.height() / 5) << "no bars drawn in the editor";
+        editor()->setSelectedElement(elements()[1]);
+        settle();
+    }
     shot(QStringLiteral("06-code-added"));
 
     // Photo as image, its folder chosen through the panel.
