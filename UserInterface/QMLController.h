@@ -7,6 +7,7 @@
 #include "app/runtime/ErrorReporting.h"
 #include "app/runtime/Settings.h"
 #include "app/runtime/UpdateCheckerPresenter.h"
+#include "pdf/Color.h"
 #include "pdf/ColorConverter.h"
 
 #include <QJSValue>
@@ -18,14 +19,30 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
 #include <map>
 #include <memory>
 
+class PdfServices;
 class UpdateChecker;
 class UpdateCheckerBridge;
+enum class GenerationOutcome;
 
 namespace toolbox::qt::model {
 class DataStore;
+}
+
+namespace toolbox::qt::ui {
+class LongOperation;
+}
+
+namespace app::model {
+class DocumentModel;
+class GraphicsElement;
+}
+
+namespace app::editor {
+class ProblemList;
 }
 
 namespace declarative {
@@ -142,6 +159,36 @@ public:
     // The largest counter the counter popup can ask for (0 to 100000, step 1).
     static constexpr qint64 maxCounterRows = 100001;
     // ---- end of data import and counter ----
+
+    // ---- Preflight, element colours and generation (QMLControllerGeneration.cpp) ----
+
+    // The problems of every row on every page template, owned by QML; null without a project.
+    Q_INVOKABLE app::editor::ProblemList* preflight();
+    // {} when `color` (a colour map) is no spot colour or no other element's colour has its
+    // name; else {"error": text, "existing": that colour's map}.
+    Q_INVOKABLE QVariantMap checkIfSpotColorIsUnique(app::model::GraphicsElement* element,
+                                                     const QVariantMap& color);
+    // Writes the colour map into the element's colour (or background colour). A spot colour
+    // also goes to every element whose colour has its name, all in one undo step "Set Color".
+    Q_INVOKABLE void setElementColor(app::model::GraphicsElement* element, const QVariantMap& color,
+                                     bool background);
+    // The one undoable write of an element's colour or background colour.
+    Q_INVOKABLE void applyElementColor(app::model::GraphicsElement* element, bool background,
+                                       const pdf::ColorPtr& color);
+    // The output file to offer: the last one generated, else the project's default output,
+    // else the Desktop folder.
+    Q_INVOKABLE QString makeOutputPathOrName();
+    // An unstarted operation generating the open project's PDF at `pathOrName`, owned by QML;
+    // its result offers problems().
+    Q_INVOKABLE toolbox::qt::ui::LongOperation* generate(const QString& pathOrName);
+
+    // How generate() runs the pipeline; tests replace it, an empty function restores generatePdf.
+    using GenerationRun = std::function<GenerationOutcome(
+        PdfServices&, const QString&, const std::shared_ptr<app::model::DocumentModel>&,
+        const std::shared_ptr<app::editor::ProblemList>&, toolbox::qt::ui::LongOperation*)>;
+    static void setGenerationRun(GenerationRun run);
+
+    // ---- end of preflight, element colours and generation ----
 
     // Called on the main window's first show: the update check and the command-line file.
     void init();

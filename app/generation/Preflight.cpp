@@ -13,6 +13,28 @@
 
 namespace app::editor {
 
+namespace {
+
+PageEvaluation& replacedEvaluation()
+{
+    static PageEvaluation evaluation;
+    return evaluation;
+}
+
+void addFailure(ProblemList& problems, const QString& message)
+{
+    problems.add(0, 0, 0, QStringLiteral("???"),
+                 {QStringLiteral("Something went very wrong with preflight, sorry about that"),
+                  QStringLiteral("Please report this to developers"), message});
+}
+
+} // namespace
+
+void setPreflightEvaluation(PageEvaluation evaluation)
+{
+    replacedEvaluation() = std::move(evaluation);
+}
+
 void preflightDocument(const std::shared_ptr<app::model::DocumentModel>& model, ProblemList& problems)
 {
     if (!model)
@@ -34,7 +56,8 @@ void preflightDocument(const std::shared_ptr<app::model::DocumentModel>& model, 
         // The streamer's evaluation threads serve here too: problems are listed in page order.
         const long long pageCount = (long long)templates.size() * rows;
         const std::shared_ptr<pdf::Streamer> streamer = PdfServices::instance().streamer();
-        const int threads = streamer && pageCount > 1 ? streamer->evaluationThreads() : 0;
+        const PageEvaluation replaced = replacedEvaluation();
+        const int threads = !replaced && streamer && pageCount > 1 ? streamer->evaluationThreads() : 0;
         std::unique_ptr<AheadEvaluator> ahead;
         if (threads > 0) {
             AheadEvaluator::prepare(templates, table, 0);
@@ -44,7 +67,9 @@ void preflightDocument(const std::shared_ptr<app::model::DocumentModel>& model, 
         for (long long index = 0; index < pageCount; ++index) {
             const int row = int(index / templates.size());
             const int page = int(index % templates.size());
-            if (!ahead)
+            if (replaced)
+                replaced(own, templates[page], table, row);
+            else if (!ahead)
                 PageElementsSnapshot::setup(own, templates[page], table, row);
             const PageElementsSnapshot& snapshot = ahead ? ahead->page(index) : own;
             if (row == 0)
@@ -56,9 +81,9 @@ void preflightDocument(const std::shared_ptr<app::model::DocumentModel>& model, 
                 ahead->release(index);
         }
     } catch (const std::exception& e) {
-        problems.add(0, 0, 0, QStringLiteral("???"),
-                     {QStringLiteral("Something went very wrong with preflight, sorry about that"),
-                      QStringLiteral("Please report this to developers"), QString::fromLatin1(e.what())});
+        addFailure(problems, QString::fromUtf8(e.what()));
+    } catch (...) {
+        addFailure(problems, QStringLiteral("Unknown error"));
     }
 }
 

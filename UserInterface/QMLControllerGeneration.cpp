@@ -1,0 +1,235 @@
+// The controller's preflight, element colours and generation.
+
+#include "UserInterface/QMLController.h"
+
+#include "UserInterface/Folders.h"
+#include "UserInterface/OperationResultEx.h"
+#include "app/generation/GenerationPipeline.h"
+#include "app/generation/PdfServices.h"
+#include "app/generation/Preflight.h"
+#include "app/generation/ProblemList.h"
+#include "app/model/DocumentModel.h"
+#include "app/model/GraphicsElement.h"
+#include "app/model/SCDocument.h"
+#include "app/runtime/AppController.h"
+#include "app/runtime/FileUtils.h"
+#include "pdf/Colors.h"
+#include "toolbox/error/Error.h"
+#include "toolbox/qt/model/Grouper.h"
+#include "toolbox/qt/ui/LongOperation.h"
+#include "toolbox/qt/ui/OperationManager.h"
+
+#include <QQmlEngine>
+
+#include <exception>
+#include <mutex>
+
+namespace declarative {
+
+namespace {
+
+const QString generationFailed = QStringLiteral("PDF generation failed");
+
+// Runs `body` for QML: whatever it throws is reported to the user and `fallback` answered.
+template <typename T, typename Body>
+T guardedCall(const char* signature, T fallback, Body&& body)
+{
+    std::string text;
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        text = e.what();
+    } catch (...) {
+        text = "Unknown error";
+    }
+    toolbox::error::reportErrorEvent(
+        text, text, toolbox::error::errorLocation(signature, toolbox::error::currentThreadId()),
+        toolbox::error::show);
+    return fallback;
+}
+
+// The open project's model, or null without a loaded project.
+std::shared_ptr<app::model::DocumentModel> projectModel(const QMLController& controller)
+{
+    if (!controller.isProjectLoaded())
+        return nullptr;
+    const auto document = AppController::instance().document();
+    return document ? document->documentModel() : nullptr;
+}
+
+std::shared_ptr<toolbox::qt::model::DataStore> asStore(const std::shared_ptr<app::model::DocumentModel>& model)
+{
+    return std::static_pointer_cast<toolbox::qt::model::DataStore>(model);
+}
+
+struct GenerationRunStore
+{
+    std::mutex mutex;
+    QMLController::GenerationRun run;
+};
+
+GenerationRunStore& generationRunStore()
+{
+    static GenerationRunStore store;
+    return store;
+}
+
+QMLController::GenerationRun currentGenerationRun()
+{
+    GenerationRunStore& store = generationRunStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    if (store.run)
+        return store.run;
+    return [](PdfServices& services, const QString& path,
+              const std::shared_ptr<app::model::DocumentModel>& model,
+              const std::shared_ptr<app::editor::ProblemList>& problems,
+              toolbox::qt::ui::LongOperation* operation) {
+        return generatePdf(services, path, model, problems, operation);
+    };
+}
+
+} // namespace
+
+void QMLController::setGenerationRun(GenerationRun run)
+{
+    GenerationRunStore& store = generationRunStore();
+    std::lock_guard<std::mutex> lock(store.mutex);
+    store.run = std::move(run);
+}
+
+app::editor::ProblemList* QMLController::preflight()
+{
+    return guardedCall("app::editor::ProblemList *declarative::QMLController::preflight()",
+                       static_cast<app::editor::ProblemList*>(nullptr), [this]() -> app::editor::ProblemList* {
+                           const auto model = projectModel(*this);
+                           if (!model)
+                               return nullptr;
+                           auto problems = std::make_unique<app::editor::ProblemList>();
+                           app::editor::preflightDocument(model, *problems);
+                           QQmlEngine::setObjectOwnership(problems.get(), QQmlEngine::JavaScriptOwnership);
+                           return problems.release();
+                       });
+}
+
+QVariantMap QMLController::checkIfSpotColorIsUnique(app::model::GraphicsElement* element,
+                                                     const QVariantMap& color)
+{
+    return guardedCall(
+        "QVariantMap declarative::QMLController::checkIfSpotColorIsUnique(app::model::GraphicsElement *, "
+        "QVariantMap)",
+        QVariantMap(), [&] {
+            const auto model = projectModel(*this);
+            const pdf::ColorPtr wanted = model ? colors::colorFromVariantMap(color) : nullptr;
+            if (!wanted || !colors::isSpotColor(wanted))
+                return QVariantMap();
+            std::set<pdf::ColorPtr> used = colors::collectSpotColors(asStore(model));
+            if (element)
+                used.erase(element->color());
+            const QString name = colors::spotColorName(wanted);
+            for (const pdf::ColorPtr& other : used) {
+                if (colors::spotColorName(other) != name)
+                    continue;
+                return QVariantMap{
+                    {QStringLiteral("error"),
+                     QStringLiteral("Another spot color with the same name exists and has a different base color. "
+                                    "Spot colors must have the same base color for all the instances. Choose which "
+                                    "color to use, using the buttons below.")},
+                    {QStringLiteral("existing"), colors::colorToVariantMap(other)}};
+            }
+            return QVariantMap();
+        });
+}
+
+void QMLController::setElementColor(app::model::GraphicsElement* element, const QVariantMap& color,
+                                    bool background)
+{
+    guardedCall("void declarative::QMLController::setElementColor(app::model::GraphicsElement *, QVariantMap, bool)",
+                true, [&] {
+                    const auto model = element ? projectModel(*this) : nullptr;
+                    const pdf::ColorPtr chosen = model ? colors::colorFromVariantMap(color) : nullptr;
+                    if (!chosen)
+                        return true;
+                    if (!colors::isSpotColor(chosen)) {
+                        applyElementColor(element, background, chosen);
+                        return true;
+                    }
+                    const auto group = AppController::instance().document()->guardedUndoGrouping(
+                        QStringLiteral("Set Color"));
+                    colors::propagateSpotColor(asStore(model), colors::spotColorName(chosen), chosen);
+                    applyElementColor(element, background, chosen);
+                    return true;
+                });
+}
+
+void QMLController::applyElementColor(app::model::GraphicsElement* element, bool background,
+                                      const pdf::ColorPtr& color)
+{
+    guardedCall("void declarative::QMLController::applyElementColor(app::model::GraphicsElement *, bool, "
+                "pdf::ColorPtr)",
+                true, [&] {
+                    if (!element || !color)
+                        return true;
+                    if (background)
+                        element->setBackgroundColor(color);
+                    else
+                        element->setColor(color);
+                    return true;
+                });
+}
+
+QString QMLController::makeOutputPathOrName()
+{
+    return guardedCall("QString declarative::QMLController::makeOutputPathOrName()", QString(), [this] {
+        const QString last = lastOutputPath();
+        if (!last.isEmpty())
+            return last;
+        if (!m_projectFile.isEmpty())
+            return defaultOutputPdfPath(m_projectFile);
+        return desktopFolderPath();
+    });
+}
+
+toolbox::qt::ui::LongOperation* QMLController::generate(const QString& pathOrName)
+{
+    using toolbox::qt::ui::LongOperation;
+    return guardedCall(
+        "toolbox::qt::ui::LongOperation *declarative::QMLController::generate(QString)",
+        static_cast<LongOperation*>(nullptr), [&] {
+            const QString output = pathOrName;
+            // Taken here, on the GUI thread: the worker reads the model and nothing else of it.
+            const auto document = AppController::instance().document();
+            const std::shared_ptr<app::model::DocumentModel> model =
+                document ? document->documentModel() : nullptr;
+            const GenerationRun run = currentGenerationRun();
+            auto worker = [output, model, run](LongOperation* operation) -> LongOperation::ResultPtr {
+                try {
+                    auto problems = std::make_shared<app::editor::ProblemList>();
+                    auto result = std::make_shared<OperationResultEx>(problems);
+                    const GenerationOutcome outcome = run(PdfServices::instance(), output, model, problems, operation);
+                    // A cancelled run leaves an older file in place: that is no output of ours.
+                    if (outcome == GenerationOutcome::Saved)
+                        setLastOutputPath(output);
+                    return result;
+                } catch (const std::exception& e) {
+                    return std::make_shared<toolbox::qt::ui::OperationResult>(1, generationFailed,
+                                                                            QString::fromUtf8(e.what()));
+                } catch (...) {
+                    // Shown, not fatal: the run only read the project, which is still sound.
+                    toolbox::error::raiseErrorEvent(
+                        "Unknown fatal error", "An uncaught exception",
+                        toolbox::error::errorLocation(
+                            "declarative::QMLController::generate(QString)::<lambda(LongOperation *)>",
+                            toolbox::error::currentThreadId()),
+                        toolbox::error::show);
+                    return std::make_shared<toolbox::qt::ui::OperationResult>(
+                        1, generationFailed, QStringLiteral("Unknown fatal error"));
+                }
+            };
+            LongOperation* operation =
+                AppController::instance().operationManager()->prepareOperation(worker, QString(), false);
+            QQmlEngine::setObjectOwnership(operation, QQmlEngine::JavaScriptOwnership);
+            return operation;
+        });
+}
+
+} // namespace declarative

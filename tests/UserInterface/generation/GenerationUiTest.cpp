@@ -1,0 +1,426 @@
+#include "GenerationUiFixture.h"
+
+#include "UserInterface/Folders.h"
+#include "UserInterface/MainMenu.h"
+#include "UserInterface/MainWindow.h"
+#include "UserInterface/OperationResultEx.h"
+#include "UserInterface/QmlWidget.h"
+#include "app/generation/GenerationPipeline.h"
+#include "app/generation/ProblemList.h"
+#include "app/model/ExportOptions.h"
+#include "app/model/StringTable.h"
+#include "app/model/TextElement.h"
+#include "app/runtime/FileUtils.h"
+#include "app/runtime/Settings.h"
+#include "support/TestSupport.h"
+#include "toolbox/error/Error.h"
+#include "toolbox/qt/ui/LongOperation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QQuickItem>
+#include <QThread>
+
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+
+using declarative::QMLController;
+using generationui::ProjectTest;
+using generationui::WindowProjectTest;
+using toolbox::qt::ui::LongOperation;
+
+namespace {
+
+// Every error event of the program, from any thread.
+struct EventLog
+{
+    std::mutex mutex;
+    std::vector<toolbox::error::event> events;
+
+    static EventLog& instance()
+    {
+        static EventLog* log = [] {
+            auto* made = new EventLog;
+            toolbox::error::dispatcher::instance().addHandler([made](const toolbox::error::event& e) {
+                std::lock_guard<std::mutex> lock(made->mutex);
+                made->events.push_back(e);
+            });
+            return made;
+        }();
+        return *log;
+    }
+
+    std::vector<toolbox::error::event> take()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<toolbox::error::event> out;
+        out.swap(events);
+        return out;
+    }
+};
+
+// A run that writes nothing and ends as `outcome`, after adding `problems` entries.
+QMLController::GenerationRun stubRun(GenerationOutcome outcome, int problems = 0)
+{
+    return [outcome, problems](PdfServices&, const QString&, const std::shared_ptr<app::model::DocumentModel>&,
+                               const std::shared_ptr<app::editor::ProblemList>& list, LongOperation*) {
+        for (int i = 0; i < problems; ++i)
+            list->add(i, 0, 0, QStringLiteral("A"), {QStringLiteral("problem %1").arg(i)});
+        return outcome;
+    };
+}
+
+int pdfPages(const QString& path)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(qpdf.readAllStandardOutput()).trimmed().toInt();
+}
+
+class GenerationUi : public ProjectTest
+{
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        EventLog::instance().take();
+    }
+    void TearDown() override
+    {
+        QMLController::setGenerationRun({});
+        ProjectTest::TearDown();
+    }
+
+    // Runs generate(path) to its end; the result stays valid while the operation lives.
+    std::unique_ptr<LongOperation> run(const QString& path)
+    {
+        std::unique_ptr<LongOperation> operation(app().generate(path));
+        EXPECT_NE(operation, nullptr);
+        if (!operation)
+            return operation;
+        operation->start();
+        EXPECT_TRUE(testsupport::waitUntil([&] { return operation->isFinished(); }, 30000));
+        settle();
+        return operation;
+    }
+};
+
+} // namespace
+
+TEST_F(GenerationUi, TheSuggestionIsTheLastOutputElseTheProjectsElseTheDesktop)
+{
+    if (!lastOutputPath().isEmpty())
+        GTEST_SKIP() << "an earlier test of this process generated a file";
+    Settings::instance()->setOutputFilePrefix(QStringLiteral("Print:"));
+    Settings::instance()->setOutputFileSuffix(QStringLiteral("_final"));
+
+    EXPECT_EQ(app().makeOutputPathOrName(), desktopFolderPath()) << "no project";
+    EXPECT_EQ(app().makeOutputPathOrName(), shelltest::desktopFolder());
+
+    const QString projectA = savedProject(QStringLiteral("Tickets.stubcraft"));
+    ASSERT_TRUE(app().loadFile(projectA));
+    const QString expectedA = QFileInfo(projectA).absolutePath() + QStringLiteral("/Print_Tickets_final.pdf");
+    EXPECT_EQ(app().makeOutputPathOrName(), expectedA);
+    EXPECT_EQ(app().makeOutputPathOrName(), defaultOutputPdfPath(projectA));
+
+    // A cancelled or failed run names nothing.
+    QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled));
+    run(path("cancelled.pdf"));
+    QMLController::setGenerationRun([](auto&, auto&, auto&, auto&, auto*) -> GenerationOutcome {
+        throw std::runtime_error("disk full");
+    });
+    run(path("failed.pdf"));
+    EXPECT_EQ(app().makeOutputPathOrName(), expectedA);
+
+    QMLController::setGenerationRun(stubRun(GenerationOutcome::Saved));
+    run(path("First.pdf"));
+    EXPECT_EQ(app().makeOutputPathOrName(), path("First.pdf"));
+
+    app().closeProject();
+    const QString projectB = savedProject(QStringLiteral("Passes.stubcraft"));
+    ASSERT_TRUE(app().loadFile(projectB));
+    EXPECT_EQ(app().makeOutputPathOrName(), path("First.pdf")) << "in another project too";
+    Settings::instance()->setOutputFilePrefix(QString());
+    Settings::instance()->setOutputFileSuffix(QStringLiteral("_Generated"));
+}
+
+TEST_F(GenerationUi, AThrownRunEndsAsTheFailureResult)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void()> raise;
+        QString description;
+        bool event;
+    };
+    const std::vector<Case> cases{
+        {"std", [] { throw std::runtime_error("Zo\xc3\xab.jpg cannot be read"); }, QString::fromUtf8("Zoë.jpg cannot be read"), false},
+        {"program", [] { throw toolbox::error::exception("no rows"); }, QStringLiteral("no rows"), false},
+        {"other", [] { throw 42; }, QStringLiteral("Unknown fatal error"), true},
+    };
+    openProject(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMLController::setGenerationRun([&c](auto&, auto&, auto&, auto&, auto*) -> GenerationOutcome {
+            c.raise();
+            return GenerationOutcome::Saved;
+        });
+        const auto operation = run(path("out.pdf"));
+        ASSERT_TRUE(operation && operation->result());
+        const auto result = operation->result();
+        EXPECT_FALSE(result->ok());
+        EXPECT_EQ(result->code(), 1);
+        EXPECT_EQ(result->title(), "PDF generation failed");
+        EXPECT_EQ(result->description(), c.description);
+        EXPECT_EQ(dynamic_cast<declarative::OperationResultEx*>(result.get()), nullptr);
+        settle();
+        const auto events = EventLog::instance().take();
+        if (c.event) {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].text, "Unknown fatal error");
+            EXPECT_EQ(events[0].message, "An uncaught exception");
+            EXPECT_EQ(events[0].flags, toolbox::error::show) << "shown, never fatal";
+        } else {
+            EXPECT_TRUE(events.empty());
+        }
+    }
+    EXPECT_FALSE(QFile::exists(path("out.pdf")));
+}
+
+TEST_F(GenerationUi, EachProblemsCallGivesAnIndependentCopy)
+{
+    openProject(1);
+    QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled, 2));
+    const auto operation = run(path("out.pdf"));
+    auto* result = qobject_cast<declarative::OperationResultEx*>(operation->result().get());
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->ok()) << "a cancel is no failure";
+    std::unique_ptr<app::editor::ProblemList> first(result->problems());
+    std::unique_ptr<app::editor::ProblemList> second(result->problems());
+    ASSERT_NE(first.get(), second.get());
+    EXPECT_EQ(first->rowCount(), 2);
+    first.reset();
+    EXPECT_EQ(second->rowCount(), 2);
+    EXPECT_EQ(second->data(second->index(1), app::editor::ProblemList::ProblemRole).toString(), "problem 1");
+}
+
+namespace {
+
+class GenerationPopups : public WindowProjectTest
+{
+protected:
+    void TearDown() override
+    {
+        QMLController::setGenerationRun({});
+        WindowProjectTest::TearDown();
+    }
+
+    // The page's generate command with `answer` chosen in the save dialog.
+    void runGeneration(const QString& answer)
+    {
+        script().choosePath(answer);
+        evaluate("mockPage.runGeneration()");
+        settle();
+    }
+
+    bool menuOn() const { return window()->menu()->enabled(); }
+    int postflights() { return mockPage()->property("postflightCount").toInt(); }
+    int messageBoxes() const
+    {
+        int count = 0;
+        for (const auto& request : const_cast<GenerationPopups*>(this)->script().requests())
+            count += request.kind == UiScript::eKind::messageBox;
+        return count;
+    }
+};
+
+} // namespace
+
+TEST_F(GenerationPopups, OneTemplateAsksForTheOptionsAndWritesAPagePerRow)
+{
+    openProject(1);
+    setRows({{"A"}, {"one"}, {"two"}, {"three"}});
+    addText(0, "A");
+    mockPage();
+    const auto options = model()->exportOptions();
+
+    runGeneration(path("Cards"));
+    const auto& save = script().requests().last();
+    EXPECT_EQ(save.kind, UiScript::eKind::saveFile);
+    EXPECT_EQ(save.title, "Select Output PDF File");
+    ASSERT_TRUE(has("generationOptionsPopup"));
+    EXPECT_FALSE(has("generatePdfPopup"));
+    for (const char* name : {"columns", "rows", "gapsHorizontal", "marginBottom", "firstRow", "numRows"})
+        EXPECT_FALSE(item(name)->isEnabled()) << name;
+    click(item("multipleCopies"));
+    click(item("partialExport"));
+    for (const char* name : {"columns", "rows", "gapsHorizontal", "marginBottom", "firstRow", "numRows"})
+        EXPECT_TRUE(item(name)->isEnabled()) << name;
+    screenshot("generation-options");
+    click(item("cancelButton"));
+    ASSERT_TRUE(waitForPopupsIdle());
+    EXPECT_FALSE(options->multipleCopies()) << "Cancel leaves the project's options alone";
+    EXPECT_FALSE(options->partialExport());
+
+    runGeneration(path("Cards"));
+    ASSERT_TRUE(has("generationOptionsPopup"));
+    click(item("generateButton"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return has("generatePdfPopup") || popupsIdle(); }, 5000));
+    ASSERT_TRUE(waitForPopupsIdle(60000));
+    EXPECT_EQ(mockPage()->property("optionsCount").toInt(), 1);
+    // A bare name gets the extension.
+    EXPECT_EQ(pdfPages(path("Cards.pdf")), 3);
+    EXPECT_EQ(postflights(), 0) << "no problems, no popup";
+    EXPECT_EQ(messageBoxes(), 0);
+    EXPECT_EQ(app().makeOutputPathOrName(), path("Cards.pdf"));
+}
+
+TEST_F(GenerationPopups, TwoTemplatesRunAtOnceBehindTheProgressWithTheMenuOff)
+{
+    openProject(2);
+    setRows({{"A"}, {"one"}});
+    mockPage();
+    std::atomic<bool> release{false};
+    std::atomic<bool> started{false};
+    QMLController::setGenerationRun([&](auto&, auto&, auto&, auto&, LongOperation* operation) {
+        operation->setTitle(QStringLiteral("Exporting Pages..."));
+        operation->setProgress(0.5);
+        started = true;
+        while (!release)
+            QThread::msleep(5);
+        return GenerationOutcome::Saved;
+    });
+    runGeneration(path("Both.pdf"));
+    ASSERT_TRUE(has("generatePdfPopup")) << "no options for two templates";
+    EXPECT_FALSE(has("generationOptionsPopup"));
+    ASSERT_TRUE(testsupport::waitUntil([&] { return started.load(); }, 5000));
+    settle();
+    EXPECT_FALSE(menuOn());
+    EXPECT_EQ(item("operationTitle")->property("text").toString(), "Exporting Pages...");
+    EXPECT_DOUBLE_EQ(item("progressBar")->property("value").toDouble(), 0.5);
+    screenshot("generation-progress");
+    // The engine keeps the operation the popup holds.
+    evaluate("gc()");
+    settle();
+    EXPECT_TRUE(has("generatePdfPopup"));
+    release = true;
+    ASSERT_TRUE(waitForPopupsIdle(10000));
+    EXPECT_TRUE(testsupport::waitUntil([this] { return menuOn(); }, 3000));
+    EXPECT_EQ(messageBoxes(), 0);
+    EXPECT_EQ(postflights(), 0);
+    EXPECT_EQ(app().makeOutputPathOrName(), path("Both.pdf"));
+}
+
+TEST_F(GenerationPopups, AMissingImageShowsTheProblemsAfterTheRun)
+{
+    openProject(2);
+    setRows({{"A"}, {"missing.jpg"}});
+    addImage(0, "A", folder.path());
+    mockPage();
+    runGeneration(path("Images.pdf"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return postflights() > 0; }, 30000));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 5000));
+    EXPECT_EQ(evaluate("popup.panel.postflight").toBool(), true);
+    EXPECT_EQ(evaluate("popup.panel.background.children[0].text").toString(), "Problems Detected");
+    EXPECT_GE(evaluate("popup.panel.count").toInt(), 1);
+    EXPECT_EQ(messageBoxes(), 0);
+    EXPECT_EQ(pdfPages(path("Images.pdf")), 2);
+}
+
+TEST_F(GenerationPopups, AFailedRunShowsOneMessageAndNoProblems)
+{
+    openProject(2);
+    setRows({{"A"}, {"one"}});
+    mockPage();
+    QMLController::setGenerationRun([](auto&, auto&, auto&, auto&, auto*) -> GenerationOutcome {
+        throw std::runtime_error("Zo\xc3\xab.jpg cannot be read");
+    });
+    script().choosePath(path("Failed.pdf"));
+    script().chooseButton(0);
+    evaluate("mockPage.runGeneration()");
+    ASSERT_TRUE(testsupport::waitUntil([this] { return script().pendingAnswers() == 0; }, 10000));
+    ASSERT_TRUE(waitForPopupsIdle());
+    ASSERT_EQ(messageBoxes(), 1);
+    const auto& shown = script().requests().last();
+    EXPECT_EQ(shown.title, "PDF generation failed");
+    EXPECT_EQ(shown.text, QString::fromUtf8("Zoë.jpg cannot be read"));
+    EXPECT_EQ(postflights(), 0);
+    EXPECT_FALSE(QFile::exists(path("Failed.pdf")));
+}
+
+TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysNothing)
+{
+    openProject(2);
+    QList<QStringList> rows{{"A"}};
+    for (int i = 1; i <= 2000; ++i)
+        rows << QStringList{QString::number(i)};
+    setRows(rows);
+    addText(0, "A");
+    addText(1, "A");
+    mockPage();
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "an older file" : "no file");
+        const QString target = path(existing ? "Old.pdf" : "New.pdf");
+        const QByteArray old = shelltest::makePdf(1);
+        if (existing)
+            write("Old.pdf", old);
+        const QString before = app().makeOutputPathOrName();
+        runGeneration(target);
+        ASSERT_TRUE(has("generatePdfPopup"));
+        ASSERT_TRUE(testsupport::waitUntil(
+            [this] { return evaluate("popup.panel && popup.panel.operation ? popup.panel.operation.progress : 0").toDouble() > 0; },
+            30000));
+        click(item("cancelButton"));
+        ASSERT_TRUE(waitForPopupsIdle(30000));
+        EXPECT_EQ(messageBoxes(), 0);
+        EXPECT_EQ(postflights(), 0);
+        if (existing) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), old) << "untouched";
+        } else {
+            EXPECT_FALSE(QFile::exists(target));
+        }
+        EXPECT_EQ(app().makeOutputPathOrName(), before);
+    }
+}
+
+TEST_F(GenerationPopups, ACancelledRunStillShowsTheProblemsMetSoFar)
+{
+    openProject(2);
+    setRows({{"A"}, {"one"}});
+    mockPage();
+    QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled, 1));
+    runGeneration(path("Stopped.pdf"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 10000));
+    EXPECT_EQ(postflights(), 1);
+    EXPECT_EQ(evaluate("popup.panel.count").toInt(), 1);
+    EXPECT_EQ(messageBoxes(), 0) << "a cancel is no error";
+}
+
+TEST_F(GenerationPopups, TheSaveDialogOpensWithoutADesktopAndAddsTheExtension)
+{
+    openProject(2);
+    setRows({{"A"}, {"one"}});
+    mockPage();
+    app().setProjectFileName(QString());
+    QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled));
+    QDir home(shelltest::homeFolder());
+    ASSERT_TRUE(home.rename(QStringLiteral("Desktop"), QStringLiteral("Desktop-away")));
+    if (lastOutputPath().isEmpty()) {
+        EXPECT_EQ(app().makeOutputPathOrName(), desktopFolderPath());
+    }
+    runGeneration(path("Bare"));
+    ASSERT_TRUE(home.rename(QStringLiteral("Desktop-away"), QStringLiteral("Desktop")));
+    const auto& save = script().requests().last();
+    EXPECT_EQ(save.kind, UiScript::eKind::saveFile);
+    EXPECT_TRUE(QFileInfo(save.startFolder).isDir()) << save.startFolder.toStdString();
+    ASSERT_TRUE(has("generatePdfPopup"));
+    EXPECT_EQ(evaluate("popup.panel.pdf").toString(), path("Bare.pdf"));
+    ASSERT_TRUE(waitForPopupsIdle());
+}
