@@ -85,6 +85,37 @@ QByteArray artworkPdf()
     return file.readAll();
 }
 
+// Where two model maps differ, as "key.key: a | b" lines. Values of the model's own types
+// (colours, lengths) are compared as the project file writes them.
+QStringList differences(const QVariant& a, const QVariant& b, const QString& at = QString())
+{
+    if (a == b)
+        return {};
+    if (a.userType() == b.userType() && a.userType() >= QMetaType::User && a.canConvert<QString>()
+        && a.toString() == b.toString() && !a.toString().isEmpty())
+        return {};
+    if (a.type() == QVariant::Map && b.type() == QVariant::Map) {
+        QStringList out;
+        const QVariantMap ma = a.toMap();
+        const QVariantMap mb = b.toMap();
+        QSet<QString> keys;
+        for (auto it = ma.begin(); it != ma.end(); ++it)
+            keys << it.key();
+        for (auto it = mb.begin(); it != mb.end(); ++it)
+            keys << it.key();
+        for (const QString& key : keys)
+            out << differences(ma.value(key), mb.value(key), at + QLatin1Char('.') + key);
+        return out;
+    }
+    if (a.type() == QVariant::List && b.type() == QVariant::List && a.toList().size() == b.toList().size()) {
+        QStringList out;
+        for (int i = 0; i < a.toList().size(); ++i)
+            out << differences(a.toList()[i], b.toList()[i], at + QStringLiteral("[%1]").arg(i));
+        return out;
+    }
+    return {at + QStringLiteral(": ") + a.toString().left(80) + QStringLiteral(" | ") + b.toString().left(80)};
+}
+
 QByteArray photoJpeg(const QColor& colour)
 {
     QImage image(96, 72, QImage::Format_RGB32);
@@ -453,7 +484,7 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     app().menuFileOpenProject();
     ASSERT_TRUE(testsupport::waitUntil([this] { return editor() && editor()->ready(); }, 10000));
     settle();
-    EXPECT_EQ(projectMap(), saved);
+    EXPECT_EQ(differences(projectMap(), saved), QStringList());
     EXPECT_TRUE(appUndoStack()->isClean());
     EXPECT_FALSE(window()->isWindowModified());
     EXPECT_EQ(window()->windowHandle()->title(), QStringLiteral("tickets \u2014 Stubcraft"));
