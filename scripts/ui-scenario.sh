@@ -155,6 +155,8 @@ expect_pixel() { # name x y "r g b" tolerance
     fi
 }
 
+# Keyboard focus to a window; --sync waits until it has it, within bounds.
+focus() { timeout 10 xdotool windowfocus --sync "$1" 2>/dev/null || xdotool windowfocus "$1" 2>/dev/null || true; }
 key() { xdotool key --clearmodifiers --delay 80 "$@"; }
 type_text() { xdotool type --clearmodifiers --delay 20 "$1"; }
 
@@ -166,6 +168,8 @@ sy() { echo $((win_y + scene_top + $1)); }
 popup_shown() { shot_quiet; [ "$(pixel "$(sx 4)" "$(sy 4)")" != "242 243 246" ]; }
 popup_gone() { shot_quiet; [ "$(pixel "$(sx 4)" "$(sy 4)")" = "242 243 246" ]; }
 shot_quiet() { import -window root "$out/.probe.png"; last_shot="$out/.probe.png"; }
+# A wide popup (the problem list) is up: white where the grid shows through a narrow one.
+problems_shown() { shot_quiet; [ "$(pixel "$(sx 200)" "$(sy $((scene_h / 2)))")" = "255 255 255" ]; }
 
 # A top-level window with that exact title, once it is mapped.
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
@@ -188,7 +192,7 @@ answer_file_dialog() {
     wait_until 30 bash -c "xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" \
         || die "no file dialog \"$1\""
     dialog="$(find_window "$1")"
-    xdotool windowfocus --sync "$dialog" 2>/dev/null || xdotool windowfocus "$dialog"
+    focus "$dialog"
     key ctrl+a
     type_text "$2"
     key Return
@@ -204,16 +208,21 @@ title="artwork — Stubcraft"
 wait_until 60 bash -c "xdotool search --onlyvisible --name '^$title\$' >/dev/null 2>&1" \
     || die "no window titled \"$title\" (see stubcraft.log)"
 win="$(find_window "$title")"
-xdotool windowmove --sync "$win" 0 0 2>/dev/null || xdotool windowmove "$win" 0 0
-xdotool windowsize --sync "$win" 1280 860 2>/dev/null || xdotool windowsize "$win" 1280 860
+# Without a window manager the window sits where it is put: placed (again, should the program
+# still be placing it) until it is at the top left in its size.
 geometry_is_set() {
     local g
     g="$(xdotool getwindowgeometry --shell "$win")"
-    grep -q '^WIDTH=1280$' <<<"$g" && grep -q '^HEIGHT=860$' <<<"$g"
+    if grep -q '^X=0$' <<<"$g" && grep -q '^Y=0$' <<<"$g" && grep -q '^WIDTH=1280$' <<<"$g" \
+        && grep -q '^HEIGHT=860$' <<<"$g"; then
+        return 0
+    fi
+    xdotool windowmove "$win" 0 0 windowsize "$win" 1280 860
+    return 1
 }
 wait_until 20 geometry_is_set || die "the window does not take its size"
 eval "$(xdotool getwindowgeometry --shell "$win" | sed 's/^/win_/' | tr 'A-Z' 'a-z')"
-xdotool windowfocus --sync "$win" 2>/dev/null || xdotool windowfocus "$win"
+focus "$win"
 shot_quiet
 
 # The scene begins below the menu bar: the first row of the toolbar's colour.
@@ -355,6 +364,29 @@ key Down Down Return
 wait_until 20 menu_gone || die "the context menu stays"
 shot photo-added
 
+step="preflight"
+log "step: $step"
+# The toolbar's right buttons end 8 from its right edge; Preflight is left of Generate PDF. The
+# row below their labels is read from the screenshot.
+shot_quiet
+bx="$(second_button_x "$(sx $((scene_w - 8)))" "$(sy 42)")"
+[ -n "$bx" ] || die "no Preflight button in the toolbar"
+xdotool mousemove --sync "$bx" "$(sy 24)" click 1
+wait_until 30 popup_shown || die "no preflight popup"
+wait_until 10 problems_shown || die "the preflight lists no problems (the text's font is substituted)"
+shot preflight
+# Return on the list shows its first problem: the text, whose problems the right panel shows
+# in red.
+key Return
+wait_until 20 popup_gone || die "the preflight popup stays"
+red_in_panel() {
+    shot_quiet
+    [ "$(convert "$last_shot" -crop "230x400+$(sx $((scene_w - 240)))+$(sy 49)" +repage \
+        -fill black +opaque '#BB0000' -format '%[fx:int(mean*w*h)]' info:)" -gt 20 ]
+}
+wait_until 20 red_in_panel || fail "Show Problem does not select the text with its problems"
+shot problem-shown
+
 # Opens the options of a generation into $1 (Ctrl+G, the save dialog).
 generation_options() {
     key ctrl+g
@@ -378,7 +410,6 @@ press_generate() {
 # Waits for the run's end. The problem list of a run ("Problems Detected") follows the progress
 # popup a moment later: it is kept in a screenshot and closed with Escape. The run has ended when
 # no popup has been shown for two seconds.
-problems_shown() { [ "$(pixel "$(sx 200)" "$(sy $((scene_h / 2)))")" = "255 255 255" ]; }
 wait_for_run() {
     local target=$1 quiet=0 deadline=$((SECONDS + 240))
     wait_until 180 test -s "$target" || die "no $(basename "$target") written"
@@ -502,7 +533,7 @@ if [ -n "$text_rect" ]; then
 fi
 
 step="quit"
-xdotool windowfocus "$win" 2>/dev/null || true
+focus "$win"
 key ctrl+q
 if ! wait_until 30 bash -c "! kill -0 $app_pid 2>/dev/null"; then
     shot not-quit
