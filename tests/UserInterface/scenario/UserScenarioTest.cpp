@@ -515,7 +515,9 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
         QMimeData dropped;
         dropped.setUrls({QUrl::fromLocalFile(artwork)});
         EXPECT_FALSE(dropOnWindow(dropped, QPoint(600, 400))) << "a drop while the run is shown";
-        click(anywhere(QStringLiteral("cancelButton")));
+        // Cancel, unless the run ended meanwhile; a cancelled run keeps the pages written.
+        if (QObject* running = anything(QStringLiteral("generatePdfPopup")))
+            onObject(running, QStringLiteral("if (operation) operation.cancel()"));
         ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 120000));
         settle();
         EXPECT_EQ(AppController::instance().document(), document);
