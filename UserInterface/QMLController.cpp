@@ -3,6 +3,7 @@
 #include "qml/demo/DemoProjects.h"
 
 #include "UserInterface/DataProvider.h"
+#include "UserInterface/GuardedCall.h"
 #include "UserInterface/Folders.h"
 #include "UserInterface/MainMenu.h"
 #include "UserInterface/QmlUserInterface.h"
@@ -53,29 +54,10 @@ namespace {
 
 const QString projectSuffix = QStringLiteral("stubcraft");
 
-// Runs `body` for QML: whatever it throws becomes an event shown to the user and the fallback
-// is answered instead.
-template <typename T, typename Body>
-T guarded(const char* signature, T fallback, Body&& body)
-{
-    std::string text;
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "Unknown error";
-    }
-    toolbox::error::reportErrorEvent(
-        text, text, toolbox::error::errorLocation(signature, toolbox::error::currentThreadId()),
-        toolbox::error::show);
-    return fallback;
-}
-
 template <typename Body>
 void guardedVoid(const char* signature, Body&& body)
 {
-    guarded(signature, true, [&] {
+    guardedCall(signature, true, [&] {
         body();
         return true;
     });
@@ -141,7 +123,7 @@ QMLController::~QMLController() = default;
 
 QObject* QMLController::document() const
 {
-    return guarded("QObject *declarative::QMLController::document() const",
+    return guardedCall("QObject *declarative::QMLController::document() const",
                    static_cast<QObject*>(nullptr), [] {
                        QObject* document = AppController::instance().document().get();
                        QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
@@ -160,7 +142,7 @@ ToolbarPresenter* QMLController::toolbar()
 
 MainWindow* QMLController::window() const
 {
-    return guarded("MainWindow *declarative::QMLController::window() const",
+    return guardedCall("MainWindow *declarative::QMLController::window() const",
                    static_cast<MainWindow*>(nullptr), [] {
                        if (!AppController::hasMainWindowFactory())
                            return static_cast<MainWindow*>(nullptr);
@@ -210,7 +192,7 @@ QUrl QMLController::systemFolderUrl() const
 
 ColorConverter* QMLController::colorConverter() const
 {
-    return guarded("ColorConverter *declarative::QMLController::colorConverter() const",
+    return guardedCall("ColorConverter *declarative::QMLController::colorConverter() const",
                    static_cast<ColorConverter*>(nullptr), [] {
                        ColorConverter* converter = ColorConverter::instance();
                        QQmlEngine::setObjectOwnership(converter, QQmlEngine::CppOwnership);
@@ -228,7 +210,7 @@ QStringList QMLController::importerTypes() const
 
 bool QMLController::isProjectLoaded() const
 {
-    return guarded("bool declarative::QMLController::isProjectLoaded() const", false, [] {
+    return guardedCall("bool declarative::QMLController::isProjectLoaded() const", false, [] {
         const auto document = AppController::instance().document();
         const auto model = document ? document->documentModel() : nullptr;
         const auto pages = model ? model->pageTemplates() : nullptr;
@@ -238,7 +220,7 @@ bool QMLController::isProjectLoaded() const
 
 QObject* QMLController::createListenerQObj(QObject* source, const QString& keyPath)
 {
-    return guarded("QObject *declarative::QMLController::createListenerQObj(QObject *, QString)",
+    return guardedCall("QObject *declarative::QMLController::createListenerQObj(QObject *, QString)",
                    static_cast<QObject*>(nullptr), [&]() -> QObject* {
                        if (!source)
                            return nullptr;
@@ -251,7 +233,7 @@ QObject* QMLController::createListenerQObj(QObject* source, const QString& keyPa
 QObject* QMLController::createProvider(toolbox::qt::model::DataStore* source,
                                        const QString& propertyName, const QVariantMap& params)
 {
-    return guarded("QObject *declarative::QMLController::createProvider(toolbox::qt::model::DataStore "
+    return guardedCall("QObject *declarative::QMLController::createProvider(toolbox::qt::model::DataStore "
                    "*, QString, QVariantMap)",
                    static_cast<QObject*>(nullptr), [&]() -> QObject* {
                        if (!source || !source->hasDataProperty(propertyName))
@@ -272,7 +254,7 @@ QObject* QMLController::createProvider(toolbox::qt::model::DataStore* source,
 
 QObject* QMLController::createProviderQObj(QObject* source, const QString& propertyName)
 {
-    return guarded("QObject *declarative::QMLController::createProviderQObj(QObject *, QString)",
+    return guardedCall("QObject *declarative::QMLController::createProviderQObj(QObject *, QString)",
                    static_cast<QObject*>(nullptr), [&]() -> QObject* {
                        std::unique_ptr<toolbox::qt::ui::DataProviderQObj> provider(
                            new toolbox::qt::ui::DataProviderQObj(source, propertyName));
@@ -424,7 +406,7 @@ void QMLController::closeProject()
 
 bool QMLController::ensureSaved()
 {
-    return guarded("bool declarative::QMLController::ensureSaved()", false, [this] {
+    return guardedCall("bool declarative::QMLController::ensureSaved()", false, [this] {
         // A project whose name was lost by a failed load still has changes worth asking for.
         if (m_projectFile.isEmpty() && !isProjectLoaded())
             return true;
@@ -452,7 +434,7 @@ bool QMLController::ensureSaved()
 
 QString QMLController::askForProjectSavingName()
 {
-    return guarded("QString declarative::QMLController::askForProjectSavingName()", QString(), [this] {
+    return guardedCall("QString declarative::QMLController::askForProjectSavingName()", QString(), [this] {
         MainWindow* main = window();
         QmlUserInterface* ui = main && main->qmlWidget() ? main->qmlWidget()->qmlUserInterface()
                                                          : QmlUserInterface::fallback();
@@ -468,7 +450,7 @@ QString QMLController::askForProjectSavingName()
 
 QString QMLController::askForProjectLoadingName(bool includingPdfs)
 {
-    return guarded("QString declarative::QMLController::askForProjectLoadingName(bool)", QString(), [&] {
+    return guardedCall("QString declarative::QMLController::askForProjectLoadingName(bool)", QString(), [&] {
         MainWindow* main = window();
         QmlUserInterface* ui = main && main->qmlWidget() ? main->qmlWidget()->qmlUserInterface()
                                                          : QmlUserInterface::fallback();
@@ -532,7 +514,7 @@ void QMLController::quit()
 
 QVariantList QMLController::mru()
 {
-    return guarded("QVariantList declarative::QMLController::mru()", QVariantList(), [] {
+    return guardedCall("QVariantList declarative::QMLController::mru()", QVariantList(), [] {
         const toolbox::qt::mru::PathsToConvenientNames names(mruPaths(Settings::instance()));
         QVariantList list;
         for (int i = 0; i < names.paths().size(); ++i) {
@@ -560,7 +542,7 @@ void QMLController::transaction(QJSValue func)
 
 QVariantList QMLController::demoProjects()
 {
-    return guarded("QVariantList declarative::QMLController::demoProjects()", QVariantList(),
+    return guardedCall("QVariantList declarative::QMLController::demoProjects()", QVariantList(),
                    [] { return app::demo::demoProjects(); });
 }
 

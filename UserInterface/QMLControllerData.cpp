@@ -1,5 +1,6 @@
 #include "UserInterface/QMLController.h"
 
+#include "UserInterface/GuardedCall.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/StringTable.h"
 #include "toolbox/error/Error.h"
@@ -16,24 +17,6 @@
 namespace declarative {
 
 namespace {
-
-// Whatever `body` throws becomes one event shown to the user, and `fallback` is answered.
-template <typename T, typename Body>
-T shownOnFailure(const char* signature, T fallback, Body&& body)
-{
-    std::string text;
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "Unknown error";
-    }
-    toolbox::error::reportErrorEvent(
-        text, text, toolbox::error::errorLocation(signature, toolbox::error::currentThreadId()),
-        toolbox::error::show);
-    return fallback;
-}
 
 // Decimal digits of a positive number, counted without floating point.
 int decimalDigits(qint64 value)
@@ -57,7 +40,7 @@ QString paddedNumber(qint64 value, int width)
 
 QObject* QMLController::createDataImporter(const QString& id)
 {
-    return shownOnFailure<QObject*>(
+    return guardedCall<QObject*>(
         "QObject* declarative::QMLController::createDataImporter(const QString&)", nullptr,
         [&]() -> QObject* {
             const auto found = m_importerConstructors.find(id);
@@ -69,7 +52,7 @@ QObject* QMLController::createDataImporter(const QString& id)
 
 QList<QObject*> QMLController::importers()
 {
-    return shownOnFailure<QList<QObject*>>(
+    return guardedCall<QList<QObject*>>(
         "QList<QObject*> declarative::QMLController::importers()", {}, [&] {
             QList<QObject*> made;
             try {
@@ -88,7 +71,7 @@ void QMLController::initModelWithCounter(app::model::DocumentModel* model, int f
                                          int step, bool pad0, const QString& prefix,
                                          const QString& suffix)
 {
-    shownOnFailure("void declarative::QMLController::initModelWithCounter(...)", false, [&] {
+    guardedCall("void declarative::QMLController::initModelWithCounter(...)", false, [&] {
         const qint64 count = from <= to ? (qint64(to) - from) / qMax(step, 1) + 1 : 0;
         const char* refusal = nullptr;
         if (!model)

@@ -3,6 +3,7 @@
 #include "UserInterface/QMLController.h"
 
 #include "UserInterface/Folders.h"
+#include "UserInterface/GuardedCall.h"
 #include "UserInterface/OperationResultEx.h"
 #include "app/generation/GenerationPipeline.h"
 #include "app/generation/PdfServices.h"
@@ -29,24 +30,6 @@ namespace declarative {
 namespace {
 
 const QString generationFailed = QStringLiteral("PDF generation failed");
-
-// Runs `body` for QML: whatever it throws is reported to the user and `fallback` answered.
-template <typename T, typename Body>
-T guardedCall(const char* signature, T fallback, Body&& body)
-{
-    std::string text;
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        text = e.what();
-    } catch (...) {
-        text = "Unknown error";
-    }
-    toolbox::error::reportErrorEvent(
-        text, text, toolbox::error::errorLocation(signature, toolbox::error::currentThreadId()),
-        toolbox::error::show);
-    return fallback;
-}
 
 // The open project's model, or null without a loaded project.
 std::shared_ptr<app::model::DocumentModel> projectModel(const QMLController& controller)

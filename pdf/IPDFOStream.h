@@ -30,6 +30,28 @@ public:
     virtual void addPath(const OStreamPathParams& params) = 0;
     virtual void addRects(const OStreamRectsParams& params) = 0;
     virtual void endPage() = 0;
+    // The shapes, each placed by its translation; by default drawn as one outline with addPath.
+    virtual void addShapes(const OStreamShapesParams& params);
+
+    // Pages built on other threads. A recorder takes beginPage, setPageBox, the add operations
+    // and endPage like its writer, used by one thread at a time, and makes the page's content on
+    // that thread; appendRecordedPage then adds the page it finished last to this output, called
+    // on the writer's thread, pages in the order of the calls. A beginPage drops a finished page
+    // that was not appended. Null when the writer builds its pages only itself. A recorder must
+    // not outlive its writer nor be used after finalizeAndReturnDocument.
+    virtual std::shared_ptr<IPDFOStream> createPageRecorder();
+    // Throws toolbox::error::exception when `recorder` is not one of this writer's or holds no
+    // finished page.
+    virtual void appendRecordedPage(IPDFOStream& recorder);
+
+    // From now on until endFormPages, pages that end (endPage, appendRecordedPage) become forms
+    // of this output instead of pages: written at once, in no page tree, and placed by later
+    // pages of this writer through the returned document, whose page i is the i-th such form
+    // (its boxes all the media box, rotation 0). The document grows as pages end; it is read on
+    // the writer's thread or under its mutex. Null when the writer cannot do that.
+    virtual std::shared_ptr<IPDFDocument> beginFormPages();
+    // Pages that end are pages again; the forms stay placeable.
+    virtual void endFormPages();
     // Saves to the target file unless the target is "MEMORY"; returns the written document.
     virtual std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() = 0;
 };

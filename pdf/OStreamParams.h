@@ -5,7 +5,6 @@
 #include "pdf/Transform2D.h"
 
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <vector>
 
@@ -77,7 +76,7 @@ struct OStreamPathParams
     };
 
     int fillRule = 0; // 1 non-zero winding, anything else even-odd (Qt::FillRule values)
-    std::list<Element> elements;
+    std::vector<Element> elements;
     std::shared_ptr<Color> color; // null draws nothing
     Transform2D transform;
     std::uint8_t overprint = 0; // bit 0 stroke, bit 1 fill; 0 leaves the state alone
@@ -99,6 +98,28 @@ struct OStreamRectsParams
     std::shared_ptr<Color> color; // null draws nothing
     Transform2D transform;
     std::uint8_t overprint = 0; // as in OStreamPathParams
+};
+
+// addShapes: outlines that recur across an output (the glyphs of texts), each written once per
+// output and placed by reference. Equal keys must name equal outlines (and fill rules) for the
+// whole life of the process; `elements` is read only for a key the output has not met yet.
+struct OStreamShapesParams
+{
+    struct Shape
+    {
+        std::uint64_t key = 0;
+        std::shared_ptr<const std::vector<OStreamPathParams::Element>> elements;
+        // Where the outline's origin lands in shape space.
+        double x = 0;
+        double y = 0;
+    };
+
+    int fillRule = 1; // as OStreamPathParams::fillRule
+    std::vector<Shape> shapes;
+    std::shared_ptr<Color> color;  // null draws nothing
+    Transform2D shapeTransform;    // shape space onto the run's space
+    Transform2D transform;         // the run's space onto the page
+    std::uint8_t overprint = 0;
 };
 
 // addBitmap: `transform` maps the image's unit square onto the page.

@@ -172,7 +172,7 @@ void fillBarcodeSnapshot(ElementSnapshot& record, const BarcodeElement& element,
     // The library draws in millimetres; the bars become module rectangles once it is done.
     thread_local std::vector<ModuleRects::Rect> millimetres;
     millimetres.clear();
-    Canvas canvas(&record.outline, &millimetres);
+    Canvas canvas(&record.outline, &millimetres, &record);
     const TextMeasurement measurement;
     generator->draw(&canvas, &measurement, BarcodesLib::Point{0, 0});
     record.outline.setFillRule(Qt::OddEvenFill);
@@ -188,9 +188,10 @@ void PageElementsSnapshot::setupBarcodeSnapshot(ElementSnapshot& record, const B
     fillBarcodeSnapshot(record, element, rowValues, [&factory](const std::string& id) { return factory->create(id); });
 }
 
-Canvas::Canvas(QPainterPath* target, std::vector<ModuleRects::Rect>* rectangles)
+Canvas::Canvas(QPainterPath* target, std::vector<ModuleRects::Rect>* rectangles, ElementSnapshot* glyphs)
     : m_target(target)
     , m_rectangles(rectangles)
+    , m_glyphs(glyphs)
 {
 }
 
@@ -210,13 +211,32 @@ void Canvas::drawText(const std::string& text, const BarcodesLib::Point& positio
     else if (alignment == 2)
         x += spare;
 
-    QPainterPath path = element.outline(line, ElementFont::Requested);
+    // Glyphs of lines at one scale are kept for placing by reference; a line at another scale is
+    // drawn as an outline only.
+    std::vector<PlacedShape> glyphs;
+    bool asShapes = false;
+    QPainterPath path = element.outline(line, ElementFont::Requested, m_glyphs ? &glyphs : nullptr, QPointF(), asShapes);
     // The measurer reported the ink at this scale; drawing at it keeps the line as wide as the
     // library laid it out.
     if (scale != 1.0)
         path = QTransform::fromScale(scale, scale).map(path);
     const QPointF topLeft = path.boundingRect().topLeft();
-    m_target->addPath(path.translated(x - topLeft.x(), position.y * kPointsPerMm - topLeft.y()));
+    const QPointF shift(x - topLeft.x(), position.y * kPointsPerMm - topLeft.y());
+    const QPainterPath placed = path.translated(shift);
+    m_target->addPath(placed);
+    // Counted from the end: adding to a path that holds only its starting move drops that move.
+    const int first = m_target->elementCount() - placed.elementCount();
+    if (!m_glyphs || !asShapes || glyphs.empty() || (m_glyphScale != 0 && m_glyphScale != scale))
+        return;
+    constexpr double units = ElementFont::unitsPerPoint;
+    m_glyphScale = scale;
+    m_glyphs->shapeTransform = QTransform::fromScale(scale / units, scale / units);
+    for (PlacedShape& glyph : glyphs) {
+        glyph.x += shift.x() * units / scale;
+        glyph.y += shift.y() * units / scale;
+        m_glyphs->shapes.push_back(std::move(glyph));
+    }
+    m_glyphs->shapeRanges.push_back({first, m_target->elementCount()});
 }
 
 void Canvas::drawRect(int kind, double x, double y, double width, double height, double widthAdjustment)

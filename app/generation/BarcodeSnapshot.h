@@ -39,7 +39,10 @@ void fillBarcodeSnapshot(ElementSnapshot& record, const app::model::BarcodeEleme
 class Canvas final : public BarcodesLib::ICanvas
 {
 public:
-    explicit Canvas(QPainterPath* target, std::vector<ModuleRects::Rect>* rectangles = nullptr);
+    // With `glyphs`, text lines are also kept as placed glyphs in its shapes, shapeRanges and
+    // shapeTransform (`target` being its outline).
+    explicit Canvas(QPainterPath* target, std::vector<ModuleRects::Rect>* rectangles = nullptr,
+                    ElementSnapshot* glyphs = nullptr);
 
     // The line in makeElementFont's font at `font.size`, shrunk by `font.scale` (the scale the
     // measurer reported), its ink's top-left at `position`, aligned in the box of `width` mm.
@@ -51,6 +54,8 @@ public:
 private:
     QPainterPath* m_target;
     std::vector<ModuleRects::Rect>* m_rectangles;
+    ElementSnapshot* m_glyphs = nullptr;
+    double m_glyphScale = 0; // the scale of the glyphs kept so far
 };
 
 // Ink sizes of text lines in element fonts. Never returns an infinite or NaN value: an empty

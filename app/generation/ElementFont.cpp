@@ -12,7 +12,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <unordered_map>
 
 namespace app::editor {
@@ -93,6 +95,21 @@ const QPaintDevice& fineDevice()
     return device;
 }
 
+// A number per distinct font, shared by all threads.
+std::uint64_t fontId(const QFont& font)
+{
+    static std::mutex mutex;
+    static std::map<QString, std::uint64_t> ids;
+    std::lock_guard<std::mutex> lock(mutex);
+    const QString key = font.key();
+    const auto found = ids.find(key);
+    if (found != ids.end())
+        return found->second;
+    const std::uint64_t id = ids.size() + 1;
+    ids.emplace(key, id);
+    return id;
+}
+
 QRectF toPoints(const QRectF& rect)
 {
     return {rect.x() * kPointsPerUnit, rect.y() * kPointsPerUnit, rect.width() * kPointsPerUnit,
@@ -106,6 +123,7 @@ ElementFont::ElementFont(const QFont& made)
     , m_actualFont(m_font)
     , m_metrics(m_font)
     , m_actualMetrics(m_font)
+    , m_id(fontId(made))
 {
     const QFontInfo info(m_font);
     m_requested = m_font.pointSizeF();
@@ -159,6 +177,14 @@ QRectF ElementFont::tightBoundingRect(const QString& text, Size size) const
 
 QPainterPath ElementFont::outline(const QString& text, Size size) const
 {
+    bool asShapes = false;
+    return outline(text, size, nullptr, QPointF(), asShapes);
+}
+
+QPainterPath ElementFont::outline(const QString& text, Size size, std::vector<PlacedShape>* shapes, QPointF origin,
+                                  bool& asShapes) const
+{
+    asShapes = false;
     const QFont& font = this->font(size);
     const QTransform toPoints = QTransform::fromScale(kPointsPerUnit, kPointsPerUnit);
     QPainterPath path;
@@ -190,10 +216,16 @@ QPainterPath ElementFont::outline(const QString& text, Size size) const
     const QVector<quint32> glyphs = run.glyphIndexes();
     const QVector<QPointF> positions = run.positions();
     const double baseline = line.ascent();
+    asShapes = true;
     for (int i = 0; i < glyphs.size(); ++i) {
-        const QPainterPath& glyph = glyphOutline(rawFont, glyphs[i], size);
-        if (!glyph.isEmpty())
-            path.addPath(glyph.translated(positions[i].x(), positions[i].y() - baseline));
+        const Glyph& glyph = glyphOutline(rawFont, glyphs[i], size);
+        if (glyph.path.isEmpty())
+            continue;
+        const double x = positions[i].x();
+        const double y = positions[i].y() - baseline;
+        path.addPath(glyph.path.translated(x, y));
+        if (shapes)
+            shapes->push_back({glyph.key, glyph.elements, origin.x() + x, origin.y() + y});
     }
     // Like addText's path, which starts with a move to the origin that only a glyph replaces.
     if (path.elementCount() == 0)
@@ -201,12 +233,24 @@ QPainterPath ElementFont::outline(const QString& text, Size size) const
     return toPoints.map(path);
 }
 
-QPainterPath ElementFont::glyphOutline(const QRawFont& font, quint32 glyph, Size size) const
+const ElementFont::Glyph& ElementFont::glyphOutline(const QRawFont& font, quint32 glyph, Size size) const
 {
-    QHash<quint32, QPainterPath>& glyphs = m_glyphs[size];
+    QHash<quint32, Glyph>& glyphs = m_glyphs[size];
     auto found = glyphs.constFind(glyph);
-    if (found == glyphs.cend())
-        found = glyphs.insert(glyph, font.pathForGlyph(glyph));
+    if (found == glyphs.cend()) {
+        Glyph entry;
+        entry.path = font.pathForGlyph(glyph);
+        auto elements = std::make_shared<std::vector<pdf::OStreamPathParams::Element>>();
+        elements->reserve(std::size_t(entry.path.elementCount()));
+        for (int i = 0; i < entry.path.elementCount(); ++i) {
+            const QPainterPath::Element& e = entry.path.elementAt(i);
+            elements->push_back({int(e.type), e.x, e.y});
+        }
+        entry.elements = std::move(elements);
+        // Font, size kind and glyph index: one outline, whichever thread made it.
+        entry.key = (m_id << 33) | (std::uint64_t(size) << 32) | glyph;
+        found = glyphs.insert(glyph, std::move(entry));
+    }
     return *found;
 }
 

@@ -8,7 +8,11 @@
 #include <QRawFont>
 #include <QString>
 
+#include "app/generation/PageElementsSnapshot.h"
+
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace app::editor {
 
@@ -58,9 +62,21 @@ public:
     // hinting program run, on each addText. Texts the glyph runs may not reproduce exactly
     // (underlined, right-to-left, with tabs, several fonts) take addText itself.
     QPainterPath outline(const QString& text, Size size) const;
+    // The same, and when `shapes` is given, its glyphs appended there with the outline's origin at
+    // `origin` (in 1/unitsPerPoint point, the shapes' unit). `asShapes` tells whether the glyphs
+    // make the whole outline (not for texts laid out by addText itself).
+    QPainterPath outline(const QString& text, Size size, std::vector<PlacedShape>* shapes, QPointF origin,
+                         bool& asShapes) const;
 
 private:
-    QPainterPath glyphOutline(const QRawFont& font, quint32 glyph, Size size) const;
+    struct Glyph
+    {
+        QPainterPath path;
+        std::shared_ptr<const std::vector<pdf::OStreamPathParams::Element>> elements;
+        std::uint64_t key = 0;
+    };
+
+    const Glyph& glyphOutline(const QRawFont& font, quint32 glyph, Size size) const;
 
     QFont m_font;
     QFont m_actualFont;
@@ -73,7 +89,10 @@ private:
     QString m_family;
     // Glyph outlines at the origin, in font units, by glyph index; one table per Size. Used by
     // the owning thread only (see elementFont).
-    mutable QHash<quint32, QPainterPath> m_glyphs[2];
+    mutable QHash<quint32, Glyph> m_glyphs[2];
+    // The same for every ElementFont of the same QFont in the process, so that glyph keys agree
+    // between threads.
+    std::uint64_t m_id = 0;
 };
 
 // makeElementFont and its font information, made once per thread for each distinct

@@ -56,6 +56,9 @@ void resetRecord(ElementSnapshot& record, std::shared_ptr<GraphicsElement> eleme
     record.color.reset();
     record.outline.clear();
     record.modules.clear();
+    record.shapes.clear();
+    record.shapeRanges.clear();
+    record.shapeTransform.reset();
     record.file.clear();
     record.source.reset();
     record.reserved = QRectF();

@@ -72,8 +72,21 @@ GenerationOutcome generatePdf(PdfServices& services, const QString& outputPath,
 
     enterPhase(operation, "Exporting Pages...", false);
     std::shared_ptr<pdf::IPDFOStream> writer;
+    // With N-up the pages become forms of the output itself, which the sheets then place: nothing
+    // is copied and memory stays flat. A writer that cannot do that keeps them in memory.
+    std::shared_ptr<pdf::IPDFDocument> formPages;
+    std::shared_ptr<pdf::IPDFOStream> sheetWriter;
+    if (nUp) {
+        sheetWriter = streamer->createWriter(path);
+        formPages = sheetWriter->beginFormPages();
+        if (!formPages)
+            sheetWriter.reset();
+    }
     {
-        streamer->begin(nUp ? std::string() : path, operation);
+        if (sheetWriter)
+            streamer->begin(sheetWriter, operation);
+        else
+            streamer->begin(nUp ? std::string() : path, operation);
         StreamerRun run(*streamer);
         const bool complete = streamer->exportTemplates(model, problems);
         writer = run.finish();
@@ -84,8 +97,13 @@ GenerationOutcome generatePdf(PdfServices& services, const QString& outputPath,
 
     if (nUp) {
         enterPhase(operation, "Generating N-Up...", false);
-        const std::shared_ptr<pdf::IPDFDocument> pages = writer->finalizeAndReturnDocument();
-        writer = streamer->createWriter(path);
+        std::shared_ptr<pdf::IPDFDocument> pages = formPages;
+        if (pages) {
+            writer->endFormPages();
+        } else {
+            pages = writer->finalizeAndReturnDocument();
+            writer = streamer->createWriter(path);
+        }
         const auto sheets = imposition->impose(pages, model);
         if (!pdf::Streamer::streamSheets(writer, sheets, pages, operation))
             return GenerationOutcome::Cancelled;

@@ -2,6 +2,7 @@
 
 #include "app/generation/ModuleRects.h"
 #include "pdf/Color.h"
+#include "pdf/OStreamParams.h"
 
 #include <QMap>
 #include <QPainterPath>
@@ -34,6 +35,17 @@ class ISourceProvider;
 
 namespace app::editor {
 
+// One glyph of a text's outline: the same key is the same outline throughout the process, so
+// the output writes each once and places it by reference.
+struct PlacedShape
+{
+    std::uint64_t key = 0;
+    std::shared_ptr<const std::vector<pdf::OStreamPathParams::Element>> outline;
+    // Where the outline's origin lands, in shape units (see ElementSnapshot::shapeTransform).
+    double x = 0;
+    double y = 0;
+};
+
 // One element evaluated for one row. All geometry in points. A plain value: copies share the
 // element, the colours and the cached source with the original (and with the document).
 struct ElementSnapshot
@@ -49,6 +61,12 @@ struct ElementSnapshot
     QPainterPath outline;
     // The bars and modules of a barcode; empty for texts and images.
     ModuleRects modules;
+    // Glyphs of the outline placed by reference: drawn together they are the elements of
+    // `outline` in `shapeRanges` ([first, end) element indices); the output draws the rest of
+    // the outline as a path. shapeTransform maps shape units to content coordinates.
+    std::vector<PlacedShape> shapes;
+    std::vector<std::pair<int, int>> shapeRanges;
+    QTransform shapeTransform;
     // Absolute path of the placed file (images only).
     QString file;
     std::shared_ptr<pdf::ISourceProvider> source;

@@ -16,6 +16,15 @@ void ProblemList::add(int row, int page, int elementIndex, const QString& column
         m_entries.append(Entry{row, page, elementIndex, column, problem});
 }
 
+void ProblemList::takeFrom(ProblemList& other)
+{
+    if (m_entries.isEmpty())
+        m_entries.swap(other.m_entries);
+    else
+        m_entries += other.m_entries;
+    other.m_entries.clear();
+}
+
 int ProblemList::rowCount(const QModelIndex&) const
 {
     return m_entries.size();

@@ -39,6 +39,9 @@ public:
     // One entry per text of `problems`, in order.
     void add(int row, int page, int elementIndex, const QString& column, const QStringList& problems);
 
+    // Appends the entries of `other` in order and empties it.
+    void takeFrom(ProblemList& other);
+
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     // Invalid for a row outside the list and for an unknown role.
     QVariant data(const QModelIndex& index, int role) const override;

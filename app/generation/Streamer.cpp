@@ -167,6 +167,25 @@ void Streamer::pathElementsFromPainterPath(OStreamPathParams& params, const QPai
     }
 }
 
+void Streamer::pathElementsOutside(OStreamPathParams& params, const QPainterPath& path,
+                                   const std::vector<std::pair<int, int>>& ranges)
+{
+    params.fillRule = int(path.fillRule());
+    params.elements.clear();
+    const int count = path.elementCount();
+    std::size_t next = 0;
+    for (int i = 0; i < count; ++i) {
+        while (next < ranges.size() && ranges[next].second <= i)
+            ++next;
+        if (next < ranges.size() && ranges[next].first <= i) {
+            i = ranges[next].second - 1;
+            continue;
+        }
+        const QPainterPath::Element& element = path.elementAt(i);
+        params.elements.push_back({int(element.type), element.x, element.y});
+    }
+}
+
 QList<std::shared_ptr<app::model::PageTemplate>> Streamer::pageTemplates(const app::model::PagesList& pagesList)
 {
     QList<std::shared_ptr<app::model::PageTemplate>> result;
@@ -236,7 +255,17 @@ void Streamer::writeTemplatePage(const app::model::DocumentModel& model, app::mo
 {
     if (!m_writer)
         throw toolbox::error::exception("The page streamer has no output: begin a run first.", false);
-    IPDFOStream& writer = *m_writer;
+    drawTemplatePage(*m_writer, true, model, pageTemplate, templateIndex, row, snapshot, spotColors, problems,
+                     nullptr);
+}
+
+void Streamer::drawTemplatePage(IPDFOStream& writer, bool unify, const app::model::DocumentModel& model,
+                                app::model::PageTemplate& pageTemplate, int templateIndex, int row,
+                                const app::editor::PageElementsSnapshot& snapshot,
+                                const std::set<ColorPtr>& spotColors, app::editor::ProblemList& problems,
+                                std::mutex* imageLock)
+{
+    const auto spot = [&](const ColorPtr& color) { return unify ? uniqueSpotColor(color) : color; };
 
     const QSizeF size = pageTemplate.size();
     const double w = size.width();
@@ -256,6 +285,7 @@ void Streamer::writeTemplatePage(const app::model::DocumentModel& model, app::mo
         addSpotColorClashes(snapshot, spotColors, templateIndex, problems);
 
     OStreamPathParams path;
+    OStreamShapesParams shapes;
     for (int i = 0; i < snapshot.size(); ++i) {
         const ElementSnapshot& record = snapshot[i];
         if (!record.problems.isEmpty())
@@ -268,7 +298,7 @@ void Streamer::writeTemplatePage(const app::model::DocumentModel& model, app::mo
             QPainterPath rect;
             rect.addRect(content ? record.content : record.reserved);
             pathElementsFromPainterPath(path, rect);
-            path.color = uniqueSpotColor(record.backgroundColor);
+            path.color = spot(record.backgroundColor);
             path.transform = flipped(content ? app::editor::elementOffsetTransform(record)
                                              : app::editor::elementPlacementTransform(record),
                                      h);
@@ -276,26 +306,52 @@ void Streamer::writeTemplatePage(const app::model::DocumentModel& model, app::mo
         }
 
         if (record.kind == ElementSnapshot::Image) {
-            writeImage(record, h, row, templateIndex, i, problems);
+            writeImage(writer, record, h, row, templateIndex, i, problems, imageLock);
             continue;
         }
-        path.color = uniqueSpotColor(record.color);
-        path.transform = flipped(app::editor::elementOffsetTransform(record), h);
-        writeModuleRects(writer, record.modules, path.transform, path.color);
+        // Bars first, then the rest of the outline, then the glyphs placed by reference.
+        const Transform2D transform = flipped(app::editor::elementOffsetTransform(record), h);
+        const ColorPtr color = spot(record.color);
+        writeModuleRects(writer, record.modules, transform, color);
+        if (!record.shapes.empty()) {
+            pathElementsOutside(path, record.outline, record.shapeRanges);
+            if (!path.elements.empty()) {
+                path.color = color;
+                path.transform = transform;
+                writer.addPath(path);
+            }
+            shapes.shapes.clear();
+            for (const app::editor::PlacedShape& shape : record.shapes)
+                shapes.shapes.push_back({shape.key, shape.outline, shape.x, shape.y});
+            shapes.fillRule = int(record.outline.fillRule());
+            shapes.color = color;
+            const QTransform& st = record.shapeTransform;
+            shapes.shapeTransform = {st.m11(), st.m12(), st.m21(), st.m22(), st.dx(), st.dy()};
+            shapes.transform = transform;
+            writer.addShapes(shapes);
+            continue;
+        }
+        if (record.outline.isEmpty())
+            continue;
         pathElementsFromPainterPath(path, record.outline);
+        path.color = color;
+        path.transform = transform;
         writer.addPath(path);
     }
 
     writer.endPage();
 }
 
-void Streamer::writeImage(const ElementSnapshot& record, double height, int row, int templateIndex, int index,
-                          app::editor::ProblemList& problems)
+void Streamer::writeImage(IPDFOStream& writer, const ElementSnapshot& record, double height, int row,
+                          int templateIndex, int index, app::editor::ProblemList& problems, std::mutex* imageLock)
 {
     // The entry the evaluation found: evicted or not, it still holds its document. Without one
     // the file could not be placed, which the record's own problems say already.
     if (!record.source)
         return;
+    std::unique_lock<std::mutex> lock;
+    if (imageLock)
+        lock = std::unique_lock<std::mutex>(*imageLock);
     try {
         const Transform2D content = flipped(app::editor::elementOffsetTransform(record), height);
         const std::shared_ptr<IPDFDocument> document = record.source->document();
@@ -321,7 +377,7 @@ void Streamer::writeImage(const ElementSnapshot& record, double height, int row,
                                                     PointTemplate<double>{box.right, box.top},
                                                     PointTemplate<double>{box.right, box.bottom}})
             params.clipPolygon.push_back(params.transform.map(corner));
-        m_writer->addPageFreeform(params);
+        writer.addPageFreeform(params);
     } catch (const std::exception& e) {
         problems.add(row, templateIndex, index, elementColumn(record),
                      {QStringLiteral("The element with file '%1' can not be processed, error = %2.")
@@ -355,10 +411,20 @@ bool Streamer::exportTemplates(const std::shared_ptr<app::model::DocumentModel>&
                          : std::set<ColorPtr>();
 
     const long long pageCount = (long long)templates.size() * (range.end - range.first);
+    const int threads = evaluationThreads();
+    if (threads > 0 && pageCount > 1) {
+        bool cancelled = false;
+        if (exportInParallel(model, templates, range, spotColors, *problems, threads, cancelled)) {
+            if (cancelled)
+                return false;
+            logInformation("Templates export took " + std::to_string(elapsedMs(t0)) + " ms");
+            return true;
+        }
+    }
+
     const double total = double(pageCount);
     app::editor::PageElementsSnapshot snapshot;
     std::unique_ptr<app::editor::AheadEvaluator> ahead;
-    const int threads = evaluationThreads();
     if (threads > 0 && pageCount > 1) {
         app::editor::AheadEvaluator::prepare(templates, table, range.first);
         ahead = std::make_unique<app::editor::AheadEvaluator>(templates, table, range.first, pageCount, threads);
@@ -381,6 +447,68 @@ bool Streamer::exportTemplates(const std::shared_ptr<app::model::DocumentModel>&
         }
     }
     logInformation("Templates export took " + std::to_string(elapsedMs(t0)) + " ms");
+    return true;
+}
+
+bool Streamer::exportInParallel(const std::shared_ptr<app::model::DocumentModel>& model,
+                                const QList<std::shared_ptr<app::model::PageTemplate>>& templates, RowRange range,
+                                const std::set<ColorPtr>& spotColors, app::editor::ProblemList& problems,
+                                int threads, bool& cancelled)
+{
+    // Spot colours are unified in page order; the threads draw out of order, which gives the
+    // same pages only while no two colour objects share a name (the common case).
+    std::set<QString> spotNames;
+    for (const ColorPtr& color : colors::collectSpotColors(std::static_pointer_cast<toolbox::qt::model::DataStore>(model)))
+        if (!spotNames.insert(colors::spotColorName(color)).second)
+            return false;
+    const std::size_t slotTotal = app::editor::AheadEvaluator::slotCount(threads);
+    std::vector<std::shared_ptr<IPDFOStream>> recorders;
+    for (std::size_t i = 0; i < slotTotal; ++i) {
+        std::shared_ptr<IPDFOStream> recorder = m_writer->createPageRecorder();
+        if (!recorder)
+            return false;
+        recorders.push_back(std::move(recorder));
+    }
+    std::vector<std::unique_ptr<app::editor::ProblemList>> slotProblems;
+    for (std::size_t i = 0; i < slotTotal; ++i)
+        slotProblems.push_back(std::make_unique<app::editor::ProblemList>());
+
+    const std::shared_ptr<app::model::StringTable> table = model->table();
+    const long long templateCount = templates.size();
+    const long long pageCount = templateCount * (range.end - range.first);
+    const double total = double(pageCount);
+    app::editor::AheadEvaluator::prepare(templates, table, range.first);
+    const app::model::DocumentModel& constModel = *model;
+    // Declared after the recorders and problem lists: its threads stop before those go.
+    app::editor::AheadEvaluator ahead(
+        templates, table, range.first, pageCount, threads,
+        [&](long long index, const app::editor::PageElementsSnapshot& snapshot, std::size_t slot) {
+            const int row = range.first + int(index / templateCount);
+            const int i = int(index % templateCount);
+            drawTemplatePage(*recorders[slot], false, constModel, *templates[i], i, row, snapshot, spotColors,
+                             *slotProblems[slot], &m_imageMutex);
+        });
+
+    for (long long index = 0; index < pageCount; ++index) {
+        if (m_operation) {
+            if (m_operation->canceled()) {
+                cancelled = true;
+                return true;
+            }
+            m_operation->setProgress(double(index) / total);
+        }
+        const std::size_t slot = ahead.slotOfPage(index);
+        try {
+            ahead.page(index);
+        } catch (...) {
+            // What the page found before it failed is listed, as when pages are drawn in turn.
+            problems.takeFrom(*slotProblems[slot]);
+            throw;
+        }
+        problems.takeFrom(*slotProblems[slot]);
+        m_writer->appendRecordedPage(*recorders[slot]);
+        ahead.release(index);
+    }
     return true;
 }
 

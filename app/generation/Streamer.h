@@ -75,7 +75,7 @@ public:
     // default one less than the machine's cores, at most maxEvaluationThreads.
     void setEvaluationThreads(int threads);
     int evaluationThreads() const;
-    static constexpr int maxEvaluationThreads = 8;
+    static constexpr int maxEvaluationThreads = 12;
 
     // Replaces the way writers are opened (tests); an empty factory restores the library's.
     void setWriterFactory(WriterFactory factory);
@@ -85,6 +85,9 @@ public:
     ColorPtr uniqueSpotColor(ColorPtr color);
     static Transform2D pageRotationMatrix(const std::shared_ptr<IPDFPage>& page, const RectTemplate<double>& box);
     static void pathElementsFromPainterPath(OStreamPathParams& params, const QPainterPath& path);
+    // The same without the elements in `ranges` ([first, end) indices, in order).
+    static void pathElementsOutside(OStreamPathParams& params, const QPainterPath& path,
+                                    const std::vector<std::pair<int, int>>& ranges);
     static QList<std::shared_ptr<app::model::PageTemplate>> pageTemplates(const app::model::PagesList& pagesList);
     // A page-space transform followed by the flip at the page height `height`.
     static Transform2D flipped(const QTransform& transform, double height);
@@ -112,7 +115,9 @@ public:
                            const std::set<ColorPtr>& spotColors, app::editor::ProblemList& problems);
     // Every selected row and template in (row, template) order with progress and cancel.
     // Returns false when the operation was cancelled. Pages are evaluated ahead on
-    // evaluationThreads() threads (none: on the calling thread) and written in order, so pages,
+    // evaluationThreads() threads (none: on the calling thread); when the writer has page
+    // recorders and no two spot colours share a name, those threads also build and compress the
+    // pages, which the calling thread only appends. Pages are written in order, so pages,
     // problems, progress and cancel points are those of evaluating one page after the other.
     bool exportTemplates(const std::shared_ptr<app::model::DocumentModel>& model,
                          const std::shared_ptr<app::editor::ProblemList>& problems);
@@ -127,8 +132,22 @@ public:
                              const std::shared_ptr<IPDFDocument>& document, toolbox::qt::ui::LongOperation* operation);
 
 private:
-    void writeImage(const app::editor::ElementSnapshot& record, double height, int row, int templateIndex, int index,
-                    app::editor::ProblemList& problems);
+    // Draws one output page into `writer` (the run's writer or a page recorder). With `unify`
+    // spot colours go through uniqueSpotColor (the run's thread only); without, the caller has
+    // made sure that every spot colour is the only one of its name. `imageLock`, when given, is
+    // held while a placed file is read and placed.
+    void drawTemplatePage(IPDFOStream& writer, bool unify, const app::model::DocumentModel& model,
+                          app::model::PageTemplate& pageTemplate, int templateIndex, int row,
+                          const app::editor::PageElementsSnapshot& snapshot, const std::set<ColorPtr>& spotColors,
+                          app::editor::ProblemList& problems, std::mutex* imageLock);
+    void writeImage(IPDFOStream& writer, const app::editor::ElementSnapshot& record, double height, int row,
+                    int templateIndex, int index, app::editor::ProblemList& problems, std::mutex* imageLock);
+    // Pages evaluated and drawn on the evaluation threads into the writer's page recorders, the
+    // run's thread appending them in order. False when the writer has no recorders.
+    bool exportInParallel(const std::shared_ptr<app::model::DocumentModel>& model,
+                          const QList<std::shared_ptr<app::model::PageTemplate>>& templates, RowRange range,
+                          const std::set<ColorPtr>& spotColors, app::editor::ProblemList& problems, int threads,
+                          bool& cancelled);
 
     std::map<std::string, ColorPtr> m_spotColors;
     toolbox::qt::ui::LongOperation* m_operation = nullptr;
@@ -138,6 +157,7 @@ private:
     bool m_busy = false;
     WriterFactory m_factory;
     int m_evaluationThreads = 0;
+    std::mutex m_imageMutex; // placed files read by the evaluation threads
 };
 
 } // namespace pdf

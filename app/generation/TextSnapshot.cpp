@@ -114,6 +114,8 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
     QPainterPath path;
     QRectF bounds;
     double y = 0;
+    constexpr double unitsPerPoint = ElementFont::unitsPerPoint;
+    bool asShapes = true;
     for (const QString& line : lines) {
         if (!line.isEmpty()) {
             const double left = font.leftBearing(line.front());
@@ -125,7 +127,11 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
                              : (flags & GraphicsElement::anchorLeft) ? 0
                                                                       : free / 2;
             // addText rounds its start point to 1/64 unit; moving the path keeps baselines exact.
-            path.addPath(font.outline(line, ElementFont::Actual).translated(x, y));
+            bool lineAsShapes = false;
+            path.addPath(font.outline(line, ElementFont::Actual, asShapes ? &record.shapes : nullptr,
+                                      QPointF(x * unitsPerPoint, y * unitsPerPoint), lineAsShapes)
+                             .translated(x, y));
+            asShapes = asShapes && lineAsShapes;
             const QRectF inkRect(left + x, y - ascent, ink, ascent + descent);
             bounds = bounds.width() == 0 && bounds.height() == 0 ? inkRect : bounds.united(inkRect);
         }
@@ -140,6 +146,12 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
     record.outline = scaleBack.map(path);
     record.outline.setFillRule(Qt::WindingFill);
     record.content = scaleBack.mapRect(bounds);
+    if (asShapes && !record.shapes.empty()) {
+        record.shapeTransform = QTransform::fromScale(1 / unitsPerPoint, 1 / unitsPerPoint) * scaleBack;
+        record.shapeRanges.push_back({0, record.outline.elementCount()});
+    } else {
+        record.shapes.clear();
+    }
 
     checkFont(font, fontFamily, text, record.problems);
 }

@@ -84,6 +84,7 @@ DocumentModel* PageTemplate::owningModel() const
 
 std::shared_ptr<pdf::ISourceProvider> PageTemplate::cachedPage()
 {
+    std::lock_guard<std::mutex> lock(m_cachedPageMutex);
     if (!m_cachedPage) {
         DocumentModel* model = owningModel();
         if (!model)
@@ -98,10 +99,14 @@ std::shared_ptr<pdf::ISourceProvider> PageTemplate::cachedPage()
 
 void PageTemplate::releaseCachedPage()
 {
-    if (!m_cachedPage)
+    std::shared_ptr<pdf::ISourceProvider> entry;
+    {
+        std::lock_guard<std::mutex> lock(m_cachedPageMutex);
+        entry = std::move(m_cachedPage);
+        m_cachedPage.reset();
+    }
+    if (!entry)
         return;
-    std::shared_ptr<pdf::ISourceProvider> entry = std::move(m_cachedPage);
-    m_cachedPage.reset();
     if (IArtworkServices* services = installedArtworkServices())
         services->removeSource(entry);
 }

@@ -8,6 +8,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <mutex>
 
 namespace pdf {
 class IPDFPage;
@@ -88,6 +89,8 @@ private:
 
     toolbox::qt::model::DataPropertyRef indexRef{this, "index"};
     std::shared_ptr<pdf::ISourceProvider> m_cachedPage;
+    // The generation's threads and the GUI thread may ask for the page at once.
+    std::mutex m_cachedPageMutex;
     QImage m_thumbnail;
 };
 

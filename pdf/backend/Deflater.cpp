@@ -4,45 +4,44 @@
 
 #include <limits>
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 namespace pdf::backend {
 
-struct Deflater::Stream
-{
-    z_stream z{};
-};
+namespace {
 
-Deflater::Deflater() : m_stream(new Stream)
+// Level 1 is the fastest; page content is plain text of numbers and operators, on which the
+// higher levels gain little for their time.
+constexpr int compressionLevel = 1;
+
+} // namespace
+
+Deflater::Deflater() : m_compressor(libdeflate_alloc_compressor(compressionLevel))
 {
-    // A small hash table: pages are a few kilobytes, and zlib clears the table on every reset.
-    if (deflateInit2(&m_stream->z, Z_BEST_SPEED, Z_DEFLATED, 15, 5, Z_DEFAULT_STRATEGY) != Z_OK) {
-        delete m_stream;
+    if (!m_compressor)
         throw toolbox::error::exception("Cannot set up the compression of page content.");
-    }
 }
 
 Deflater::~Deflater()
 {
-    deflateEnd(&m_stream->z);
-    delete m_stream;
+    libdeflate_free_compressor(m_compressor);
 }
 
 const std::vector<unsigned char>& Deflater::compress(const char* data, std::size_t size)
 {
-    if (size > std::numeric_limits<uInt>::max() / 2)
-        throw toolbox::error::exception("The content of a page is too large.");
-    z_stream& z = m_stream->z;
-    deflateReset(&z);
-    m_buffer.resize(deflateBound(&z, static_cast<uLong>(size)));
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
-    z.avail_in = static_cast<uInt>(size);
-    z.next_out = m_buffer.data();
-    z.avail_out = static_cast<uInt>(m_buffer.size());
-    if (deflate(&z, Z_FINISH) != Z_STREAM_END)
-        throw toolbox::error::exception("Cannot compress the page content.");
-    m_buffer.resize(m_buffer.size() - z.avail_out);
+    compressInto(data, size, m_buffer);
     return m_buffer;
+}
+
+void Deflater::compressInto(const char* data, std::size_t size, std::vector<unsigned char>& out)
+{
+    if (size > std::numeric_limits<unsigned int>::max() / 2)
+        throw toolbox::error::exception("The content of a page is too large.");
+    out.resize(libdeflate_zlib_compress_bound(m_compressor, size));
+    const std::size_t written = libdeflate_zlib_compress(m_compressor, data, size, out.data(), out.size());
+    if (written == 0)
+        throw toolbox::error::exception("Cannot compress the page content.");
+    out.resize(written);
 }
 
 } // namespace pdf::backend

@@ -3,14 +3,18 @@
 #include <cstddef>
 #include <vector>
 
+struct libdeflate_compressor;
+
 namespace pdf::backend {
 
-// Flate compression (zlib format, fastest level) of one buffer after another, with one zlib
-// stream reset between them: setting one up per page would cost more than compressing a page.
+// Flate compression (zlib format) of one buffer after another with libdeflate, which compresses
+// page content several times faster than zlib's fastest level and a little smaller. One
+// compressor is set up once and reused: setting one up per page would cost more than compressing
+// a page. A Deflater is used by one thread at a time.
 class Deflater
 {
 public:
-    // Throws toolbox::error::exception when zlib cannot be set up.
+    // Throws toolbox::error::exception when the compressor cannot be set up.
     Deflater();
     ~Deflater();
     Deflater(const Deflater&) = delete;
@@ -19,10 +23,11 @@ public:
     // The compressed bytes, valid until the next call. Throws toolbox::error::exception for
     // data too large for one call or a compression error.
     const std::vector<unsigned char>& compress(const char* data, std::size_t size);
+    // The same into `out` (replacing its contents).
+    void compressInto(const char* data, std::size_t size, std::vector<unsigned char>& out);
 
 private:
-    struct Stream;
-    Stream* m_stream;
+    libdeflate_compressor* m_compressor;
     std::vector<unsigned char> m_buffer;
 };
 

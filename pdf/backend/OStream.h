@@ -30,7 +30,11 @@ class DocumentColorManager;
 // Errors are toolbox::error::exception (fatal false); the writer's state does not change when
 // an operation throws, except that objects created in the output before the error stay there
 // unused. A writer is used by one thread at a time and must not be used after
-// finalizeAndReturnDocument succeeded.
+// finalizeAndReturnDocument succeeded; its page recorders build pages on other threads, each
+// page's content text made and compressed there, and the writer only appends them.
+//
+// Shapes (addShapes) are Form XObjects written once per output. Every page names its XObjects
+// in one dictionary of the output, so pages placing different forms still share resources.
 class OStream : public pdf::PDFOStreamBase
 {
 public:
@@ -69,8 +73,17 @@ public:
     // The output document's colour manager; null after finalizeAndReturnDocument.
     std::shared_ptr<DocumentColorManager> colorManager() const;
 
-private:
+    // Also on other threads than the writer's: see IPDFOStream.
+    std::shared_ptr<IPDFOStream> createPageRecorder() override;
+    void appendRecordedPage(IPDFOStream& recorder) override;
+    void addShapes(const OStreamShapesParams& params) override;
+    // For a file target only (null for "MEMORY").
+    std::shared_ptr<IPDFDocument> beginFormPages() override;
+    void endFormPages() override;
+
     struct Private;
+
+private:
     std::unique_ptr<Private> d;
 };
 

@@ -98,4 +98,34 @@ QPDFObjectHandle OutputObjects::sharedResources(QPDFObjectHandle resources)
     return found->second;
 }
 
+QPDFObjectHandle OutputObjects::xobjects()
+{
+    if (!m_xobjects.isInitialized())
+        m_xobjects = m_document->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    return m_xobjects;
+}
+
+std::string OutputObjects::xobjectName(QPDFObjectHandle object)
+{
+    const QPDFObjGen id = object.getObjGen();
+    auto found = m_xobjectNames.find(id);
+    if (found != m_xobjectNames.end())
+        return found->second;
+    const std::string name = "FXX" + std::to_string(++m_numberedXObjects);
+    xobjects().replaceKey("/" + name, object);
+    m_xobjectNames.emplace(id, name);
+    return name;
+}
+
+std::string OutputObjects::xobjectName(QPDFObjectHandle object, const std::string& name)
+{
+    const QPDFObjGen id = object.getObjGen();
+    auto found = m_xobjectNames.find(id);
+    if (found != m_xobjectNames.end())
+        return found->second;
+    xobjects().replaceKey("/" + name, object);
+    m_xobjectNames.emplace(id, name);
+    return name;
+}
+
 } // namespace pdf::backend

@@ -46,6 +46,14 @@ public:
     // An indirect dictionary with the entries of `resources` (a direct dictionary whose values
     // are names and dictionaries of indirect objects, as the page content generator makes them).
     QPDFObjectHandle sharedResources(QPDFObjectHandle resources);
+    // One indirect XObject dictionary for every page of the output, and the name of `object` in
+    // it, made on first use ("FXX" and a number); names are never reused, so the dictionary only
+    // grows and pages that place different XObjects still share their resources.
+    QPDFObjectHandle xobjects();
+    std::string xobjectName(QPDFObjectHandle object);
+    // The same with the name given for an object not named yet; the caller keeps names unique
+    // (names of the form "FXX" and a number are taken by the call above).
+    std::string xobjectName(QPDFObjectHandle object, const std::string& name);
 
 private:
     std::shared_ptr<QPDF> m_document;
@@ -57,6 +65,9 @@ private:
     std::map<std::pair<int, QByteArray>, QPDFObjectHandle> m_profiles;
     std::unordered_map<GraphicsDataEx, QPDFObjectHandle, GraphicsDataExHash> m_extGStates;
     std::unordered_map<std::string, QPDFObjectHandle> m_resources;
+    QPDFObjectHandle m_xobjects;
+    std::map<QPDFObjGen, std::string> m_xobjectNames;
+    int m_numberedXObjects = 0;
 };
 
 } // namespace pdf::backend

@@ -17,10 +17,9 @@ bool isDegenerate(const Transform2D& m)
 
 // Four corners of an axis-parallel rectangle: a move and three lines closed back to the start,
 // or a move and four lines whose last point is the first one.
-bool isRectangle(const std::vector<PathPoint>& p)
+bool isRectangle(const PathPoint* p, std::size_t n)
 {
     using T = PathPoint::eType;
-    const std::size_t n = p.size();
     if (n != 4 && n != 5)
         return false;
     if (p[0].type != T::Move)
@@ -47,16 +46,41 @@ bool isRectangle(const std::vector<PathPoint>& p)
 
 } // namespace
 
-void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
+namespace {
+
+// Twice the signed area of the first four points (positive: counter-clockwise with y up).
+double turning(const PathPoint* p)
 {
-    if (isRectangle(p)) {
-        out.point(p[0].x, p[0].y).raw(" ").point(p[2].x - p[0].x, p[2].y - p[0].y).raw(" re");
-        return;
+    double area = 0;
+    for (int i = 0; i < 4; ++i) {
+        const PathPoint& a = p[i];
+        const PathPoint& b = p[(i + 1) % 4];
+        area += a.x * b.y - b.x * a.y;
     }
+    return area;
+}
+
+void writeRectangle(ContentStreamWriter& out, const PathPoint* p, bool keepTurning)
+{
+    double x = p[0].x;
+    double w = p[2].x - p[0].x;
+    const double h = p[2].y - p[0].y;
+    // "re" turns counter-clockwise for a positive width and height; a figure turning the other
+    // way starts at the opposite side instead.
+    if (keepTurning && (w * h > 0) != (turning(p) > 0)) {
+        x += w;
+        w = -w;
+    }
+    out.point(x, p[0].y).raw(" ").point(w, h).raw(" re");
+}
+
+void writeFigure(ContentStreamWriter& out, const PathPoint* p, std::size_t n, bool& first)
+{
     using T = PathPoint::eType;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (i > 0)
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!first)
             out.raw(" ");
+        first = false;
         out.point(p[i].x, p[i].y);
         bool closes = p[i].closeFigure;
         switch (p[i].type) {
@@ -67,7 +91,7 @@ void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
             out.raw(" l");
             break;
         case T::Bezier:
-            if (i + 2 < p.size() && p[i + 1].type == T::Bezier && p[i + 2].type == T::Bezier) {
+            if (i + 2 < n && p[i + 1].type == T::Bezier && p[i + 2].type == T::Bezier) {
                 out.raw(" ").point(p[i + 1].x, p[i + 1].y);
                 out.raw(" ").point(p[i + 2].x, p[i + 2].y).raw(" c");
                 closes = p[i + 2].closeFigure;
@@ -84,14 +108,64 @@ void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
     }
 }
 
+} // namespace
+
+void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
+{
+    using T = PathPoint::eType;
+    bool first = true;
+    // How a figure turns matters only next to other figures.
+    std::size_t figures = 0;
+    for (const PathPoint& point : p)
+        figures += point.type == T::Move ? 1 : 0;
+    const bool keepTurning = figures > 1;
+    std::size_t start = 0;
+    while (start < p.size()) {
+        std::size_t end = start + 1;
+        while (end < p.size() && p[end].type != T::Move)
+            ++end;
+        // An incomplete curve ends the whole outline, as it always did.
+        bool broken = false;
+        for (std::size_t i = start; i < end; ++i) {
+            if (p[i].type == T::Bezier) {
+                if (i + 2 < end && p[i + 1].type == T::Bezier && p[i + 2].type == T::Bezier) {
+                    i += 2;
+                } else {
+                    broken = true;
+                    break;
+                }
+            }
+        }
+        const PathPoint* figure = p.data() + start;
+        if (!broken && isRectangle(figure, end - start)) {
+            if (!first)
+                out.raw(" ");
+            first = false;
+            writeRectangle(out, figure, keepTurning);
+        } else {
+            writeFigure(out, figure, end - start, first);
+            if (broken)
+                return;
+        }
+        start = end;
+    }
+}
+
 PageContentGenerator::PageContentGenerator(QPDF& document, QPDFObjectHandle resources,
-                                           OutputObjects* shared)
-    : m_document(document), m_resources(std::move(resources)), m_shared(shared)
+                                           OutputObjects* shared, std::recursive_mutex* sharedLock)
+    : m_document(document), m_resources(std::move(resources)), m_shared(shared),
+      m_sharedLock(sharedLock)
 {
 }
 
 std::string PageContentGenerator::generate(const std::vector<std::unique_ptr<PageObject>>& objects)
 {
+    // Pages placing shapes name their XObjects in the document's one dictionary: shapes are
+    // many and differ from page to page, which would give every page resources of its own.
+    m_sharedXObjects = false;
+    if (m_shared)
+        for (const auto& object : objects)
+            m_sharedXObjects = m_sharedXObjects || object->kind == PageObject::eKind::Shapes;
     ContentStreamWriter out;
     out.raw("q\n");
     for (const auto& object : objects)
@@ -113,7 +187,10 @@ void PageContentGenerator::writeObject(ContentStreamWriter& out, const PageObjec
             writeImage(out, static_cast<const ImageObject&>(object));
             break;
         case PageObject::eKind::Form:
-            writeForm(out, object, static_cast<const PlacedForm&>(object).form);
+            writeForm(out, static_cast<const PlacedForm&>(object));
+            break;
+        case PageObject::eKind::Shapes:
+            writeShapes(out, static_cast<const ShapesObject&>(object));
             break;
         }
     } catch (...) {
@@ -165,19 +242,46 @@ void PageContentGenerator::writeImage(ContentStreamWriter& out, const ImageObjec
     out.name(name).raw(" Do Q\n");
 }
 
-void PageContentGenerator::writeForm(ContentStreamWriter& out, const PageObject& form,
-                                     QPDFObjGen target)
+void PageContentGenerator::writeForm(ContentStreamWriter& out, const PlacedForm& form)
 {
     if (isDegenerate(form.matrix))
         return;
     // Checked before a resource is named for it.
     ContentStreamWriter matrix;
     matrix.matrix(form.matrix);
-    const std::string name = realizeResource(m_document.getObject(target), "XObject");
+    QPDFObjectHandle object = form.object;
+    if (!object.isInitialized()) {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (m_sharedLock)
+            lock = std::unique_lock<std::recursive_mutex>(*m_sharedLock);
+        object = m_document.getObject(form.form);
+    }
+    const std::string name = realizeResource(object, "XObject");
     writeGraphics(out, form.state);
     if (!form.matrix.isIdentity())
         out.raw(matrix.data()).raw(" cm ");
     out.name(name).raw(" Do Q\n");
+}
+
+void PageContentGenerator::writeShapes(ContentStreamWriter& out, const ShapesObject& shapes)
+{
+    if (shapes.placements.empty() || isDegenerate(shapes.matrix))
+        return;
+    writeGraphics(out, shapes.state);
+    if (!shapes.matrix.isIdentity())
+        out.matrix(shapes.matrix).raw(" cm\n");
+    // Each placement moves on from the one before, so that only the step is written.
+    double x = 0;
+    double y = 0;
+    for (const ShapesObject::Placement& placement : shapes.placements) {
+        const std::string name = placement.name && m_sharedXObjects
+                                     ? realizeNamedXObject(placement.form, *placement.name)
+                                     : realizeResource(placement.form, "XObject");
+        out.raw("1 0 0 1 ").point(placement.x - x, placement.y - y).raw(" cm ").name(name).raw(" Do\n");
+        x = placement.x;
+        y = placement.y;
+    }
+    out.raw("Q\n");
 }
 
 void PageContentGenerator::writeGraphics(ContentStreamWriter& out, const GraphicsState& state)
@@ -207,9 +311,13 @@ void PageContentGenerator::writeGraphics(ContentStreamWriter& out, const Graphic
     if (!state.general.empty()) {
         auto found = m_extGStateNames.find(state.general);
         if (found == m_extGStateNames.end()) {
+            std::unique_lock<std::recursive_mutex> lock;
+            if (m_sharedLock)
+                lock = std::unique_lock<std::recursive_mutex>(*m_sharedLock);
             QPDFObjectHandle dictionary =
                 m_shared ? m_shared->extGState(state.general)
                          : m_document.makeIndirectObject(state.general.makeDictionary());
+            lock = std::unique_lock<std::recursive_mutex>();
             found = m_extGStateNames
                         .emplace(state.general, realizeResource(dictionary, "ExtGState"))
                         .first;
@@ -262,6 +370,19 @@ void PageContentGenerator::writeColor(ContentStreamWriter& out, const OutputColo
     out.raw(op).raw("\n \n");
 }
 
+std::string PageContentGenerator::realizeNamedXObject(QPDFObjectHandle object, const std::string& name)
+{
+    // The writer put the object in the document's dictionary under this name when it made it.
+    if (m_xobjectNames.empty()) {
+        std::unique_lock<std::recursive_mutex> lock;
+        if (m_sharedLock)
+            lock = std::unique_lock<std::recursive_mutex>(*m_sharedLock);
+        m_resources.replaceKey("/XObject", m_shared->xobjects());
+    }
+    m_xobjectNames.emplace(object.getObjectID(), name);
+    return name;
+}
+
 std::string PageContentGenerator::colorSpaceName(QPDFObjectHandle colorSpace)
 {
     const QPDFObjGen key = colorSpace.getObjGen();
@@ -274,6 +395,18 @@ std::string PageContentGenerator::colorSpaceName(QPDFObjectHandle colorSpace)
 std::string PageContentGenerator::realizeResource(QPDFObjectHandle object,
                                                   const std::string& category)
 {
+    if (m_sharedXObjects && category == "XObject") {
+        const int id = object.getObjectID();
+        auto found = m_xobjectNames.find(id);
+        if (found != m_xobjectNames.end())
+            return found->second;
+        std::unique_lock<std::recursive_mutex> lock;
+        if (m_sharedLock)
+            lock = std::unique_lock<std::recursive_mutex>(*m_sharedLock);
+        if (m_xobjectNames.empty())
+            m_resources.replaceKey("/XObject", m_shared->xobjects());
+        return m_xobjectNames.emplace(id, m_shared->xobjectName(object)).first->second;
+    }
     const std::string key = "/" + category;
     QPDFObjectHandle dictionary = m_resources.getKey(key);
     if (!dictionary.isDictionary()) {

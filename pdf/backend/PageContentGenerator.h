@@ -7,6 +7,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <map>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -16,6 +17,7 @@ namespace pdf::backend {
 
 class ContentStreamWriter;
 class OutputObjects;
+struct PlacedForm;
 
 // Writes the objects of one output page as its one content stream and names what they use in
 // the page's resources ("XObject", "ExtGState", "ColorSpace"), with names "FX" + the category's
@@ -26,9 +28,13 @@ class PageContentGenerator
 public:
     // `resources` is the page's resources dictionary (held directly in the page dictionary).
     // With `shared`, graphics-state dictionaries are the document's shared ones instead of new
-    // objects of this page.
+    // objects of this page, and on pages that place shapes XObjects are named in the document's
+    // one XObject dictionary.
+    // With `sharedLock`, every use of `shared` and of the document holds it, so that pages can
+    // be generated on several threads while the document's own thread goes on; the objects
+    // written must then carry their handles (PlacedForm::object).
     PageContentGenerator(QPDF& document, QPDFObjectHandle resources,
-                         OutputObjects* shared = nullptr);
+                         OutputObjects* shared = nullptr, std::recursive_mutex* sharedLock = nullptr);
 
     // The content stream text: "q\n", each object in order, "Q\n". Throws
     // toolbox::error::exception "Specified color space is not supported." for a colour of a
@@ -42,22 +48,30 @@ public:
 private:
     void writePath(ContentStreamWriter& out, const PathObject& path);
     void writeImage(ContentStreamWriter& out, const ImageObject& image);
-    void writeForm(ContentStreamWriter& out, const PageObject& form, QPDFObjGen target);
+    void writeForm(ContentStreamWriter& out, const PlacedForm& form);
+    void writeShapes(ContentStreamWriter& out, const ShapesObject& shapes);
     void writeGraphics(ContentStreamWriter& out, const GraphicsState& state);
     void writeColor(ContentStreamWriter& out, const OutputColor& color, bool stroke);
     std::string colorSpaceName(QPDFObjectHandle colorSpace);
     std::string realizeResource(QPDFObjectHandle object, const std::string& category);
+    // An XObject that the document's dictionary holds under `name` already.
+    std::string realizeNamedXObject(QPDFObjectHandle object, const std::string& name);
 
     QPDF& m_document;
     QPDFObjectHandle m_resources;
     OutputObjects* m_shared;
+    std::recursive_mutex* m_sharedLock;
+    bool m_sharedXObjects = false;
+    // XObject names met on this page, by object number.
+    std::unordered_map<int, std::string> m_xobjectNames;
     std::map<QPDFObjGen, std::string> m_colorSpaceNames;
     std::unordered_map<GraphicsDataEx, std::string, GraphicsDataExHash> m_extGStateNames;
     std::map<std::string, int> m_nextNumber;
 };
 
-// Writes the points of an outline: a closed axis-aligned four-corner figure as "x y w h re",
-// anything else with m, l, c and h.
+// Writes the points of an outline: each axis-aligned four-corner figure as "x y w h re" (among
+// other figures turning the same way, so that non-zero filling is unchanged), anything else with
+// m, l, c and h.
 void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& points);
 
 } // namespace pdf::backend

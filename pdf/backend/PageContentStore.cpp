@@ -22,16 +22,33 @@ PageContentStore::~PageContentStore() = default;
 PageContentStore::Extent PageContentStore::append(const std::string& content)
 {
     const std::vector<unsigned char>& data = m_deflater->compress(content.data(), content.size());
-    m_file->write(m_end, data.data(), data.size());
-    const Extent extent{m_end, static_cast<std::uint32_t>(data.size())};
-    m_end += data.size();
+    return appendCompressed(data.data(), data.size());
+}
+
+PageContentStore::Extent PageContentStore::appendCompressed(const unsigned char* data, std::size_t size)
+{
+    m_file->write(m_end, data, size);
+    const Extent extent{m_end, static_cast<std::uint32_t>(size)};
+    m_end += size;
     return extent;
 }
 
 QPDFObjectHandle PageContentStore::newStream(const std::shared_ptr<PageContentStore>& store,
                                              QPDF& document, const std::string& content)
 {
-    const Extent extent = store->append(content);
+    return newStream(store, document, store->append(content));
+}
+
+QPDFObjectHandle PageContentStore::newCompressedStream(const std::shared_ptr<PageContentStore>& store,
+                                                       QPDF& document,
+                                                       const std::vector<unsigned char>& compressed)
+{
+    return newStream(store, document, store->appendCompressed(compressed.data(), compressed.size()));
+}
+
+QPDFObjectHandle PageContentStore::newStream(const std::shared_ptr<PageContentStore>& store,
+                                             QPDF& document, Extent extent)
+{
     QPDFObjectHandle stream = QPDFObjectHandle::newStream(&document);
     const auto number = static_cast<std::size_t>(stream.getObjectID());
     if (store->m_extents.size() <= number)

@@ -35,6 +35,10 @@ public:
     static QPDFObjectHandle newStream(const std::shared_ptr<PageContentStore>& store,
                                       QPDF& document, const std::string& content);
 
+    // The same with `compressed` already Flate-compressed.
+    static QPDFObjectHandle newCompressedStream(const std::shared_ptr<PageContentStore>& store,
+                                                QPDF& document, const std::vector<unsigned char>& compressed);
+
     // Writes the compressed data of the stream `id`; throws std::runtime_error when it cannot
     // be read back.
     void provideStreamData(QPDFObjGen const& id, Pipeline* pipeline) override;
@@ -47,6 +51,9 @@ private:
     };
 
     Extent append(const std::string& content);
+    Extent appendCompressed(const unsigned char* data, std::size_t size);
+    static QPDFObjectHandle newStream(const std::shared_ptr<PageContentStore>& store, QPDF& document,
+                                      Extent extent);
 
     std::unique_ptr<Deflater> m_deflater;
     std::unique_ptr<TemporaryFile> m_file;

@@ -7,6 +7,7 @@
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 
+#include <string>
 #include <vector>
 
 namespace pdf::backend {
@@ -45,7 +46,7 @@ struct GraphicsState
 // An object on an output page, kept until the page's content stream is written.
 struct PageObject
 {
-    enum class eKind { Path, Image, Form };
+    enum class eKind { Path, Image, Form, Shapes };
 
     explicit PageObject(eKind kind) : kind(kind) {}
     virtual ~PageObject() = default;
@@ -83,6 +84,22 @@ struct ImageObject : PageObject
     ImageObject() : PageObject(eKind::Image) {}
 
     QPDFObjectHandle stream; // the image XObject, an indirect object of the output
+};
+
+// Form XObjects of outlines placed by translation inside one matrix, with one colour.
+struct ShapesObject : PageObject
+{
+    struct Placement
+    {
+        QPDFObjectHandle form; // an indirect object of the output
+        const std::string* name = nullptr; // its resource name, owned by the writer
+        double x = 0;
+        double y = 0;
+    };
+
+    ShapesObject() : PageObject(eKind::Shapes) {}
+
+    std::vector<Placement> placements;
 };
 
 } // namespace pdf::backend

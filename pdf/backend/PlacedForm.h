@@ -11,6 +11,8 @@ struct PlacedForm : PageObject
     PlacedForm() : PageObject(eKind::Form) {}
 
     QPDFObjGen form;
+    // The form's object when known, so that writing the page needs no lookup in the document.
+    QPDFObjectHandle object;
 };
 
 } // namespace pdf::backend

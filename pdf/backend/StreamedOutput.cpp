@@ -104,7 +104,7 @@ void StreamedOutput::writeValue(std::string& out, QPDFObjectHandle value, bool t
 
 void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
                                  const std::string& entries, const char* data, std::size_t size,
-                                 bool compress)
+                                 bool compress, bool compressed)
 {
     if (compress) {
         const std::vector<unsigned char>& packed = m_deflater->compress(data, size);
@@ -123,7 +123,7 @@ void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
         }
     }
     out += entries;
-    if (compress)
+    if (compress || compressed)
         out += "/Filter /FlateDecode";
     out += "/Length ";
     out += std::to_string(size);
@@ -134,14 +134,25 @@ void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
 
 void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::string* content)
 {
+    addPage(dictionary, content ? content->data() : nullptr, content ? content->size() : 0, true);
+}
+
+void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed)
+{
+    addPage(dictionary, compressed ? reinterpret_cast<const char*>(compressed->data()) : nullptr,
+            compressed ? compressed->size() : 0, false);
+}
+
+void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress)
+{
+    const bool content = data != nullptr;
     m_buffer.clear();
     int contentNumber = 0;
     if (content) {
         contentNumber = allocate();
         m_buffer += std::to_string(contentNumber);
         m_buffer += " 0 obj\n";
-        writeStream(m_buffer, QPDFObjectHandle::newNull(), std::string(), content->data(),
-                    content->size(), true);
+        writeStream(m_buffer, QPDFObjectHandle::newNull(), std::string(), data, size, compress, !compress);
     }
     const std::size_t pageStart = m_buffer.size();
     const int pageNumber = allocate();
@@ -168,6 +179,23 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::string* con
     m_pageOffsets[static_cast<std::size_t>(pageNumber)] = m_pagesSize + pageStart + 1;
     m_pagesSize += m_buffer.size();
     m_pages.push_back(pageNumber);
+}
+
+QPDFObjectHandle StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed)
+{
+    m_buffer.clear();
+    const int number = allocate();
+    m_buffer += std::to_string(number);
+    m_buffer += " 0 obj\n";
+    writeStream(m_buffer, dictionary, std::string(), reinterpret_cast<const char*>(compressed.data()),
+                compressed.size(), false, true);
+    m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
+    m_pageOffsets[static_cast<std::size_t>(number)] = m_pagesSize + 1;
+    m_pagesSize += m_buffer.size();
+    // Named by its number; kept out of the objects save() writes.
+    QPDFObjectHandle stand = m_document->makeIndirectObject(QPDFObjectHandle::newDictionary());
+    m_numbers.emplace(stand.getObjGen(), number);
+    return stand;
 }
 
 void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id)

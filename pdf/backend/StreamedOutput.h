@@ -40,6 +40,14 @@ public:
     // document's), "Parent", and "Contents" with `content` unless it is null. Throws
     // toolbox::error::exception when the temporary file cannot take it (the page is left out).
     void addPage(QPDFObjectHandle dictionary, const std::string* content);
+    // The same with the content already Flate-compressed.
+    void addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed);
+
+    // Writes a Form XObject at once: the entries of `dictionary` (a direct dictionary) and the
+    // Flate-compressed `compressed`. The result stands for it in the document: an indirect
+    // object that objects of the document may name and that is never written itself. Throws
+    // like addPage.
+    QPDFObjectHandle addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed);
 
     std::size_t pageCount() const { return m_pages.size(); }
 
@@ -55,7 +63,8 @@ private:
     // A stream object's dictionary (`dictionary`'s entries but its length and, when
     // compressing, its filter, then `entries` as text) and data; the caller wrote "n 0 obj".
     void writeStream(std::string& out, QPDFObjectHandle dictionary, const std::string& entries,
-                     const char* data, std::size_t size, bool compress);
+                     const char* data, std::size_t size, bool compress, bool compressed = false);
+    void addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress);
     void writeSharedObject(std::string& out, QPDFObjGen id);
 
     std::shared_ptr<QPDF> m_document;

@@ -14,19 +14,8 @@ Popup {
     property var model: null
     property var caller: null
 
-    component OptionField: LabelNumericField {
-        property string optionName: ""
-        property bool wholeNumber: false
-        property var provider: popup.model && optionName !== "" ? app.createProvider(popup.model, optionName) : null
-
-        Layout.fillWidth: true
-        syncSource: provider
-        syncProperty: "value"
-        from: provider && provider.minBound !== undefined ? Number(provider.minBound) : 0
-        to: provider && provider.maxBound !== undefined ? Number(provider.maxBound) : 1
-        units: !wholeNumber && provider ? provider.units : ""
-        precision: wholeNumber ? 0 : (provider ? provider.precision : 0)
-        step: wholeNumber ? 1 : (provider ? provider.step : 1)
+    function provider(name) {
+        return popup.model ? app.createProvider(popup.model, name) : null
     }
 
     modal: true
@@ -49,37 +38,41 @@ Popup {
     contentItem: ColumnLayout {
         spacing: 16
 
-        OptionField {
+        SCLabelNumericField {
             objectName: "columns"
             Layout.topMargin: 16 + 20
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             title: "Horizontal copies"
-            optionName: "columns"
             wholeNumber: true
+            Layout.fillWidth: true
+            provider: popup.provider("columns")
         }
-        OptionField {
+        SCLabelNumericField {
             objectName: "offsetHorizontal"
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             title: "Horizontal offset"
-            optionName: "offsetHorizontal"
+            Layout.fillWidth: true
+            provider: popup.provider("offsetHorizontal")
         }
-        OptionField {
+        SCLabelNumericField {
             objectName: "rows"
             Layout.topMargin: 16
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             title: "Vertical copies"
-            optionName: "rows"
             wholeNumber: true
+            Layout.fillWidth: true
+            provider: popup.provider("rows")
         }
-        OptionField {
+        SCLabelNumericField {
             objectName: "offsetVertical"
             Layout.leftMargin: 20
             Layout.rightMargin: 20
             title: "Vertical offset"
-            optionName: "offsetVertical"
+            Layout.fillWidth: true
+            provider: popup.provider("offsetVertical")
         }
 
         RowLayout {

@@ -15,20 +15,8 @@ Popup {
     property var model: null
     property var caller: null
 
-    // A number field over a provider of the model's property: its value, bounds and units.
-    component OptionField: LabelNumericField {
-        property string optionName: ""
-        property bool wholeNumber: false
-        property var provider: popup.model && optionName !== "" ? app.createProvider(popup.model, optionName) : null
-
-        Layout.fillWidth: true
-        syncSource: provider
-        syncProperty: "value"
-        from: provider && provider.minBound !== undefined ? Number(provider.minBound) : 0
-        to: provider && provider.maxBound !== undefined ? Number(provider.maxBound) : 1
-        units: !wholeNumber && provider ? provider.units : ""
-        precision: wholeNumber ? 0 : (provider ? provider.precision : 0)
-        step: wholeNumber ? 1 : (provider ? provider.step : 1)
+    function provider(name) {
+        return popup.model ? app.createProvider(popup.model, name) : null
     }
 
     modal: true
@@ -76,55 +64,63 @@ Popup {
                     syncSource: popup.model
                     syncProperty: "multipleCopies"
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "columns"
                     title: "Columns"
-                    optionName: "columns"
                     wholeNumber: true
                     enabled: popup.model ? popup.model.multipleCopies : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("columns")
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "rows"
                     title: "Rows"
-                    optionName: "rows"
                     wholeNumber: true
                     enabled: popup.model ? popup.model.multipleCopies : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("rows")
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "gapsHorizontal"
                     title: "Horizontal gap"
-                    optionName: "gapsHorizontal"
                     enabled: popup.model ? popup.model.multipleCopies : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("gapsHorizontal")
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "gapsVertical"
                     title: "Vertical gap"
-                    optionName: "gapsVertical"
                     enabled: popup.model ? popup.model.multipleCopies : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("gapsVertical")
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "marginLeft"
                     title: "Left margin"
-                    optionName: "marginLeft"
                     enabled: popup.model ? popup.model.multipleCopies : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("marginLeft")
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "marginTop"
                     title: "Top margin"
-                    optionName: "marginTop"
                     enabled: popup.model ? popup.model.multipleCopies : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("marginTop")
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "marginRight"
                     title: "Right margin"
-                    optionName: "marginRight"
                     enabled: popup.model ? popup.model.multipleCopies : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("marginRight")
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "marginBottom"
                     title: "Bottom margin"
-                    optionName: "marginBottom"
                     enabled: popup.model ? popup.model.multipleCopies : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("marginBottom")
                 }
                 CheckBox {
                     objectName: "partialExport"
@@ -134,19 +130,21 @@ Popup {
                     syncSource: popup.model
                     syncProperty: "partialExport"
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "firstRow"
                     title: "First row"
-                    optionName: "firstRow"
                     wholeNumber: true
                     enabled: popup.model ? popup.model.partialExport : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("firstRow")
                 }
-                OptionField {
+                SCLabelNumericField {
                     objectName: "numRows"
                     title: "Number of rows"
-                    optionName: "numRows"
                     wholeNumber: true
                     enabled: popup.model ? popup.model.partialExport : false
+                    Layout.fillWidth: true
+                    provider: popup.provider("numRows")
                 }
             }
         }

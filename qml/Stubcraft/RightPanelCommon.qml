@@ -4,8 +4,8 @@ import QtQuick.Controls 2.15
 import PellmarUI 2.1
 import PellmarUI.Composite 2.1
 
-// The attributes every element has: data link, position, size, rotation, scale, alignment and
-// background.
+// The attributes every element has: data link, position, size, rotation, scale, alignment,
+// colour and background.
 ColumnLayout {
     id: panel
 
@@ -207,11 +207,15 @@ ColumnLayout {
 
     // 7. Colour
     Title { text: "Color" }
-    // The well of the main colour (hidden for images) takes this place.
-    Item {
-        objectName: "mainColorWellPlace"
+    CustomLabelColorWell {
+        objectName: "mainColorWell"
         Layout.fillWidth: true
-        Layout.preferredHeight: 0
+        title: "Main"
+        syncSource: panel.element
+        syncProperty: "qmlColor"
+        // Images have no colour of their own.
+        visible: !!panel.element && panel.element.typeName() !== "app::model::ImageElement"
+        onClicked: popups().show("Stubcraft/ColorPopup.qml", { element: panel.element, backgroundColor: false })
     }
 
     // 8. Background
@@ -224,11 +228,15 @@ ColumnLayout {
         syncProperty: "backgroundMode"
     }
 
-    // 9. The well of the background colour takes this place.
-    Item {
-        objectName: "backgroundColorWellPlace"
+    // 9.
+    CustomLabelColorWell {
+        objectName: "backgroundColorWell"
         Layout.fillWidth: true
-        Layout.preferredHeight: 0
+        title: "Background color"
+        syncSource: panel.element
+        syncProperty: "qmlBackgroundColor"
+        enabled: !!panel.element && panel.element.backgroundMode !== 0
+        onClicked: popups().show("Stubcraft/ColorPopup.qml", { element: panel.element, backgroundColor: true })
     }
 
     // 10.

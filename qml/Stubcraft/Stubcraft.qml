@@ -158,10 +158,8 @@ Rectangle {
     }
 
     function preflight() {
-        // The check comes with the preflight commands of the controller.
-        var problems = typeof app.preflight === "function" ? app.preflight() : null
         popups().show("Stubcraft/Preflight/PreflightPopup.qml",
-                      { problems: problems, caller: page, postflight: false })
+                      { problems: app.preflight(), caller: page, postflight: false })
     }
 
     function postflight(problems) {
@@ -180,9 +178,7 @@ Rectangle {
     }
 
     function runGeneration() {
-        // The suggested output path comes with the generation commands of the controller.
-        var suggested = typeof app.makeOutputPathOrName === "function" ? app.makeOutputPathOrName() : ""
-        var pdf = Ui.saveFileDialog("Select Output PDF File", suggested,
+        var pdf = Ui.saveFileDialog("Select Output PDF File", app.makeOutputPathOrName(),
                                     [["PDF Documents", "pdf"]])
         if (pdf === "")
             return

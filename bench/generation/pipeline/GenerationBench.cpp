@@ -5,6 +5,10 @@
 //   generation_bench                       the bench job (STUBCRAFT_BENCH_ROWS rows, 10,000)
 //   generation_bench --artwork ART.pdf --csv DATA.csv --out OUT.pdf
 //
+// Environment: STUBCRAFT_BENCH_ROWS (rows of the bench job), STUBCRAFT_BENCH_TEXTS_ONLY=1 (the
+// two texts alone), STUBCRAFT_BENCH_KEEP=folder (keeps the outputs of the bench job),
+// STUBCRAFT_BENCH_THREADS (evaluation threads instead of the default).
+//
 // Given files: a UTF-8 CSV with a header; columns "name" and "seat" become the two texts,
 // "serial" the Code 128 and the QR code, "code" the EAN-13; one 400 x 200 pt template over the
 // artwork's first page. Exit code 0 only when the PDF is written.
@@ -14,6 +18,7 @@
 #include "app/generation/PageElementsSnapshot.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/Preflight.h"
+#include "app/generation/Streamer.h"
 #include "app/generation/ProblemList.h"
 #include "app/model/BarcodeElement.h"
 #include "app/model/DocumentModel.h"
@@ -162,7 +167,9 @@ void place(GraphicsElement& element, double x, double y)
 }
 
 // The ticket: two texts left, Code 128 below them, the QR code on the stub, the EAN-13 at the
-// bottom left.
+// bottom left. Everything stays inside the border, clear of the star and the perforation, and
+// symbols keep at least ten modules of the EAN-13 (about 9.4 pt) of quiet zone between them, so
+// that decoders read each symbol alone.
 void addElements(app::model::SCDocument& document, app::model::PageTemplate& page)
 {
     const struct
@@ -188,9 +195,13 @@ void addElements(app::model::SCDocument& document, app::model::PageTemplate& pag
         double x;
         double y;
         double scale;
-    } barcodes[] = {{BarcodeElement::Code128, "serial", 140, 110, 0.5},
+    } barcodes[] = {{BarcodeElement::Code128, "serial", 140, 97, 0.5},
                     {BarcodeElement::QRCode, "serial", 340, 100, 1},
-                    {BarcodeElement::EAN13, "code", 140, 160, 1}};
+                    {BarcodeElement::EAN13, "code", 140, 157, 1}};
+    // STUBCRAFT_BENCH_TEXTS_ONLY=1 leaves the symbols out: what the pipeline costs without the
+    // barcode library.
+    if (qEnvironmentVariableIntValue("STUBCRAFT_BENCH_TEXTS_ONLY") == 1)
+        return;
     for (const auto& b : barcodes) {
         auto barcode =
             std::dynamic_pointer_cast<BarcodeElement>(document.construct(QStringLiteral("app::model::BarcodeElement")));
@@ -240,6 +251,33 @@ struct Job
     std::shared_ptr<app::model::DocumentModel> model;
     std::shared_ptr<app::model::PageTemplate> page;
 };
+
+// Each element's place on the page for `row`, and whether the layout holds: symbols at least ten
+// EAN-13 modules apart, everything inside the border and clear of the star and the perforation.
+void checkLayout(Job& job, int row)
+{
+    app::editor::PageElementsSnapshot snapshot;
+    app::editor::PageElementsSnapshot::setup(snapshot, job.page, job.model->table(), row);
+    const double quietZone = 10 * 0.33 * 72 / 25.4; // ten modules of 0.33 mm
+    const QRectF inside(10, 10, 380, 180);
+    const QRectF star(220, 20, 40, 40);
+    QVector<QRectF> rects;
+    bool holds = true;
+    for (int i = 0; i < snapshot.size(); ++i) {
+        const QRectF r = app::editor::elementOffsetTransform(snapshot[i]).mapRect(snapshot[i].content);
+        rects << r;
+        std::printf("  element %d at (%.1f, %.1f) - (%.1f, %.1f)\n", i, r.left(), r.top(), r.right(), r.bottom());
+        const bool stub = r.left() > 280;
+        holds = holds && inside.contains(r) && !r.intersects(star) && (stub || r.right() < 280);
+    }
+    for (int i = 0; i < rects.size(); ++i)
+        for (int j = i + 1; j < rects.size(); ++j)
+            if (snapshot[i].kind == app::editor::ElementSnapshot::Barcode
+                && snapshot[j].kind == app::editor::ElementSnapshot::Barcode)
+                holds = holds && !rects[i].adjusted(-quietZone, -quietZone, quietZone, quietZone).intersects(rects[j]);
+    std::printf("  layout of row %d: %s\n", row, holds ? "symbols apart, all inside the artwork's free area"
+                                                       : "ELEMENTS OVERLAP OR LEAVE THE FREE AREA");
+}
 
 void printProblems(const char* what, const app::editor::ProblemList& problems)
 {
@@ -345,6 +383,11 @@ int runBenchJob()
         importSeconds = phase.seconds();
     }
     const auto table = job.model->table();
+    // A row with the longest serial of the job.
+    int longest = rows - 1;
+    while (longest > 0 && longest % 21 != 20)
+        --longest;
+    checkLayout(job, longest);
     {
         // What the table itself keeps once the importer and its copy are gone.
         const long before = rssKiB();
@@ -385,6 +428,13 @@ int runBenchJob()
         options->setMultipleCopies(false);
     }
     std::printf("  N-up output %lld bytes\n", QFileInfo(dir.filePath("tickets-nup.pdf")).size());
+    // STUBCRAFT_BENCH_KEEP=folder keeps the two outputs for a look.
+    const QString keep = qEnvironmentVariable("STUBCRAFT_BENCH_KEEP");
+    if (!keep.isEmpty())
+        for (const char* name : {"tickets-out.pdf", "tickets-nup.pdf"}) {
+            QFile::remove(keep + QLatin1Char('/') + QLatin1String(name));
+            QFile::copy(dir.filePath(QLatin1String(name)), keep + QLatin1Char('/') + QLatin1String(name));
+        }
     {
         Phase phase("barcode share");
         measureBarcodeShare(job, std::min(rows, 2000));
@@ -405,6 +455,9 @@ int main(int argc, char** argv)
     QFontDatabase::addApplicationFont(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     registerApplicationFonts();
     AppController::instance().barcodeFactory();
+    if (qEnvironmentVariableIsSet("STUBCRAFT_BENCH_THREADS"))
+        PdfServices::instance().streamer()->setEvaluationThreads(qEnvironmentVariableIntValue("STUBCRAFT_BENCH_THREADS"));
+    std::printf("evaluation threads: %d\n", PdfServices::instance().streamer()->evaluationThreads());
 
     QString artwork;
     QString csv;

@@ -7,8 +7,6 @@
 #include "support/TestSupport.h"
 
 #include <QClipboard>
-#include <QCoreApplication>
-#include <QDragEnterEvent>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QTest>
@@ -62,15 +60,7 @@ TEST_F(EditorPage, AColumnDropReachesThePageThroughTheWindowsDropAreas)
     const auto drop = [this](const QByteArray& column, const QPoint& at) {
         QMimeData data;
         data.setData(QStringLiteral("stubcraft/column"), column);
-        QWidget* target = window()->qmlWidget();
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &move);
-        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &dropped);
-        settle();
-        return move.isAccepted() && dropped.isAccepted();
+        return dragAndDrop(data, at);
     };
     const QPoint at = scenePoint(QPointF(180, 140));
     EXPECT_FALSE(drop(QByteArray(), at)) << "no column";

@@ -4,13 +4,12 @@
 #include "UserInterface/QmlWidget.h"
 #include "app/model/TextElement.h"
 #include "app/runtime/AppController.h"
-#include "app/runtime/Settings.h"
 
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QUndoStack>
 
-#include <cmath>
+#include <optional>
 #include <set>
 
 using generationui::WindowProjectTest;
@@ -23,15 +22,14 @@ protected:
     void SetUp() override
     {
         WindowProjectTest::SetUp();
-        previousUnit = Settings::instance()->Measurement();
-        Settings::instance()->set(QStringLiteral("measurement"), QStringLiteral("centimeters"));
+        units.emplace();
     }
 
     void TearDown() override
     {
         WindowProjectTest::TearDown();
         window()->qmlWidget()->rootContext()->setContextProperty("testElement", nullptr);
-        Settings::instance()->set(QStringLiteral("measurement"), previousUnit);
+        units.reset();
     }
 
     // A project with one element, selected in the stand-in page's editor, and the clone popup.
@@ -49,14 +47,8 @@ protected:
         return element;
     }
 
-    QString previousUnit;
+    std::optional<generationui::CentimetreUnits> units;
 };
-
-std::pair<double, double> centimetres(const app::model::GraphicsElement& element)
-{
-    using toolbox::physical::units::centimeters;
-    return {double(element.position()->x().valueIn(centimeters)), double(element.position()->y().valueIn(centimeters))};
-}
 
 } // namespace
 
@@ -73,13 +65,9 @@ TEST_F(ClonePopup, AGridOfThreeByTwoAddsFiveCopiesInOneUndoStep)
     ASSERT_TRUE(waitForPopupsIdle());
 
     ASSERT_EQ(page(0)->count(), 6);
-    const auto origin = centimetres(*element);
-    std::set<std::pair<long, long>> offsets;
-    for (int i = 0; i < page(0)->count(); ++i) {
-        const auto at = centimetres(*std::dynamic_pointer_cast<app::model::GraphicsElement>(page(0)->at(i)));
-        offsets.emplace(std::lround((at.first - origin.first) * 100), std::lround((at.second - origin.second) * 100));
-    }
-    EXPECT_EQ(offsets, (std::set<std::pair<long, long>>{{0, 0}, {500, 0}, {1000, 0}, {0, 200}, {500, 200}, {1000, 200}}));
+    EXPECT_EQ(std::dynamic_pointer_cast<app::model::TextElement>(page(0)->at(0)), element) << "the copies follow it";
+    EXPECT_EQ(generationui::offsetsFromFirst(0),
+              (std::set<std::pair<long, long>>{{0, 0}, {500, 0}, {1000, 0}, {0, 200}, {500, 200}, {1000, 200}}));
     EXPECT_EQ(appUndoStack()->count(), 1);
     appUndoStack()->undo();
     EXPECT_EQ(page(0)->count(), 1);

@@ -2,26 +2,30 @@
 
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/QmlWidget.h"
+#include "app/editor/Item.h"
 #include "app/model/ImageElement.h"
 #include "app/model/SCDocument.h"
 #include "app/model/StringTable.h"
 #include "app/model/TextElement.h"
 #include "app/runtime/AppController.h"
+#include "app/runtime/Settings.h"
 #include "pdf/Colors.h"
 #include "support/TestSupport.h"
 
 #include <QFontDatabase>
+#include <QProcess>
 #include <QQmlContext>
 #include <QQuickWindow>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
+
 namespace generationui {
 
 using toolbox::paper::universal_t;
-
-std::shared_ptr<app::model::ImageElement> appendImage(int page, const QString& column, const QString& folder);
 
 QVariantMap colorMap(const QString& type, const QVariantList& components, const QString& spot)
 {
@@ -47,7 +51,35 @@ QVariantMap describe(const pdf::ColorPtr& color)
     return map;
 }
 
+int pdfPages(const QString& path)
+{
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
+    if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0)
+        return -1;
+    return QString::fromLatin1(qpdf.readAllStandardOutput()).trimmed().toInt();
+}
+
 namespace {
+
+void position(app::model::GraphicsElement& element, double x, double y)
+{
+    element.position()->setX(universal_t(x, toolbox::physical::units::points));
+    element.position()->setY(universal_t(y, toolbox::physical::units::points));
+}
+
+QQuickItem* findIn(QQuickItem* from, const QString& objectName)
+{
+    if (from->objectName() == objectName)
+        return from;
+    for (QQuickItem* child : from->childItems()) {
+        if (QQuickItem* found = findIn(child, objectName))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 std::shared_ptr<app::model::DocumentModel> openModel()
 {
@@ -57,12 +89,6 @@ std::shared_ptr<app::model::DocumentModel> openModel()
 std::shared_ptr<app::model::PageTemplate> pageAt(int index)
 {
     return std::dynamic_pointer_cast<app::model::PageTemplate>(openModel()->pageTemplates()->at(index));
-}
-
-void position(app::model::GraphicsElement& element, double x, double y)
-{
-    element.position()->setX(universal_t(x, toolbox::physical::units::points));
-    element.position()->setY(universal_t(y, toolbox::physical::units::points));
 }
 
 std::shared_ptr<app::model::TextElement> appendText(int page, const QString& column, double x, double y)
@@ -80,56 +106,6 @@ std::shared_ptr<app::model::TextElement> appendText(int page, const QString& col
     return element;
 }
 
-
-QQuickItem* findIn(QQuickItem* from, const QString& objectName)
-{
-    if (from->objectName() == objectName)
-        return from;
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findIn(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-std::shared_ptr<app::model::DocumentModel> ProjectTest::model() const
-{
-    return openModel();
-}
-
-void ProjectTest::openProject(int pages)
-{
-    ASSERT_TRUE(app().loadFile(pdf(QStringLiteral("Artwork.pdf"), pages)));
-}
-
-std::shared_ptr<app::model::PageTemplate> ProjectTest::page(int index) const
-{
-    return pageAt(index);
-}
-
-void ProjectTest::setRows(const QList<QStringList>& rows)
-{
-    model()->table()->setRows(rows);
-}
-
-std::shared_ptr<app::model::TextElement> ProjectTest::addText(int page, const QString& column, double x, double y)
-{
-    return appendText(page, column, x, y);
-}
-
-std::shared_ptr<app::model::ImageElement> ProjectTest::addImage(int page, const QString& column, const QString& folder)
-{
-    return appendImage(page, column, folder);
-}
-
-std::shared_ptr<app::model::ImageElement> WindowProjectTest::addImage(int page, const QString& column,
-                                                                      const QString& folder)
-{
-    return appendImage(page, column, folder);
-}
-
 std::shared_ptr<app::model::ImageElement> appendImage(int page, const QString& column, const QString& folder)
 {
     auto element = std::dynamic_pointer_cast<app::model::ImageElement>(
@@ -139,6 +115,40 @@ std::shared_ptr<app::model::ImageElement> appendImage(int page, const QString& c
     position(*element, 60, 50);
     pageAt(page)->append(element);
     return element;
+}
+
+void setTableRows(const QList<QStringList>& rows)
+{
+    openModel()->table()->setRows(rows);
+}
+
+std::set<std::pair<long, long>> offsetsFromFirst(int page)
+{
+    using toolbox::physical::units::centimeters;
+    const auto at = [page](int index) {
+        const auto element = std::dynamic_pointer_cast<app::model::GraphicsElement>(pageAt(page)->at(index));
+        return std::make_pair(double(element->position()->x().valueIn(centimeters)),
+                              double(element->position()->y().valueIn(centimeters)));
+    };
+    std::set<std::pair<long, long>> offsets;
+    const auto origin = at(0);
+    for (int i = 0; i < pageAt(page)->count(); ++i) {
+        const auto placed = at(i);
+        offsets.emplace(std::lround((placed.first - origin.first) * 100),
+                        std::lround((placed.second - origin.second) * 100));
+    }
+    return offsets;
+}
+
+CentimetreUnits::CentimetreUnits()
+    : m_previous(Settings::instance()->Measurement())
+{
+    Settings::instance()->set(QStringLiteral("measurement"), QStringLiteral("centimeters"));
+}
+
+CentimetreUnits::~CentimetreUnits()
+{
+    Settings::instance()->set(QStringLiteral("measurement"), m_previous);
 }
 
 void WindowProjectTest::SetUp()
@@ -183,33 +193,6 @@ void WindowProjectTest::screenshot(const QString& name)
 {
     QTest::qWait(200);
     WindowTest::screenshot(name);
-}
-
-std::shared_ptr<app::model::DocumentModel> WindowProjectTest::model() const
-{
-    return openModel();
-}
-
-void WindowProjectTest::openProject(int pages)
-{
-    ASSERT_TRUE(app().loadFile(pdf(QStringLiteral("Artwork.pdf"), pages)));
-    settle();
-}
-
-std::shared_ptr<app::model::PageTemplate> WindowProjectTest::page(int index) const
-{
-    return pageAt(index);
-}
-
-void WindowProjectTest::setRows(const QList<QStringList>& rows)
-{
-    model()->table()->setRows(rows);
-}
-
-std::shared_ptr<app::model::TextElement> WindowProjectTest::addText(int page, const QString& column, double x,
-                                                                    double y)
-{
-    return appendText(page, column, x, y);
 }
 
 QObject* WindowProjectTest::mockPage()
@@ -332,6 +315,53 @@ void WindowProjectTest::doubleClick(QQuickItem* target)
     ASSERT_NE(target, nullptr);
     const QPoint at = target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
     QTest::mouseDClick(window()->qmlWidget(), Qt::LeftButton, Qt::NoModifier, at);
+    settle();
+}
+
+void EditorPageProjectTest::openOnPage(int pages)
+{
+    openProject(pages);
+    ASSERT_TRUE(testsupport::waitUntil(
+        [this] {
+            if (!has(QStringLiteral("editor")))
+                return false;
+            app::editor::Item* shown = editor();
+            return shown && shown->ready() && shown->model() == model().get();
+        },
+        5000));
+    settle();
+}
+
+app::editor::Item* EditorPageProjectTest::editor() const
+{
+    return qobject_cast<app::editor::Item*>(item(QStringLiteral("editor")));
+}
+
+void EditorPageProjectTest::select(int index)
+{
+    // The editor hears of elements the test added once the events are handled.
+    settle();
+    editor()->selectByIndex(index);
+    settle();
+}
+
+void EditorPageProjectTest::reveal(QQuickItem* target)
+{
+    ASSERT_NE(target, nullptr);
+    auto* flickable = item(QStringLiteral("panelScroll"))->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(flickable, nullptr);
+    auto* content = flickable->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    const double top = target->mapToItem(content, QPointF(0, 0)).y();
+    const double most = std::max(0.0, content->height() - flickable->height());
+    flickable->setProperty("contentY", std::clamp(top - flickable->height() / 2, 0.0, most));
+    settle();
+}
+
+void EditorPageProjectTest::rightClick(const QPointF& editorPoint)
+{
+    const QPoint at = editor()->mapToScene(editorPoint).toPoint();
+    QTest::mouseClick(window()->qmlWidget(), Qt::RightButton, Qt::NoModifier, at);
     settle();
 }
 

@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QQuickItem>
 #include <QThread>
 
@@ -28,6 +27,7 @@
 #include <stdexcept>
 
 using declarative::QMLController;
+using generationui::pdfPages;
 using generationui::ProjectTest;
 using generationui::WindowProjectTest;
 using toolbox::qt::ui::LongOperation;
@@ -71,15 +71,6 @@ QMLController::GenerationRun stubRun(GenerationOutcome outcome, int problems = 0
             list->add(i, 0, 0, QStringLiteral("A"), {QStringLiteral("problem %1").arg(i)});
         return outcome;
     };
-}
-
-int pdfPages(const QString& path)
-{
-    QProcess qpdf;
-    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-npages"), path});
-    if (!qpdf.waitForFinished(30000) || qpdf.exitCode() != 0)
-        return -1;
-    return QString::fromLatin1(qpdf.readAllStandardOutput()).trimmed().toInt();
 }
 
 class GenerationUi : public ProjectTest

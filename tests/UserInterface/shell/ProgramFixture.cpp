@@ -17,7 +17,9 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
 #include <QFile>
+#include <QMimeData>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QQmlContext>
@@ -266,6 +268,19 @@ void WindowTest::click(QQuickItem* target)
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(window()->qmlWidget(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();
+}
+
+bool WindowTest::dragAndDrop(const QMimeData& data, const QPoint& at)
+{
+    QWidget* target = window()->qmlWidget();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &move);
+    QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    settle();
+    return move.isAccepted() && dropped.isAccepted();
 }
 
 QVariant WindowTest::evaluate(const QString& script)

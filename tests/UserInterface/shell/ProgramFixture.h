@@ -18,6 +18,7 @@
 #include <vector>
 
 class MainWindow;
+class QMimeData;
 class QQmlError;
 
 namespace shelltest {
@@ -81,6 +82,9 @@ protected:
     // Whether an item with that name is in the scene now.
     bool has(const QString& objectName) const;
     void click(QQuickItem* item);
+    // Drags `data` over the scene to `at` and drops it, as the platform sends the events; true
+    // when both the move and the drop were taken.
+    bool dragAndDrop(const QMimeData& data, const QPoint& at);
     // Evaluates JavaScript in the scene root's scope.
     QVariant evaluate(const QString& script);
     // Saves the scene as <name>.png under $STUBCRAFT_SCREENSHOTS (default: the build tree).

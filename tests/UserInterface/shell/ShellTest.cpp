@@ -8,7 +8,6 @@
 #include "app/runtime/Settings.h"
 #include "support/TestSupport.h"
 
-#include <QDragEnterEvent>
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QQmlContext>
@@ -52,16 +51,8 @@ protected:
     {
         QMimeData data;
         data.setUrls(urls);
-        QWidget* target = window()->qmlWidget();
-        const QPoint at(target->width() / 2, target->height() / 2);
-        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &enter);
-        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &move);
-        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(target, &dropped);
-        settle();
-        return dropped.isAccepted() && move.isAccepted();
+        const QWidget* target = window()->qmlWidget();
+        return dragAndDrop(data, QPoint(target->width() / 2, target->height() / 2));
     }
 };
 

@@ -61,6 +61,9 @@ public:
         m_inner->addPath(path);
     }
 
+    // Digits stay glyph forms on both sides: only the bars are compared.
+    void addShapes(const pdf::OStreamShapesParams& params) override { m_inner->addShapes(params); }
+
 private:
     std::shared_ptr<pdf::IPDFOStream> m_inner;
 };

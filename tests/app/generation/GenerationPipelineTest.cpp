@@ -166,9 +166,13 @@ TEST_F(GenerationPipeline, PagesInRowThenTemplateOrderWithOneFormPerArtworkPage)
         SCOPED_TRACE(i);
         EXPECT_EQ(mediaBox(pages[i]), (i % 2 ? std::vector<double>{0, 0, 150, 80} : std::vector<double>{0, 0, 200, 100}));
         EXPECT_EQ(pages[i].getKey("/Rotate").getIntValueAsInt(), 0);
+        // Placed pages; glyph outlines are forms named by their key.
+        const auto data = pages[i].getKey("/Contents").getStreamData();
+        const std::string content(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
         QPDFObjectHandle xobjects = pages[i].getKey("/Resources").getKey("/XObject");
         for (const std::string& key : xobjects.getKeys())
-            forms[i % 2].insert(xobjects.getKey(key).getObjGen());
+            if (key.rfind("/FXX", 0) == 0 && content.find(key + " Do") != std::string::npos)
+                forms[i % 2].insert(xobjects.getKey(key).getObjGen());
     }
     EXPECT_EQ(forms[0].size(), 1u);
     EXPECT_EQ(forms[1].size(), 1u);
@@ -329,9 +333,14 @@ TEST_F(GenerationPipeline, ImagesDroppedFromTheCacheAreStillWritten)
     const auto pdf = read();
     std::vector<QPDFObjectHandle> pages = pdf->getAllPages();
     ASSERT_EQ(pages.size(), 4u);
-    // The artwork and the two placed files.
-    for (std::size_t i : {0u, 2u})
-        EXPECT_EQ(pages[i].getKey("/Resources").getKey("/XObject").getKeys().size(), 3u);
+    // The artwork and the two placed files (glyph outlines are forms named by their key).
+    for (std::size_t i : {0u, 2u}) {
+        std::set<std::string> placed;
+        for (const std::string& key : pages[i].getKey("/Resources").getKey("/XObject").getKeys())
+            if (key.rfind("/FXX", 0) == 0)
+                placed.insert(key);
+        EXPECT_EQ(placed.size(), 3u);
+    }
 }
 
 TEST_F(GenerationPipeline, SecondRunWhileOneIsGoingOnThrows)
