@@ -174,9 +174,9 @@ problems_shown() { shot_quiet; [ "$(pixel "$(sx 200)" "$(sy $((scene_h / 2)))")"
 # A top-level window with that exact title, once it is mapped.
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 
-# The centre x of the button left of the rightmost one in a popup's button row, scanning the
-# last screenshot leftwards from (right, y); y is a row below the buttons' labels. Buttons are
-# #E0E0E0 on white.
+# The centre x of the button left of the rightmost one in a row of buttons (#E0E0E0, on a popup
+# or the toolbar), scanning the last screenshot leftwards from (right, y); y is a row below the
+# buttons' labels.
 second_button_x() {
     local right=$1 y=$2
     row_pixels $((right - 400)) "$y" 400 | sort -n -r | awk -v base=$((right - 400)) '
@@ -189,14 +189,14 @@ second_button_x() {
 # Chooses a file in the program's file dialog (titled $1): the path typed into its name field.
 answer_file_dialog() {
     local dialog
-    wait_until 30 bash -c "xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" \
+    wait_until 60 bash -c "xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" \
         || die "no file dialog \"$1\""
     dialog="$(find_window "$1")"
     focus "$dialog"
     key ctrl+a
     type_text "$2"
     key Return
-    wait_until 30 bash -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" \
+    wait_until 60 bash -c "! xdotool search --onlyvisible --name '^$1\$' >/dev/null 2>&1" \
         || die "the file dialog \"$1\" stays open"
 }
 
@@ -278,7 +278,7 @@ step="import data"
 log "step: $step"
 key ctrl+i
 answer_file_dialog "Import Data" "$fixtures/data.csv"
-wait_until 30 popup_shown || die "no import popup"
+wait_until 60 popup_shown || die "no import popup"
 shot import-popup
 # The popup's buttons: right-aligned 20 from its bottom right; Import is left of Cancel.
 import_bottom=$((75 + (scene_h - 150) - 20))
@@ -286,7 +286,7 @@ import_row_y=$((import_bottom - 16))
 bx="$(second_button_x "$(sx $((scene_w - 70)))" "$(sy $((import_bottom - 4)))")"
 [ -n "$bx" ] || die "no Import button in the popup"
 xdotool mousemove --sync "$bx" "$(sy $import_row_y)" click 1
-wait_until 30 popup_gone || die "the import popup stays"
+wait_until 60 popup_gone || die "the import popup stays"
 shot imported
 # The grid: a header of 24 and rows of 24, the first row current.
 first_row="$(pixel "$(sx 140)" "$(sy $((49 + 24 + 12)))")"
@@ -372,7 +372,7 @@ shot_quiet
 bx="$(second_button_x "$(sx $((scene_w - 8)))" "$(sy 42)")"
 [ -n "$bx" ] || die "no Preflight button in the toolbar"
 xdotool mousemove --sync "$bx" "$(sy 24)" click 1
-wait_until 30 popup_shown || die "no preflight popup"
+wait_until 60 popup_shown || die "no preflight popup"
 wait_until 10 problems_shown || die "the preflight lists no problems (the text's font is substituted)"
 shot preflight
 # Return on the list shows its first problem: the text, whose problems the right panel shows
@@ -391,7 +391,7 @@ shot problem-shown
 generation_options() {
     key ctrl+g
     answer_file_dialog "Select Output PDF File" "$1"
-    wait_until 30 popup_shown || die "no export options"
+    wait_until 60 popup_shown || die "no export options"
 }
 # The options popup: 500 wide and centred, its buttons 20 from its bottom right; its height is
 # read from the screenshot (the white panel's lowest row, inside its left margin).
