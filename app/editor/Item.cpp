@@ -553,6 +553,9 @@ void Item::paintPage(QPainter* painter)
                 const QImage preview = record.source->scaledImage(z * scale);
                 painter->drawImage(record.content, preview, QRectF(preview.rect()));
             }
+        } else if (record.kind == ElementSnapshot::Barcode) {
+            // A barcode's bars are kept apart from its text lines.
+            painter->fillPath(record.path(), QBrush(screenColor(record.color), Qt::SolidPattern));
         } else {
             painter->fillPath(record.outline, QBrush(screenColor(record.color), Qt::SolidPattern));
         }
