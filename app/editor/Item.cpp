@@ -264,6 +264,10 @@ void Item::installElementListeners()
         a + "backgroundMode", a + "backgroundColor", t + "size",       t + "fontFamily",
         t + "fontStyle",      t + "underline",       t + "lineMode",   b + "symbology",
         i + "allowEmptyPaths",
+        // Without these the page kept showing the old leading, height, fit or a stale "does not
+        // exist" problem after the user mended the folder.
+        t + "overrideLeading", t + "leading", b + "overrideSymbolHeight", b + "symbolHeight",
+        i + "folder",          i + "fit",
     };
     auto root = std::const_pointer_cast<const toolbox::qt::model::DataStore>(pageTemplate->asSmartPtr());
     m_elementsListener = std::make_shared<toolbox::qt::model::MultiListener>(root, paths, true);

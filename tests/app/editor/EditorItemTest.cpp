@@ -6,11 +6,14 @@
 #include "pdf/ColorUtility.h"
 #include "toolbox/error/Error.h"
 
+#include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -243,15 +246,35 @@ TEST_F(EditorItem, AttributeChangesOfOneTurnAreOneEvaluationAndAMoveOnlyRepaints
     settle();
     EXPECT_EQ(evaluated.count(), 1);
 
-    // Not watched: shows at the next evaluation only.
-    text->setOverrideLeading(true);
+    // Leading, symbol height, folder and fit show at once too, each one evaluation.
+    const auto barcode = addBarcode(300, 300);
+    const auto image = addImage(100, 300, 50, 50, QStringLiteral("/no/such/folder"));
     settle();
-    EXPECT_EQ(evaluated.count(), 1);
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"overrideLeading", [&] { text->setOverrideLeading(true); }},
+        {"leading", [&] { text->setLeading(30); }},
+        {"overrideSymbolHeight", [&] { barcode->setOverrideSymbolHeight(!barcode->overrideSymbolHeight()); }},
+        {"symbolHeight", [&] { barcode->setSymbolHeight(toolbox::paper::universal_t(12, toolbox::physical::units::millimeters)); }},
+        {"folder", [&] { image->setFolder(QDir::tempPath()); }},
+        {"fit", [&] { image->setFit(app::model::ImageElement::FitStretch); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.name);
+        evaluated.clear();
+        c.change();
+        settle();
+        EXPECT_EQ(evaluated.count(), 1);
+    }
+    evaluated.clear();
 
     // Switching the artwork repaints without evaluating.
     model->setShowBackgroundArtwork(false);
     settle();
-    EXPECT_EQ(evaluated.count(), 1);
+    EXPECT_EQ(evaluated.count(), 0);
 
     // A move repaints the scene without evaluating: the frame shows the element's new place.
     text->setAngle(0);
