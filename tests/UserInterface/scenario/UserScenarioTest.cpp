@@ -49,20 +49,6 @@ constexpr int inkDpi = 144;
 
 const QStringList codes{QStringLiteral("ABC-001"), QStringLiteral("ABC-002"), QStringLiteral("ABC-003")};
 
-// Popups are objects, not items, and delegates are items without being QObject children.
-QObject* findIn(QQuickItem* from, const QString& objectName)
-{
-    if (from->objectName() == objectName)
-        return from;
-    if (QObject* child = from->findChild<QObject*>(objectName))
-        return child;
-    for (QQuickItem* child : from->childItems()) {
-        if (QObject* found = findIn(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
 QByteArray artworkPdf()
 {
     QTemporaryDir dir;
@@ -161,7 +147,7 @@ protected:
     // Found anywhere in the window: popups live in its overlay.
     QObject* anything(const QString& objectName) const
     {
-        return findIn(window()->qmlWidget()->quickWindow()->contentItem(), objectName);
+        return shelltest::findInScene(window()->qmlWidget()->quickWindow()->contentItem(), objectName);
     }
     QQuickItem* anywhere(const QString& objectName) const
     {

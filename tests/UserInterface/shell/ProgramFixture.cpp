@@ -226,9 +226,6 @@ QQuickItem* WindowTest::root() const
     return window()->qmlWidget()->rootObject();
 }
 
-namespace {
-
-// Delegates of views are items of the scene without being QObject children of it.
 QObject* findInScene(QQuickItem* from, const QString& objectName)
 {
     if (from->objectName() == objectName)
@@ -241,8 +238,6 @@ QObject* findInScene(QQuickItem* from, const QString& objectName)
     }
     return nullptr;
 }
-
-} // namespace
 
 QObject* WindowTest::object(const QString& objectName) const
 {

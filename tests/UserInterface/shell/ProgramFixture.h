@@ -23,6 +23,10 @@ class QQmlError;
 
 namespace shelltest {
 
+// The object named `objectName` at or below `from`: popups are objects, not items, and delegates
+// of views are items of the scene without being QObject children of it. Null when none is.
+QObject* findInScene(QQuickItem* from, const QString& objectName);
+
 // The program's services as the executable installs them, once per test program, with a
 // private home folder (the Desktop) and a private settings store.
 void startProgram();

@@ -36,19 +36,6 @@ void catchWarnings(QtMsgType type, const QMessageLogContext& context, const QStr
         previousHandler(type, context, text);
 }
 
-QObject* findIn(QQuickItem* from, const QString& objectName)
-{
-    if (from->objectName() == objectName)
-        return from;
-    if (QObject* child = from->findChild<QObject*>(objectName))
-        return child;
-    for (QQuickItem* child : from->childItems()) {
-        if (QObject* found = findIn(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 UrlCatcher::UrlCatcher(const QStringList& schemes)
@@ -112,7 +99,7 @@ void PopupTest::TearDown()
 QQuickItem* PopupTest::item(const QString& objectName) const
 {
     QQuickItem* top = window()->qmlWidget()->quickWindow()->contentItem();
-    auto* found = qobject_cast<QQuickItem*>(findIn(top, objectName));
+    auto* found = qobject_cast<QQuickItem*>(shelltest::findInScene(top, objectName));
     if (!found)
         ADD_FAILURE() << "no item named " << objectName.toStdString();
     return found;
@@ -120,7 +107,7 @@ QQuickItem* PopupTest::item(const QString& objectName) const
 
 bool PopupTest::has(const QString& objectName) const
 {
-    return findIn(window()->qmlWidget()->quickWindow()->contentItem(), objectName) != nullptr;
+    return shelltest::findInScene(window()->qmlWidget()->quickWindow()->contentItem(), objectName) != nullptr;
 }
 
 void PopupTest::menu(const char* signal)
