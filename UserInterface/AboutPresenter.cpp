@@ -7,6 +7,11 @@ AboutPresenter::AboutPresenter(QObject* parent)
 {
 }
 
+int AboutPresenter::year() const
+{
+    return STUBCRAFT_BUILD_YEAR;
+}
+
 QString AboutPresenter::version() const
 {
     return QCoreApplication::applicationVersion();

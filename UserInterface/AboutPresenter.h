@@ -18,6 +18,6 @@ public:
     QString version() const;
     // This build is a release.
     bool betaVersion() const { return false; }
-    // The year of the notice in the About popup.
-    int year() const { return 2025; }
+    // The year of the notice in the About popup: the year the program was built.
+    int year() const;
 };

@@ -4,7 +4,6 @@
 
 #include <QPainterPath>
 #include <QRectF>
-#include <QTransform>
 
 #include <vector>
 
@@ -24,8 +23,6 @@ struct ModuleRects
     bool isEmpty() const { return rects.empty(); }
     // Keeps the capacity, for records that are refilled row after row.
     void clear();
-    // Module units to content coordinates.
-    QTransform toContent() const { return QTransform::fromScale(pointsPerModule, pointsPerModule); }
     // The rectangles' bounds in content coordinates; a null rectangle when there are none.
     QRectF bounds() const;
     // Adds every rectangle, in content coordinates, to `path`.

@@ -1,11 +1,9 @@
 #include "QmlFixture.h"
-#include "UserInterface/AboutPresenter.h"
 #include "UserInterface/Folders.h"
 #include "UserInterface/ToolbarPresenter.h"
 #include "toolbox/logger/Logger.h"
 #include "toolbox/platform/Folders.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QMetaType>
 #include <QSignalSpy>
@@ -32,17 +30,6 @@ TEST(Presenters, ToolbarTabIsClampedAndOnlyChangesSignal)
         EXPECT_EQ(toolbar.currentTab(), c.expected);
         EXPECT_EQ(changed.count(), c.emitted);
     }
-}
-
-TEST(Presenters, AboutShowsTheApplicationsVersion)
-{
-    const QString before = QCoreApplication::applicationVersion();
-    AboutPresenter about;
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.2.3"));
-    EXPECT_EQ(about.version(), QStringLiteral("1.2.3")) << "asked each time";
-    EXPECT_FALSE(about.betaVersion());
-    EXPECT_EQ(about.year(), 2025);
-    QCoreApplication::setApplicationVersion(before);
 }
 
 namespace {

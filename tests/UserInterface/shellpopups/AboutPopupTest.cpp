@@ -5,6 +5,7 @@
 #include "support/TestSupport.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QImage>
 #include <QQuickItem>
 
@@ -18,18 +19,25 @@ class AboutPopup : public PopupTest
 
 } // namespace
 
-// The About box shows the presenter's version and year over its own picture, sized to it.
+// The About box shows the application's version, asked when it opens, and the year of the build
+// over its own picture, sized to it.
 TEST_F(AboutPopup, ShowsThePresentersVersionOverItsPicture)
 {
     const QString before = QCoreApplication::applicationVersion();
+    const AboutPresenter* about = app().about();
     QCoreApplication::setApplicationVersion(QStringLiteral("7.6.5"));
+    EXPECT_EQ(about->version(), "7.6.5") << "asked each time";
     menu("menuHelpAbout");
     QObject* popup = waitForPopup(QStringLiteral("aboutPopup"));
     ASSERT_NE(popup, nullptr);
     EXPECT_FALSE(window()->menu()->enabled());
     EXPECT_EQ(item("aboutVersion")->property("text").toString(), "Version 7.6.5");
     EXPECT_EQ(app().about()->version(), "7.6.5");
-    EXPECT_TRUE(item("aboutNotice")->property("text").toString().endsWith(QString::number(app().about()->year())));
+    EXPECT_FALSE(app().about()->betaVersion());
+    const QString notice = item("aboutNotice")->property("text").toString();
+    EXPECT_TRUE(notice.endsWith(QString::number(app().about()->year())));
+    EXPECT_EQ(notice, QStringLiteral("Copyright \u00A9 %1").arg(STUBCRAFT_BUILD_YEAR)) << "the build's year";
+    EXPECT_LE(app().about()->year(), QDate::currentDate().year()) << "not a year to come";
 
     QQuickItem* picture = item("aboutBackground");
     ASSERT_NE(picture, nullptr);
