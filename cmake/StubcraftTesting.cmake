@@ -15,10 +15,14 @@ function(stubcraft_add_test name)
         PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;STUBCRAFT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
-# stubcraft_add_test_dir(<name> <dir> LIBRARIES <targets...>): every *.cpp under <dir>.
+# stubcraft_add_test_dir(<name> <dir> LIBRARIES <targets...> [EXCLUDE <subfolders...>]): every
+# *.cpp under <dir>, except under the subfolders named, whose tests are programs of their own.
 function(stubcraft_add_test_dir name dir)
-    cmake_parse_arguments(ARG "" "" "LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "LIBRARIES;EXCLUDE" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    foreach(folder ${ARG_EXCLUDE})
+        list(FILTER sources EXCLUDE REGEX "^${dir}/${folder}/")
+    endforeach()
     if(sources)
         stubcraft_add_test(${name} SOURCES ${sources} LIBRARIES ${ARG_LIBRARIES})
     endif()

@@ -2,8 +2,8 @@
 
 #include "toolbox/paper/MultiUnit.h"
 #include "toolbox/qt/BoundedVariantReader.h"
+#include "toolbox/qt/UtilityMetaTypes.h"
 #include "toolbox/qt/model/ModelMetaTypes.h"
-#include "toolbox/qt/ui/UtilityMetaTypes.h"
 
 #include <QMetaType>
 

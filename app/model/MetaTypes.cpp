@@ -21,6 +21,7 @@
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/ImageObject.h"
 #include "toolbox/qt/model/SubmodelsList.h"
+#include "toolbox/qt/ui/OperationMetaTypes.h"
 
 #include <QByteArray>
 #include <QDataStream>
@@ -52,6 +53,7 @@ void registerClass(const QByteArray& className)
 void registerToolboxTypesOnce()
 {
     toolbox::registerMetaTypes();
+    toolbox::qt::ui::registerOperationMetaTypes();
     qRegisterMetaType<QImage>("QImage");
     qRegisterMetaType<QByteArray>("QByteArray");
     using namespace toolbox::qt::model;

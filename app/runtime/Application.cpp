@@ -12,6 +12,7 @@
 #include "toolbox/MetaTypes.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
+#include "toolbox/qt/ui/OperationMetaTypes.h"
 #include "toolbox/platform/Folders.h"
 
 #include <QFileOpenEvent>
@@ -31,6 +32,7 @@ sStartupHooks& startupHooks()
 void registerRuntimeMetaTypes()
 {
     toolbox::registerMetaTypes();
+    toolbox::qt::ui::registerOperationMetaTypes();
     MessageDispatcher::registerMetaTypes();
     qRegisterMetaType<Settings*>("Settings*");
     qRegisterMetaType<QtErrorHandling*>("QtErrorHandling*");

@@ -1,12 +1,10 @@
-#include "toolbox/qt/ui/UtilityMetaTypes.h"
+#include "toolbox/qt/UtilityMetaTypes.h"
 
 #include "toolbox/qt/KeyPathListener.h"
 #include "toolbox/qt/animation/Animation.h"
 #include "toolbox/qt/animation/Key.h"
 #include "toolbox/qt/animation/Timeline.h"
 #include "toolbox/qt/animation/KeyInterpolator.h"
-#include "toolbox/qt/ui/LongOperation.h"
-#include "toolbox/qt/ui/OperationResult.h"
 
 #include <QMetaType>
 
@@ -14,8 +12,6 @@ namespace toolbox::qt {
 
 void registerUtilityMetaTypes()
 {
-    qRegisterMetaType<ui::OperationResult*>("toolbox::qt::ui::OperationResult*");
-    qRegisterMetaType<ui::LongOperation*>("toolbox::qt::ui::LongOperation*");
     qRegisterMetaType<KeyPathListener*>("toolbox::qt::KeyPathListener*");
     qRegisterMetaType<KeyMultiListener*>("toolbox::qt::KeyMultiListener*");
     qRegisterMetaType<model::animation::time_t>("toolbox::qt::model::animation::time_t");

@@ -7,8 +7,7 @@
 TEST(UtilityMetaTypes, NamesAreKnownAfterRegistration)
 {
     toolbox::registerMetaTypes();
-    for (const char* name : {"toolbox::qt::ui::OperationResult*", "toolbox::qt::ui::LongOperation*",
-                             "toolbox::qt::KeyPathListener*",
+    for (const char* name : {"toolbox::qt::KeyPathListener*",
                              "toolbox::qt::model::animation::time_t",
                              "toolbox::qt::model::animation::Key*",
                              "toolbox::qt::model::animation::Animation*",

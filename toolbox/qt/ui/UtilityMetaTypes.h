@@ -1,9 +1,0 @@
-#pragma once
-
-namespace toolbox::qt {
-
-// Registers the pointer and value types of the long operations, the key-path listeners and
-// the animation model with Qt's type system. Called once from toolbox::registerMetaTypes().
-void registerUtilityMetaTypes();
-
-} // namespace toolbox::qt
