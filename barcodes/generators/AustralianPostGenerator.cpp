@@ -2,7 +2,6 @@
 
 #include "barcodes/CheckDigits.h"
 #include "barcodes/PlainSymbol.h"
-#include "barcodes/generators/PostalLayout.h"
 
 #include <zint.h>
 
@@ -30,9 +29,8 @@ bool numericInformation(size_t length)
 } // namespace
 
 AustralianPostGenerator::AustralianPostGenerator()
-    : BarHeight(sdDefLineWidth, sdDefLineHeight)
+    : PostalGenerator(sdDefLineWidth, sdDefLineHeight, sdGap, Rows::FourState, 1.3, "56439111ABA 9")
 {
-    setMainText("56439111ABA 9");
 }
 
 AustralianPostGenerator::~AustralianPostGenerator() = default;
@@ -74,32 +72,9 @@ std::string AustralianPostGenerator::DoFixData(const std::string& text) const
     return fixed;
 }
 
-std::string AustralianPostGenerator::fixedMainText() const
-{
-    return DoFixData(mainText());
-}
-
-void AustralianPostGenerator::Fix()
-{
-    setMainText(fixedMainText());
-}
-
 BarcodeData AustralianPostGenerator::make() const
 {
     return encodePlainSymbol(BARCODE_AUSPOST, DATA_MODE, fixedMainText());
-}
-
-Size AustralianPostGenerator::size(const ITextMeasurement*) const
-{
-    return {postalWidth(make(), lineWidth(), sdGap), lineHeight()};
-}
-
-void AustralianPostGenerator::draw(ICanvas* canvas, const ITextMeasurement*, const Point& position) const
-{
-    const double h = lineHeight();
-    const double tracker = 1.3 * h / 5;
-    const double part = (h - tracker) * 0.5;
-    drawPostalRows(canvas, make(), lineWidth(), sdGap, position, {part, tracker, part}, widthAdjustment());
 }
 
 int AustralianPostGenerator::Validate() const

@@ -1,12 +1,8 @@
 #include "barcodes/generators/BC412Generator.h"
 
-#include "barcodes/PlainSymbol.h"
-#include "barcodes/ZintBridge.h"
-#include "barcodes/generators/SingleRowLayout.h"
+#include "barcodes/ValidationResult.h"
 
 #include <zint.h>
-
-#include <algorithm>
 
 namespace BarcodesLib {
 
@@ -29,10 +25,8 @@ const std::string& BC412Generator::alphabet()
 }
 
 BC412Generator::BC412Generator()
-    : BarHeight(sdDefLineWidth, sdDefLineHeight)
+    : SingleRowGenerator(BARCODE_BC412, DATA_MODE, inAlphabet, sdDefLineWidth, sdDefLineHeight, "12345678", 4)
 {
-    setMainText("12345678");
-    setDefHumanReadableTextSize(4);
 }
 
 BC412Generator::~BC412Generator() = default;
@@ -66,46 +60,13 @@ std::string BC412Generator::DoFixData(const std::string& text) const
     return fixed;
 }
 
-std::string BC412Generator::fixedMainText() const
+int BC412Generator::validateData(const std::string& text) const
 {
-    return DoFixData(mainText());
-}
-
-std::string BC412Generator::simpleText() const
-{
-    return DoFixData(mainText());
-}
-
-void BC412Generator::Fix()
-{
-    setMainText(fixedMainText());
-}
-
-BarcodeData BC412Generator::make() const
-{
-    return encodePlainSymbol(BARCODE_BC412, DATA_MODE, simpleText());
-}
-
-Size BC412Generator::size(const ITextMeasurement* measurement) const
-{
-    return singleRowSize(*this, make(), lineWidth(), lineHeight(), measurement);
-}
-
-void BC412Generator::draw(ICanvas* canvas, const ITextMeasurement* measurement, const Point& position) const
-{
-    drawSingleRow(*this, canvas, make(), lineWidth(), lineHeight(), measurement, position, widthAdjustment());
-}
-
-int BC412Generator::Validate() const
-{
-    const std::string text = mainText();
-    if (!std::all_of(text.begin(), text.end(), inAlphabet))
-        return ValidationResult::IncorrectSymbols;
     if (text.size() < kMinLength)
         return ValidationResult::NotEnoughData;
     if (text.size() > kMaxLength)
         return ValidationResult::TooMuchData;
-    return encodeValidationResult(make());
+    return ValidationResult::Valid;
 }
 
 } // namespace BarcodesLib

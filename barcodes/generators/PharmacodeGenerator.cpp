@@ -1,9 +1,7 @@
 #include "barcodes/generators/PharmacodeGenerator.h"
 
-#include "barcodes/PlainSymbol.h"
-#include "barcodes/ZintBridge.h"
+#include "barcodes/ValidationResult.h"
 #include "barcodes/generators/Interleaved2Of5Generator.h"
-#include "barcodes/generators/SingleRowLayout.h"
 
 #include <zint.h>
 
@@ -37,10 +35,8 @@ int readNumber(const std::string& text)
 } // namespace
 
 PharmacodeGenerator::PharmacodeGenerator()
-    : BarHeight(sdDefLineWidth, sdDefLineHeight)
+    : SingleRowGenerator(BARCODE_PHARMA, UNICODE_MODE, isDigit, sdDefLineWidth, sdDefLineHeight, "123456", 8)
 {
-    setMainText("123456");
-    setDefHumanReadableTextSize(8);
 }
 
 PharmacodeGenerator::~PharmacodeGenerator() = default;
@@ -62,47 +58,14 @@ std::string PharmacodeGenerator::DoFixData(const std::string& text) const
     return intToString(std::clamp(readNumber(text), kMin, kMax), nullptr);
 }
 
-std::string PharmacodeGenerator::fixedMainText() const
+int PharmacodeGenerator::validateData(const std::string& text) const
 {
-    return DoFixData(mainText());
-}
-
-std::string PharmacodeGenerator::simpleText() const
-{
-    return DoFixData(mainText());
-}
-
-void PharmacodeGenerator::Fix()
-{
-    setMainText(fixedMainText());
-}
-
-BarcodeData PharmacodeGenerator::make() const
-{
-    return encodePlainSymbol(BARCODE_PHARMA, UNICODE_MODE, simpleText());
-}
-
-Size PharmacodeGenerator::size(const ITextMeasurement* measurement) const
-{
-    return singleRowSize(*this, make(), lineWidth(), lineHeight(), measurement);
-}
-
-void PharmacodeGenerator::draw(ICanvas* canvas, const ITextMeasurement* measurement, const Point& position) const
-{
-    drawSingleRow(*this, canvas, make(), lineWidth(), lineHeight(), measurement, position, widthAdjustment());
-}
-
-int PharmacodeGenerator::Validate() const
-{
-    const std::string text = mainText();
-    if (!std::all_of(text.begin(), text.end(), isDigit))
-        return ValidationResult::IncorrectSymbols;
     const int value = readNumber(text);
     if (value < kMin)
         return ValidationResult::NotEnoughData;
     if (value > kMax)
         return ValidationResult::TooMuchData;
-    return encodeValidationResult(make());
+    return ValidationResult::Valid;
 }
 
 } // namespace BarcodesLib

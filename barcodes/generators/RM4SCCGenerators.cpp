@@ -2,7 +2,6 @@
 
 #include "barcodes/CheckDigits.h"
 #include "barcodes/PlainSymbol.h"
-#include "barcodes/generators/PostalLayout.h"
 
 #include <zint.h>
 
@@ -26,9 +25,8 @@ bool inSet(char c)
 } // namespace
 
 RM4SCCRoyalMailGenerator::RM4SCCRoyalMailGenerator()
-    : BarHeight(sdDefLineWidth, sdDefLineHeight)
+    : PostalGenerator(sdDefLineWidth, sdDefLineHeight, sdGap, Rows::FourState, 1.3, "BX11LT1A")
 {
-    setMainText("BX11LT1A");
 }
 
 RM4SCCRoyalMailGenerator::~RM4SCCRoyalMailGenerator() = default;
@@ -55,32 +53,9 @@ std::string RM4SCCRoyalMailGenerator::DoFixData(const std::string& text) const
     return fixed.empty() ? "0" : fixed;
 }
 
-std::string RM4SCCRoyalMailGenerator::fixedMainText() const
-{
-    return DoFixData(mainText());
-}
-
-void RM4SCCRoyalMailGenerator::Fix()
-{
-    setMainText(fixedMainText());
-}
-
 BarcodeData RM4SCCRoyalMailGenerator::make() const
 {
     return encodePlainSymbol(symbology(), DATA_MODE, fixedMainText());
-}
-
-Size RM4SCCRoyalMailGenerator::size(const ITextMeasurement*) const
-{
-    return {postalWidth(make(), lineWidth(), sdGap), lineHeight()};
-}
-
-void RM4SCCRoyalMailGenerator::draw(ICanvas* canvas, const ITextMeasurement*, const Point& position) const
-{
-    const double h = lineHeight();
-    const double tracker = 1.3 * h / 5.1;
-    const double part = (h - tracker) * 0.5;
-    drawPostalRows(canvas, make(), lineWidth(), sdGap, position, {part, tracker, part}, widthAdjustment());
 }
 
 int RM4SCCRoyalMailGenerator::Validate() const

@@ -1,11 +1,6 @@
 #pragma once
 
-#include "barcodes/BarHeight.h"
-#include "barcodes/BarcodeData.h"
-#include "barcodes/Generator1D.h"
-#include "barcodes/IFix.h"
-#include "barcodes/IGenerator.h"
-#include "barcodes/MainText.h"
+#include "barcodes/generators/PostalGenerator.h"
 
 #include <string>
 
@@ -14,7 +9,7 @@ namespace BarcodesLib {
 // Royal Mail 4-State Customer Code: upper-case letters and digits; libzint adds the start and
 // stop bars and the check character. Four-state bars 0.54 mm wide with 0.6907 mm gaps; no text
 // line. Lengths in mm.
-class RM4SCCRoyalMailGenerator : public IGenerator, public MainText, public Generator1D, public BarHeight, public IFix
+class RM4SCCRoyalMailGenerator : public PostalGenerator
 {
 public:
     static constexpr double sdDefLineWidth = 0.54;
@@ -24,22 +19,18 @@ public:
     RM4SCCRoyalMailGenerator();
     ~RM4SCCRoyalMailGenerator() override;
 
-    Size size(const ITextMeasurement* measurement) const override;
-    void draw(ICanvas* canvas, const ITextMeasurement* measurement, const Point& position) const override;
     // NotEnoughData when empty, IncorrectSymbols for a character outside the set, TooMuchData
     // above what libzint encodes (50 characters, KIX 18); does not encode.
     int Validate() const override;
     // The libzint symbology.
     virtual int symbology() const;
-    std::string fixedMainText() const override;
-    void Fix() override;
 
     static const char* uniqueId();
     static const char* uniqueName();
 
-    BarcodeData make() const;
+    BarcodeData make() const override;
     // The characters of the set; "0" when none is left. No length limit.
-    std::string DoFixData(const std::string& text) const;
+    std::string DoFixData(const std::string& text) const override;
 };
 
 // The Dutch KIX code: the Royal Mail symbol without start, stop and check bars.

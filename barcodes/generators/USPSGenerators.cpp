@@ -2,7 +2,6 @@
 
 #include "barcodes/CheckDigits.h"
 #include "barcodes/PlainSymbol.h"
-#include "barcodes/generators/PostalLayout.h"
 
 #include <zint.h>
 
@@ -28,53 +27,17 @@ std::string digitsOf(const std::string& text)
     return digits;
 }
 
-// A digit-sum check digit on the last of `digits`: Valid when it matches.
-int checkLastDigit(const std::string& digits)
+bool contains(const std::vector<size_t>& lengths, size_t length)
 {
-    return digits.back() == computeCrcModulo10(digits.substr(0, digits.size() - 1))
-               ? ValidationResult::Valid
-               : ValidationResult::InvalidCheckDigit;
-}
-
-// PLANET and POSTNET: the data lengths without (`plain`) and with (`checked`) check digit.
-int validateTallShort(const std::string& text, std::initializer_list<size_t> plain, std::initializer_list<size_t> checked)
-{
-    if (text.empty())
-        return ValidationResult::NotEnoughData;
-    if (!std::all_of(text.begin(), text.end(), isDigit))
-        return ValidationResult::IncorrectSymbols;
-    const auto has = [&](std::initializer_list<size_t> lengths) {
-        return std::find(lengths.begin(), lengths.end(), text.size()) != lengths.end();
-    };
-    if (has(plain))
-        return ValidationResult::Valid;
-    if (has(checked))
-        return checkLastDigit(text);
-    return text.size() < *std::max_element(checked.begin(), checked.end()) ? ValidationResult::NotEnoughData
-                                                                           : ValidationResult::TooMuchData;
-}
-
-// The repaired PLANET or POSTNET digits without their check digit, which libzint adds itself.
-BarcodeData encodeTallShort(int symbology, const std::string& fixed)
-{
-    return encodePlainSymbol(symbology, DATA_MODE, fixed.substr(0, fixed.size() - 1));
-}
-
-// Tall bars are the full height, short ones 1.27 mm of 3.175.
-void drawTallShort(ICanvas* canvas, const BarcodeData& data, double barWidth, double height, const Point& position,
-                   double widthAdjustment)
-{
-    const double shortBar = 1.27 * height / 3.175;
-    drawPostalRows(canvas, data, barWidth, USPSPlanetGenerator::sdGap, position, {height - shortBar, shortBar},
-                   widthAdjustment);
+    return std::find(lengths.begin(), lengths.end(), length) != lengths.end();
 }
 
 } // namespace
 
 USPSOneCodeGenerator::USPSOneCodeGenerator()
-    : BarHeight(sdDefLineWidth, sdDefLineHeight)
+    : PostalGenerator(sdDefLineWidth, sdDefLineHeight, sdGap, Rows::FourState, 1.04,
+                      "1234567890123456789012345678901")
 {
-    setMainText("1234567890123456789012345678901");
 }
 
 USPSOneCodeGenerator::~USPSOneCodeGenerator() = default;
@@ -108,35 +71,12 @@ std::string USPSOneCodeGenerator::DoFixData(const std::string& text) const
     return digits;
 }
 
-std::string USPSOneCodeGenerator::fixedMainText() const
-{
-    return DoFixData(mainText());
-}
-
-void USPSOneCodeGenerator::Fix()
-{
-    setMainText(fixedMainText());
-}
-
 BarcodeData USPSOneCodeGenerator::make() const
 {
     std::string text = fixedMainText();
     if (text.size() > kTrackingCode)
         text.insert(kTrackingCode, "-");
     return encodePlainSymbol(BARCODE_USPS_IMAIL, DATA_MODE, text);
-}
-
-Size USPSOneCodeGenerator::size(const ITextMeasurement*) const
-{
-    return {postalWidth(make(), lineWidth(), sdGap), lineHeight()};
-}
-
-void USPSOneCodeGenerator::draw(ICanvas* canvas, const ITextMeasurement*, const Point& position) const
-{
-    const double h = lineHeight();
-    const double tracker = 1.04 * h / 3.42;
-    const double part = (h - tracker) * 0.5;
-    drawPostalRows(canvas, make(), lineWidth(), sdGap, position, {part, tracker, part}, widthAdjustment());
 }
 
 int USPSOneCodeGenerator::Validate() const
@@ -154,10 +94,55 @@ int USPSOneCodeGenerator::Validate() const
     return ValidationResult::NotEnoughData;
 }
 
-USPSPlanetGenerator::USPSPlanetGenerator()
-    : BarHeight(sdDefLineWidth, sdDefLineHeight)
+USPSTallShortGenerator::USPSTallShortGenerator(int symbology, std::initializer_list<size_t> lengths)
+    : PostalGenerator(sdDefLineWidth, sdDefLineHeight, sdGap, Rows::TallShort, 1.27, "123456789014")
+    , m_symbology(symbology)
+    , m_lengths(lengths)
 {
-    setMainText("123456789014");
+}
+
+USPSTallShortGenerator::~USPSTallShortGenerator() = default;
+
+std::string USPSTallShortGenerator::DoFixData(const std::string& text) const
+{
+    std::string digits = digitsOf(text);
+    if (digits.size() < m_lengths.front())
+        digits.append(m_lengths.front() - digits.size(), '0');
+    if (digits.size() > m_lengths.back() + 1)
+        digits.resize(m_lengths.back() + 1);
+    if (contains(m_lengths, digits.size() - 1)) {
+        digits.pop_back();  // the place of a check digit
+    } else if (!contains(m_lengths, digits.size())) {
+        const size_t next = *std::upper_bound(m_lengths.begin(), m_lengths.end(), digits.size());
+        digits.append(next - digits.size(), '0');
+    }
+    return digits + computeCrcModulo10(digits);
+}
+
+BarcodeData USPSTallShortGenerator::make() const
+{
+    const std::string fixed = fixedMainText();
+    return encodePlainSymbol(m_symbology, DATA_MODE, fixed.substr(0, fixed.size() - 1));
+}
+
+int USPSTallShortGenerator::Validate() const
+{
+    const std::string text = mainText();
+    if (text.empty())
+        return ValidationResult::NotEnoughData;
+    if (!std::all_of(text.begin(), text.end(), isDigit))
+        return ValidationResult::IncorrectSymbols;
+    if (contains(m_lengths, text.size()))
+        return ValidationResult::Valid;
+    if (contains(m_lengths, text.size() - 1))
+        return text.back() == computeCrcModulo10(text.substr(0, text.size() - 1)) ? ValidationResult::Valid
+                                                                                  : ValidationResult::InvalidCheckDigit;
+    return text.size() < m_lengths.back() + 1 ? ValidationResult::NotEnoughData : ValidationResult::TooMuchData;
+}
+
+USPSPlanetGenerator::USPSPlanetGenerator()
+    : USPSTallShortGenerator(BARCODE_PLANET, {11, 13})
+{
 }
 
 USPSPlanetGenerator::~USPSPlanetGenerator() = default;
@@ -172,52 +157,9 @@ const char* USPSPlanetGenerator::uniqueName()
     return "USPS Planet";
 }
 
-std::string USPSPlanetGenerator::DoFixData(const std::string& text) const
-{
-    std::string digits = digitsOf(text);
-    if (digits.size() < 11)
-        digits.append(11 - digits.size(), '0');
-    if (digits.size() > 14)
-        digits.resize(14);
-    if (digits.size() == 12 || digits.size() == 14)
-        digits.pop_back();
-    return digits + computeCrcModulo10(digits);
-}
-
-std::string USPSPlanetGenerator::fixedMainText() const
-{
-    return DoFixData(mainText());
-}
-
-void USPSPlanetGenerator::Fix()
-{
-    setMainText(fixedMainText());
-}
-
-BarcodeData USPSPlanetGenerator::make() const
-{
-    return encodeTallShort(BARCODE_PLANET, fixedMainText());
-}
-
-Size USPSPlanetGenerator::size(const ITextMeasurement*) const
-{
-    return {postalWidth(make(), lineWidth(), sdGap), lineHeight()};
-}
-
-void USPSPlanetGenerator::draw(ICanvas* canvas, const ITextMeasurement*, const Point& position) const
-{
-    drawTallShort(canvas, make(), lineWidth(), lineHeight(), position, widthAdjustment());
-}
-
-int USPSPlanetGenerator::Validate() const
-{
-    return validateTallShort(mainText(), {11, 13}, {12, 14});
-}
-
 USPSPostnetGenerator::USPSPostnetGenerator()
-    : BarHeight(sdDefLineWidth, sdDefLineHeight)
+    : USPSTallShortGenerator(BARCODE_POSTNET, {5, 9, 11})
 {
-    setMainText("123456789014");
 }
 
 USPSPostnetGenerator::~USPSPostnetGenerator() = default;
@@ -230,50 +172,6 @@ const char* USPSPostnetGenerator::uniqueId()
 const char* USPSPostnetGenerator::uniqueName()
 {
     return "USPS Postnet";
-}
-
-std::string USPSPostnetGenerator::DoFixData(const std::string& text) const
-{
-    std::string digits = digitsOf(text);
-    if (digits.size() < 5)
-        digits.append(5 - digits.size(), '0');
-    if (digits.size() == 7 || digits.size() == 8)
-        digits.append(9 - digits.size(), '0');
-    if (digits.size() > 12)
-        digits.resize(12);
-    if (digits.size() == 6 || digits.size() == 10 || digits.size() == 12)
-        digits.pop_back();
-    return digits + computeCrcModulo10(digits);
-}
-
-std::string USPSPostnetGenerator::fixedMainText() const
-{
-    return DoFixData(mainText());
-}
-
-void USPSPostnetGenerator::Fix()
-{
-    setMainText(fixedMainText());
-}
-
-BarcodeData USPSPostnetGenerator::make() const
-{
-    return encodeTallShort(BARCODE_POSTNET, fixedMainText());
-}
-
-Size USPSPostnetGenerator::size(const ITextMeasurement*) const
-{
-    return {postalWidth(make(), lineWidth(), sdGap), lineHeight()};
-}
-
-void USPSPostnetGenerator::draw(ICanvas* canvas, const ITextMeasurement*, const Point& position) const
-{
-    drawTallShort(canvas, make(), lineWidth(), lineHeight(), position, widthAdjustment());
-}
-
-int USPSPostnetGenerator::Validate() const
-{
-    return validateTallShort(mainText(), {5, 9, 11}, {6, 10, 12});
 }
 
 } // namespace BarcodesLib
