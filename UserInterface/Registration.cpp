@@ -9,12 +9,30 @@
 #include "app/data/ImporterCSV.h"
 #include "app/data/ImporterExcel.h"
 #include "app/editor/Item.h"
+#include "app/generation/ProblemList.h"
+#include "app/model/ExportOptions.h"
+#include "app/model/GraphicsElement.h"
+#include "app/runtime/ErrorReporting.h"
+#include "app/runtime/Settings.h"
 #include "app/runtime/UpdateCheckerPresenter.h"
+#include "pdf/ColorConverter.h"
 
 #include <QMetaType>
 #include <QtQml>
 
 #include <mutex>
+
+void registerUserInterfaceTypes()
+{
+    // Registering a name again changes nothing, so a second call is harmless.
+    qRegisterMetaType<Settings*>("Settings*");
+    qRegisterMetaType<QtErrorHandling*>("QtErrorHandling*");
+    qRegisterMetaType<ColorConverter*>("ColorConverter *");
+    qRegisterMetaType<app::model::GraphicsElement*>("app::model::GraphicsElement*");
+    qRegisterMetaType<app::editor::ProblemList*>("app::editor::ProblemList*");
+    qRegisterMetaType<app::model::ExportOptions*>("app::model::ExportOptions*");
+    registerUserInterfaceClasses();
+}
 
 void registerUserInterfaceClasses()
 {

@@ -5,7 +5,7 @@
 #include "UserInterface/QMLController.h"
 #include "UserInterface/Registration.h"
 #include "app/generation/DocumentServices.h"
-#include "app/generation/UiTypes.h"
+#include "app/model/MetaTypes.h"
 #include "app/runtime/AppController.h"
 #include "app/runtime/StartupHooks.h"
 
@@ -16,7 +16,7 @@
 void installServices()
 {
     installDocumentServices();
-    app::editor::setUserInterfaceClassRegistration(registerUserInterfaceClasses);
+    app::model::setUserInterfaceTypeRegistration(registerUserInterfaceTypes);
     AppController::setUnitsHandler([](toolbox::physical::units::length units) {
         toolbox::qt::ui::DataProvidersManager::instance()->setCurrentUnits(units);
     });

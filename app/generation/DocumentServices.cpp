@@ -2,7 +2,6 @@
 
 #include "app/generation/PdfServices.h"
 #include "app/generation/Strategy.h"
-#include "app/generation/UiTypes.h"
 #include "app/model/MetaTypes.h"
 #include "app/model/SCDocument.h"
 #include "app/runtime/AppController.h"
@@ -11,7 +10,6 @@
 
 void installDocumentServices()
 {
-    app::model::setUserInterfaceTypeRegistration(app::editor::registerUserInterfaceTypes);
     startupHooks().registerMetaTypes = [] { app::model::registerMetaTypes(); };
     AppController::setDocumentFactory([](QSharedPointer<QUndoStack> undoStack) {
         return std::make_shared<app::model::SCDocument>(std::move(undoStack));

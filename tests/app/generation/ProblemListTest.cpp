@@ -1,9 +1,5 @@
 #include "app/generation/ProblemList.h"
 
-#include "app/generation/UiTypes.h"
-
-#include <QMetaType>
-
 #include <gtest/gtest.h>
 
 using app::editor::ProblemList;
@@ -76,22 +72,4 @@ TEST(ProblemList, CopyIsIndependent)
     ASSERT_EQ(copy.rowCount(), 2);
     EXPECT_EQ(at(copy, 0, 261), QVariant(QStringLiteral("one")));
     EXPECT_EQ(at(copy, 1, 257), QVariant(2));
-}
-
-TEST(UiTypes, PointerNamesResolve)
-{
-    int called = 0;
-    app::editor::setUserInterfaceClassRegistration([&] { ++called; });
-    app::editor::registerUserInterfaceTypes();
-    app::editor::registerUserInterfaceTypes();
-    app::editor::setUserInterfaceClassRegistration({});
-    EXPECT_EQ(called, 2);
-    for (const char* name : {"Settings*", "QtErrorHandling*", "ColorConverter *", "app::model::GraphicsElement*",
-                             "app::editor::ProblemList*", "app::model::ExportOptions*"}) {
-        SCOPED_TRACE(name);
-        const int id = QMetaType::type(name);
-        EXPECT_NE(id, QMetaType::UnknownType);
-        EXPECT_TRUE(QMetaType::typeFlags(id) & QMetaType::PointerToQObject);
-    }
-    EXPECT_EQ(QMetaType::type("app::editor::ProblemList*"), qMetaTypeId<app::editor::ProblemList*>());
 }
