@@ -96,6 +96,17 @@ TEST_F(ImportPopup, ListsTheImportersIssues)
     EXPECT_TRUE(issues->isVisible());
     const QStringList listed = onObject(QStringLiteral("importPopup"), QStringLiteral("issues")).toStringList();
     EXPECT_GE(listed.size(), 1);
+    const QStringList expected{
+        QStringLiteral("1 empty line(s) removed from the end of the table."),
+        QStringLiteral("Row 1 is 1 item(s) long, must be 3, extra empty cells has been added."),
+        QStringLiteral("Row 2 is 4 item(s) long, must be 3, exceeding items have been removed.")};
+    EXPECT_EQ(listed, expected);
+    QStringList shown;
+    for (QQuickItem* child : issues->childItems())
+        if (child->isVisible())
+            shown << child->property("text").toString();
+    for (const QString& issue : expected)
+        EXPECT_TRUE(shown.contains(issue)) << issue.toStdString() << " is not on the popup";
     QTest::qWait(200);
     screenshot(QStringLiteral("import-popup"));
 }

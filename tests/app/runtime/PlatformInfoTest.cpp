@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QSysInfo>
 
 TEST(PlatformInfo, VersionTextForms)
@@ -53,8 +54,24 @@ TEST(PlatformInfo, OsRelease)
     EXPECT_EQ(osver::osReleaseValue(text, "PRETTY"), "") << "whole keys only";
 }
 
+// The running system as its own os-release file names it, which is what the update check tells
+// the server.
 TEST(PlatformInfo, RunningSystem)
 {
+    QByteArray osRelease;
+    for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+        QFile file(QString::fromLatin1(path));
+        if (file.open(QIODevice::ReadOnly)) {
+            osRelease = file.readAll();
+            break;
+        }
+    }
+    const QString name = osver::osReleaseValue(osRelease, "NAME");
+    const osver::Version version = osver::parseVersion(osver::osReleaseValue(osRelease, "VERSION_ID"));
+    EXPECT_EQ(osver::GetOSName(), name.isEmpty() ? QStringLiteral("Linux") : name);
+    EXPECT_EQ(osver::GetOSVersion(), osver::formatVersion(version, QSysInfo::currentCpuArchitecture()));
+    EXPECT_TRUE(osver::IsAtLeast(version[0], version[1], version[2]));
+    EXPECT_FALSE(osver::IsAtLeast(version[0] + 1, 0, 0));
     EXPECT_FALSE(osver::GetOSName().isEmpty());
     EXPECT_TRUE(osver::GetOSVersion().endsWith(" (" + QSysInfo::currentCpuArchitecture() + ")"));
     EXPECT_TRUE(osver::IsAtLeast(0, 0, 0));

@@ -625,13 +625,17 @@ TEST(VersionChecker, Comparison)
     }
 }
 
-TEST(UpdateCheckerBridge, ReadsTheSettings)
+// The program's bridge reads what the user chose in the settings, and that steers the check: no
+// request without an endpoint, the host asked with its spaces trimmed, the offer shown, and no
+// reminder within a week of "Later", which the settings remember.
+TEST_F(UpdateCheckerTest, TheUsersSettingsSteerTheCheck)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
     Settings settings;
-    UpdateCheckerBridge bridge(&settings);
+    auto real = std::make_shared<UpdateCheckerBridge>(&settings);
+    UpdateCheckerBridge& bridge = *real;
     EXPECT_EQ(bridge.appName(), QCoreApplication::applicationName());
     EXPECT_FALSE(bridge.isBetaBuild());
     EXPECT_FALSE(bridge.checkUpdatesDisabled());
@@ -640,9 +644,33 @@ TEST(UpdateCheckerBridge, ReadsTheSettings)
     EXPECT_TRUE(bridge.lastUpdateChecked().isNull());
     EXPECT_EQ(bridge.extras(), "");
     EXPECT_EQ(bridge.updateHost(), "") << "no endpoint unless configured";
+
+    const QString version = QCoreApplication::applicationVersion();
+    QCoreApplication::setApplicationVersion("1.2.2");
+    checker = std::make_unique<UpdateChecker>(real);
+    QObject::connect(checker.get(), &UpdateChecker::updateFound, [this] { ++found; });
+    setTransport("http");
+    server.answer("/updates", LocalHttpServer::reply(200, offer("99.0")));
+    EXPECT_EQ(check(), "error");
+    EXPECT_TRUE(server.requests.isEmpty()) << "nothing asked without an endpoint";
+
+    settings.setUpdateEndpointHost(" 127.0.0.1 ");
+    EXPECT_EQ(bridge.updateHost(), "127.0.0.1");
+    EXPECT_EQ(check(), "free");
+    EXPECT_EQ(server.requests.size(), 1);
+    EXPECT_EQ(checker->presenter()->versionNew(), "99.0");
+    EXPECT_EQ(found, 1) << "the offer is shown";
+
+    checker->presenter()->later();
+    EXPECT_EQ(settings.LastUpdateChecked(), QDate::currentDate()) << "remembered in the settings";
+    found = 0;
+    EXPECT_EQ(check(), "free");
+    EXPECT_EQ(found, 0) << "no reminder within a week of Later";
+
     bridge.setLastUpdateChecked(QDate(2026, 12, 17));
     EXPECT_EQ(settings.LastUpdateChecked(), QDate(2026, 12, 17));
     settings.setUpdateEndpointHost(" updates.example.org ");
     EXPECT_EQ(bridge.updateHost(), "updates.example.org");
     EXPECT_EQ(PlatformGetHostName(), QSysInfo::machineHostName());
+    QCoreApplication::setApplicationVersion(version);
 }

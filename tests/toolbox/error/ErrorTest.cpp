@@ -96,10 +96,18 @@ TEST(ErrorDispatcher, HandlersRunInOrderAndCapturesNest)
     d.resetHandlers();
 }
 
+// An error raised while nobody listens is dropped: it is not kept and shown to the first handler
+// that comes later.
 TEST(ErrorDispatcher, EventWithoutHandlersIsDropped)
 {
-    dispatcher::instance().resetHandlers();
+    dispatcher& d = dispatcher::instance();
+    d.resetHandlers();
     EXPECT_NO_THROW(raiseErrorEvent("nobody listens", "x", TOOLBOX_ERROR_LOCATION, 3));
+    std::vector<std::string> shown;
+    d.addHandler([&](const event& e) { shown.push_back(e.text); });
+    raiseErrorEvent("listened to", "y", TOOLBOX_ERROR_LOCATION, 3);
+    EXPECT_EQ(shown, std::vector<std::string>{"listened to"});
+    d.resetHandlers();
 }
 
 TEST(ErrorDispatcher, HandlersOfTwoThreadsRunAtTheSameTime)
