@@ -75,28 +75,19 @@ Popup {
             provider: popup.provider("offsetVertical")
         }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
+        FooterButtons {
             Layout.rightMargin: 20
             Layout.bottomMargin: 20
-            spacing: 8
-
-            Button {
-                objectName: "cloneButton"
-                text: "Clone"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                onClicked: {
-                    popup.close()
-                    if (popup.caller)
-                        popup.caller.doCloneElement(popup.model)
-                }
+            acceptButton.objectName: "cloneButton"
+            acceptButton.text: "Clone"
+            rejectButton.objectName: "cancelButton"
+            rejectButton.text: "Cancel"
+            onAccepted: {
+                popup.close()
+                if (popup.caller)
+                    popup.caller.doCloneElement(popup.model)
             }
-            Button {
-                objectName: "cancelButton"
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: popup.close()
-            }
+            onRejected: popup.close()
         }
     }
 }

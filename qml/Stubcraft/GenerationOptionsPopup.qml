@@ -19,6 +19,34 @@ Popup {
         return popup.model ? app.createProvider(popup.model, name) : null
     }
 
+    // The numeric fields: each edits the option of its name while the option `switchedBy` is on.
+    readonly property var copiesFields: [
+        { name: "columns", title: "Columns", wholeNumber: true, switchedBy: "multipleCopies" },
+        { name: "rows", title: "Rows", wholeNumber: true, switchedBy: "multipleCopies" },
+        { name: "gapsHorizontal", title: "Horizontal gap", wholeNumber: false, switchedBy: "multipleCopies" },
+        { name: "gapsVertical", title: "Vertical gap", wholeNumber: false, switchedBy: "multipleCopies" },
+        { name: "marginLeft", title: "Left margin", wholeNumber: false, switchedBy: "multipleCopies" },
+        { name: "marginTop", title: "Top margin", wholeNumber: false, switchedBy: "multipleCopies" },
+        { name: "marginRight", title: "Right margin", wholeNumber: false, switchedBy: "multipleCopies" },
+        { name: "marginBottom", title: "Bottom margin", wholeNumber: false, switchedBy: "multipleCopies" }
+    ]
+    readonly property var partialFields: [
+        { name: "firstRow", title: "First row", wholeNumber: true, switchedBy: "partialExport" },
+        { name: "numRows", title: "Number of rows", wholeNumber: true, switchedBy: "partialExport" }
+    ]
+
+    Component {
+        id: numericField
+        SCLabelNumericField {
+            objectName: modelData.name
+            title: modelData.title
+            wholeNumber: modelData.wholeNumber
+            enabled: popup.model ? popup.model[modelData.switchedBy] : false
+            Layout.fillWidth: true
+            provider: popup.provider(modelData.name)
+        }
+    }
+
     modal: true
     focus: true
     anchors.centerIn: parent
@@ -64,63 +92,9 @@ Popup {
                     syncSource: popup.model
                     syncProperty: "multipleCopies"
                 }
-                SCLabelNumericField {
-                    objectName: "columns"
-                    title: "Columns"
-                    wholeNumber: true
-                    enabled: popup.model ? popup.model.multipleCopies : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("columns")
-                }
-                SCLabelNumericField {
-                    objectName: "rows"
-                    title: "Rows"
-                    wholeNumber: true
-                    enabled: popup.model ? popup.model.multipleCopies : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("rows")
-                }
-                SCLabelNumericField {
-                    objectName: "gapsHorizontal"
-                    title: "Horizontal gap"
-                    enabled: popup.model ? popup.model.multipleCopies : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("gapsHorizontal")
-                }
-                SCLabelNumericField {
-                    objectName: "gapsVertical"
-                    title: "Vertical gap"
-                    enabled: popup.model ? popup.model.multipleCopies : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("gapsVertical")
-                }
-                SCLabelNumericField {
-                    objectName: "marginLeft"
-                    title: "Left margin"
-                    enabled: popup.model ? popup.model.multipleCopies : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("marginLeft")
-                }
-                SCLabelNumericField {
-                    objectName: "marginTop"
-                    title: "Top margin"
-                    enabled: popup.model ? popup.model.multipleCopies : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("marginTop")
-                }
-                SCLabelNumericField {
-                    objectName: "marginRight"
-                    title: "Right margin"
-                    enabled: popup.model ? popup.model.multipleCopies : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("marginRight")
-                }
-                SCLabelNumericField {
-                    objectName: "marginBottom"
-                    title: "Bottom margin"
-                    enabled: popup.model ? popup.model.multipleCopies : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("marginBottom")
+                Repeater {
+                    model: popup.copiesFields
+                    delegate: numericField
                 }
                 CheckBox {
                     objectName: "partialExport"
@@ -130,50 +104,29 @@ Popup {
                     syncSource: popup.model
                     syncProperty: "partialExport"
                 }
-                SCLabelNumericField {
-                    objectName: "firstRow"
-                    title: "First row"
-                    wholeNumber: true
-                    enabled: popup.model ? popup.model.partialExport : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("firstRow")
-                }
-                SCLabelNumericField {
-                    objectName: "numRows"
-                    title: "Number of rows"
-                    wholeNumber: true
-                    enabled: popup.model ? popup.model.partialExport : false
-                    Layout.fillWidth: true
-                    provider: popup.provider("numRows")
+                Repeater {
+                    model: popup.partialFields
+                    delegate: numericField
                 }
             }
         }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
+        FooterButtons {
             Layout.topMargin: 36
             Layout.rightMargin: 20
             Layout.bottomMargin: 20
-            spacing: 8
-
-            Button {
-                objectName: "generateButton"
-                text: "Generate PDF"
-                implicitHeight: 32
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                onClicked: {
-                    popup.close()
-                    if (popup.caller)
-                        popup.caller.reallyRunGeneration(popup.pdf, popup.model)
-                }
+            acceptButton.objectName: "generateButton"
+            acceptButton.text: "Generate PDF"
+            acceptButton.implicitHeight: 32
+            rejectButton.objectName: "cancelButton"
+            rejectButton.text: "Cancel"
+            rejectButton.implicitHeight: 32
+            onAccepted: {
+                popup.close()
+                if (popup.caller)
+                    popup.caller.reallyRunGeneration(popup.pdf, popup.model)
             }
-            Button {
-                objectName: "cancelButton"
-                text: "Cancel"
-                implicitHeight: 32
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                onClicked: popup.close()
-            }
+            onRejected: popup.close()
         }
     }
 }

@@ -4,6 +4,7 @@ import QtQuick.Controls 2.15
 import PellmarUI 2.1 as P
 import PellmarUI.Composite 2.1
 import "../../Popups"
+import ".."
 
 // A one-column table of numbers from `counterFrom` to `counterTo`.
 Popup {
@@ -119,21 +120,14 @@ Popup {
                 onTextChanged: popup.counterSuffix = text
             }
         }
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: 8
-
-            P.Button {
-                objectName: "counterGenerate"
-                text: "Generate"
-                enabled: popup.canGenerate
-                onClicked: popup.accept()
-            }
-            P.Button {
-                objectName: "counterCancel"
-                text: "Cancel"
-                onClicked: popup.close()
-            }
+        FooterButtons {
+            acceptButton.objectName: "counterGenerate"
+            acceptButton.text: "Generate"
+            acceptButton.enabled: popup.canGenerate
+            rejectButton.objectName: "counterCancel"
+            rejectButton.text: "Cancel"
+            onAccepted: popup.accept()
+            onRejected: popup.close()
         }
     }
 }

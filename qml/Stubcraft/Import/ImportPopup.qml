@@ -134,21 +134,14 @@ Popup {
             }
         }
 
-        RowLayout {
-            Layout.alignment: Qt.AlignRight
-            spacing: 8
-
-            P.Button {
-                objectName: "importButton"
-                text: "Import"
-                enabled: popup.hasData
-                onClicked: popup.accept()
-            }
-            P.Button {
-                objectName: "importCancelButton"
-                text: "Cancel"
-                onClicked: popup.close()
-            }
+        FooterButtons {
+            acceptButton.objectName: "importButton"
+            acceptButton.text: "Import"
+            acceptButton.enabled: popup.hasData
+            rejectButton.objectName: "importCancelButton"
+            rejectButton.text: "Cancel"
+            onAccepted: popup.accept()
+            onRejected: popup.close()
         }
     }
 }

@@ -3,6 +3,7 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.3
 import PellmarUI 2.1
 import "../../Popups"
+import ".."
 
 // The problems of a preflight (or, with `postflight`, of a generation). "Show Problem" hands the
 // current entry to the caller's highlightElementAndRow(row, page, elementIndex).
@@ -107,26 +108,17 @@ Popup {
                 Keys.onEnterPressed: popup.showProblem()
             }
 
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
+            FooterButtons {
                 Layout.topMargin: 16
-                spacing: 8
-
-                Button {
-                    objectName: "showProblemButton"
-                    text: "Show Problem"
-                    implicitHeight: 32
-                    enabled: popup.count > 0
-                    DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-                    onClicked: popup.showProblem()
-                }
-                Button {
-                    objectName: "closeButton"
-                    text: "Close"
-                    implicitHeight: 32
-                    DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-                    onClicked: popup.close()
-                }
+                acceptButton.objectName: "showProblemButton"
+                acceptButton.text: "Show Problem"
+                acceptButton.implicitHeight: 32
+                acceptButton.enabled: popup.count > 0
+                rejectButton.objectName: "closeButton"
+                rejectButton.text: "Close"
+                rejectButton.implicitHeight: 32
+                onAccepted: popup.showProblem()
+                onRejected: popup.close()
             }
         }
     }

@@ -31,19 +31,12 @@ RowLayout {
         syncSource: root.cbSyncSource
         syncProperty: root.cbSyncProperty
     }
-    NumericInput {
+    FieldInput {
         id: input
         objectName: "input"
         Layout.fillWidth: true
         enabled: checkBox.checked
-        from: root.from
-        to: root.to
-        precision: root.precision
-        step: root.step
-        syncValueScale: root.syncValueScale
-        numberSource: root.syncSource
-        numberProperty: root.syncProperty
-        onEdited: root.edited()
+        field: root
     }
     P.Label {
         objectName: "units"

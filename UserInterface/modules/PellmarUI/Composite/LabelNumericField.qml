@@ -27,18 +27,11 @@ RowLayout {
         text: root.title
         visible: root.title !== ""
     }
-    NumericInput {
+    FieldInput {
         id: input
         objectName: "input"
         Layout.fillWidth: true
-        from: root.from
-        to: root.to
-        precision: root.precision
-        step: root.step
-        syncValueScale: root.syncValueScale
-        numberSource: root.syncSource
-        numberProperty: root.syncProperty
-        onEdited: root.edited()
+        field: root
     }
     P.Label {
         objectName: "units"

@@ -42,18 +42,11 @@ ColumnLayout {
             // moved comes from the user only.
             onMoved: input.commit(value)
         }
-        NumericInput {
+        FieldInput {
             id: input
             objectName: "input"
             Layout.preferredWidth: 70
-            from: root.from
-            to: root.to
-            precision: root.precision
-            step: root.step
-            syncValueScale: root.syncValueScale
-            numberSource: root.syncSource
-            numberProperty: root.syncProperty
-            onEdited: root.edited()
+            field: root
         }
         P.Label {
             objectName: "units"
