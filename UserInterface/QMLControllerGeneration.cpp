@@ -108,9 +108,8 @@ QVariantMap QMLController::checkIfSpotColorIsUnique(app::model::GraphicsElement*
             std::set<pdf::ColorPtr> used = colors::collectSpotColors(asStore(model));
             if (element)
                 used.erase(element->color());
-            const QString name = colors::spotColorName(wanted);
             for (const pdf::ColorPtr& other : used) {
-                if (colors::spotColorName(other) != name)
+                if (!colors::spotColorsClash(wanted, other))
                     continue;
                 return QVariantMap{
                     {QStringLiteral("error"),
