@@ -20,6 +20,8 @@
 #include "toolbox/qt/ui/LongOperation.h"
 #include "toolbox/qt/ui/OperationManager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 
 #include <exception>
@@ -69,6 +71,16 @@ QMLController::GenerationRun currentGenerationRun()
               toolbox::qt::ui::LongOperation* operation) {
         return generatePdf(services, path, model, problems, operation);
     };
+}
+
+// A cancelled run saves nothing, so that no partial file passes for a whole run; the user is
+// told, and told that an older file is still there.
+QString cancelledNotice(const QString& output, bool existed)
+{
+    QString notice = QStringLiteral("Generation cancelled: no file was written.");
+    if (existed)
+        notice += QStringLiteral(" The file %1 was left as it was.").arg(QDir::toNativeSeparators(output));
+    return notice;
 }
 
 } // namespace
@@ -186,12 +198,14 @@ toolbox::qt::ui::LongOperation* QMLController::generate(const QString& pathOrNam
             auto worker = [output, model, run](LongOperation* operation) -> LongOperation::ResultPtr {
                 try {
                     auto problems = std::make_shared<app::editor::ProblemList>();
-                    auto result = std::make_shared<OperationResultEx>(problems);
+                    const bool existed = QFileInfo::exists(output);
                     const GenerationOutcome outcome = run(PdfServices::instance(), output, model, problems, operation);
                     // A cancelled run leaves an older file in place: that is no output of ours.
-                    if (outcome == GenerationOutcome::Saved)
+                    if (outcome == GenerationOutcome::Saved) {
                         setLastOutputPath(output);
-                    return result;
+                        return std::make_shared<OperationResultEx>(problems);
+                    }
+                    return std::make_shared<OperationResultEx>(problems, cancelledNotice(output, existed));
                 } catch (const std::exception& e) {
                     return std::make_shared<toolbox::qt::ui::OperationResult>(1, generationFailed,
                                                                             QString::fromUtf8(e.what()));

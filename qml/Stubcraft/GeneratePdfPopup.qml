@@ -23,6 +23,8 @@ Popup {
             Ui.showErrorMessage(result.title, result.description, undefined)
             return
         }
+        if (result.notice)
+            Ui.showInformationMessage("PDF generation cancelled", result.notice, undefined)
         if (typeof result.problems !== "function")
             return
         var problems = result.problems()
