@@ -1,6 +1,7 @@
 #include "app/editor/Item.h"
 
 #include "app/editor/EditorErrors.h"
+#include "app/editor/FontChoice.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/SourceManager.h"
 #include "app/model/BarcodeElement.h"
@@ -473,6 +474,11 @@ QStringList Item::fonts()
 QStringList Item::fontStyles(const QString& family) const
 {
     return QFontDatabase().styles(family);
+}
+
+QString Item::fontStyleFor(const QString& family, const QString& wanted) const
+{
+    return styleInFamily(family, wanted);
 }
 
 void Item::paint(QPainter* painter)

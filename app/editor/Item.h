@@ -80,6 +80,9 @@ public:
     Q_INVOKABLE void selectByPoint(const QPointF& pos);
     Q_INVOKABLE void selectByIndex(int idx);
     Q_INVOKABLE QStringList fontStyles(const QString& family) const;
+    // The style a text takes when its family becomes `family` while it asks for `wanted`
+    // (styleInFamily: `wanted`, else the family's upright normal-weight style, else its first).
+    Q_INVOKABLE QString fontStyleFor(const QString& family, const QString& wanted) const;
 
     // Editing commands, each one undo step on the current page (ItemCommands.cpp). Elements
     // that are null or not on the current page are ignored.

@@ -387,12 +387,11 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     EXPECT_EQ(image->property("folder").toString(), photos);
     shot(QStringLiteral("07-photo-folder"));
 
-    // Preflight: the default font is substituted.
+    // Preflight: a new text has an installed font, so nothing is substituted.
     click(anywhere(QStringLiteral("toolbarPreflight")));
     ASSERT_TRUE(waitFor(QStringLiteral("preflightPopup")));
-    const QStringList substitution = shownProblems();
-    EXPECT_FALSE(substitution.isEmpty());
-    EXPECT_TRUE(substitution.join('\n').contains(QStringLiteral("Courier New"))) << substitution.join('\n').toStdString();
+    for (const QString& problem : shownProblems())
+        EXPECT_FALSE(problem.contains(QStringLiteral("is not found in the system"))) << problem.toStdString();
     shot(QStringLiteral("08-preflight-font"));
     click(anywhere(QStringLiteral("closeButton")));
     ASSERT_TRUE(waitForPopupsIdle());
