@@ -364,8 +364,9 @@ TEST(BarcodeModulesOutput, RefusedDataPrintsNoSymbolAndKeepsItsProblem)
                 EXPECT_TRUE(record.modules.isEmpty());
                 EXPECT_TRUE(record.shapes.empty());
                 // The editor's marker still has the symbol's place.
-                if (kSymbols[i].symbology == BarcodeElement::EAN13)
+                if (kSymbols[i].symbology == BarcodeElement::EAN13) {
                     EXPECT_FALSE(record.content.isEmpty());
+                }
                 const QRect band(0, int((y - 75) * scale), page.width(), int(150 * scale));
                 const std::optional<std::string> read = barcodestest::decodeWithZXing(page.copy(band));
                 EXPECT_FALSE(read.has_value()) << *read;
