@@ -6,8 +6,9 @@
 
 namespace declarative {
 
-OperationResultEx::OperationResultEx(std::shared_ptr<app::editor::ProblemList> problems)
+OperationResultEx::OperationResultEx(std::shared_ptr<app::editor::ProblemList> problems, const QString& notice)
     : m_problems(std::move(problems))
+    , m_notice(notice)
 {
 }
 

@@ -165,7 +165,7 @@ public:
     // The problems of every row on every page template, owned by QML; null without a project.
     Q_INVOKABLE app::editor::ProblemList* preflight();
     // {} when `color` (a colour map) is no spot colour or no other element's colour has its
-    // name; else {"error": text, "existing": that colour's map}.
+    // name with another definition; else {"error": text, "existing": that colour's map}.
     Q_INVOKABLE QVariantMap checkIfSpotColorIsUnique(app::model::GraphicsElement* element,
                                                      const QVariantMap& color);
     // Writes the colour map into the element's colour (or background colour). A spot colour

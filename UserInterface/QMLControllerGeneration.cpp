@@ -20,6 +20,8 @@
 #include "toolbox/qt/ui/LongOperation.h"
 #include "toolbox/qt/ui/OperationManager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QQmlEngine>
 
 #include <exception>
@@ -71,6 +73,16 @@ QMLController::GenerationRun currentGenerationRun()
     };
 }
 
+// A cancelled run saves nothing, so that no partial file passes for a whole run; the user is
+// told, and told that an older file is still there.
+QString cancelledNotice(const QString& output, bool existed)
+{
+    QString notice = QStringLiteral("Generation cancelled: no file was written.");
+    if (existed)
+        notice += QStringLiteral(" The file %1 was left as it was.").arg(QDir::toNativeSeparators(output));
+    return notice;
+}
+
 } // namespace
 
 void QMLController::setGenerationRun(GenerationRun run)
@@ -108,9 +120,8 @@ QVariantMap QMLController::checkIfSpotColorIsUnique(app::model::GraphicsElement*
             std::set<pdf::ColorPtr> used = colors::collectSpotColors(asStore(model));
             if (element)
                 used.erase(element->color());
-            const QString name = colors::spotColorName(wanted);
             for (const pdf::ColorPtr& other : used) {
-                if (colors::spotColorName(other) != name)
+                if (!colors::spotColorsClash(wanted, other))
                     continue;
                 return QVariantMap{
                     {QStringLiteral("error"),
@@ -187,12 +198,14 @@ toolbox::qt::ui::LongOperation* QMLController::generate(const QString& pathOrNam
             auto worker = [output, model, run](LongOperation* operation) -> LongOperation::ResultPtr {
                 try {
                     auto problems = std::make_shared<app::editor::ProblemList>();
-                    auto result = std::make_shared<OperationResultEx>(problems);
+                    const bool existed = QFileInfo::exists(output);
                     const GenerationOutcome outcome = run(PdfServices::instance(), output, model, problems, operation);
                     // A cancelled run leaves an older file in place: that is no output of ours.
-                    if (outcome == GenerationOutcome::Saved)
+                    if (outcome == GenerationOutcome::Saved) {
                         setLastOutputPath(output);
-                    return result;
+                        return std::make_shared<OperationResultEx>(problems);
+                    }
+                    return std::make_shared<OperationResultEx>(problems, cancelledNotice(output, existed));
                 } catch (const std::exception& e) {
                     return std::make_shared<toolbox::qt::ui::OperationResult>(1, generationFailed,
                                                                             QString::fromUtf8(e.what()));

@@ -273,6 +273,11 @@ void QmlUserInterface::showErrorMessage(const QString& title, const QString& tex
     toolbox::qt::ui::message_box::alert(title, text, QString(), m_dialogParent);
 }
 
+void QmlUserInterface::showInformationMessage(const QString& title, const QString& text, QQuickItem*)
+{
+    toolbox::qt::ui::message_box::info(title, text, QString(), m_dialogParent);
+}
+
 void QmlUserInterface::showPopupMenu(qreal x, qreal y, const QJSValue& items)
 {
     const std::vector<MenuEntry> entries = readMenu(items, 0);

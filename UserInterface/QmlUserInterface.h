@@ -38,6 +38,9 @@ public:
     // A blocking error box with an "OK" button; `parent` is unused (the box is modal anyway).
     Q_INVOKABLE void showErrorMessage(const QString& title, const QString& text,
                                       QQuickItem* parent = nullptr);
+    // A blocking information box with an "OK" button; `parent` is unused.
+    Q_INVOKABLE void showInformationMessage(const QString& title, const QString& text,
+                                            QQuickItem* parent = nullptr);
     // A context menu at (x, y) of the hosting widget. `items` is an array of objects with
     // `name`, `action` (a function), and optionally `type` ("submenu" with its own `items`, or
     // "separator"), `checkable`, `checked`, `shortcut` (shown only) and `enabled`. The chosen

@@ -44,6 +44,13 @@ QString spotColorName(const pdf::ColorPtr& color)
     return QString::fromStdString(color->colorSpace()->info()->separationName());
 }
 
+bool spotColorsClash(const pdf::ColorPtr& a, const pdf::ColorPtr& b)
+{
+    if (a == b || !isSpotColor(a) || !isSpotColor(b) || spotColorName(a) != spotColorName(b))
+        return false;
+    return a->colorSpace() != b->colorSpace() && *a->colorSpace() != *b->colorSpace();
+}
+
 pdf::ColorPtr getSpotAlternativeColor(pdf::ColorPtr color)
 {
     if (!isSpotColor(color))

@@ -33,6 +33,12 @@ bool isSpotColor(pdf::ColorPtr color);
 /// The colorant name; throws for a colour that is not a spot colour.
 QString spotColorName(const pdf::ColorPtr& color);
 
+/// Whether two spot colours share a name but not a definition: their Separation spaces differ
+/// (alternate space or the samples of the tint function that carry its components, compared by
+/// value as the writer compares them). Clones and separately made equal colours are one colour,
+/// whatever their tints. False when either is not a spot colour or the names differ.
+bool spotColorsClash(const pdf::ColorPtr& a, const pdf::ColorPtr& b);
+
 /// The colour the full tint of a spot colour stands for, read back from the Separation space
 /// ColorUtility builds: a new colour in the alternate space (RGB, CMYK or CalRGB) whose
 /// components are the tint-1 samples of the tint function (bytes / 255; missing bytes read as

@@ -320,22 +320,32 @@ log "step: $step"
 name_x=$(page_x 70)
 name_y=$(page_y 40)
 remember_windows
+shot_quiet
+cp "$last_shot" "$out/.before-name.png"
 drag 60 $((49 + 24 + 12)) "$name_x" "$name_y"
 wait_until 20 menu_shown || die "no adding menu after the drop"
 shot adding-menu
 key Down Return
 wait_until 20 menu_gone || die "the adding menu stays"
+# What changed on the page (the thumbnails below it left out) since before the drag.
+page_changes() {
+    convert "$last_shot" "$out/.before-name.png" -compose difference -composite \
+        -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
+        -colorspace gray -threshold 10% -format '%@' info: 2>/dev/null || true
+}
+name_drawn() { shot_quiet; [[ "$(page_changes)" =~ ^[1-9][0-9]*x[1-9] ]]; }
+wait_until 20 name_drawn || fail "the new text is not drawn"
 shot name-added
 
-# The element is selected, with its substituted font as a problem: the magenta marker is its
-# content rectangle in the editor.
-marker="$(convert "$last_shot" -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
-    -fill black +opaque '#FF00FF' -fill white -opaque '#FF00FF' -format '%@' info: 2>/dev/null || true)"
+# The element is selected and, with an installed font, has no problem marker: on the page only
+# the text and its selection frame changed, the frame one page point and a pixel outside the
+# text's content rectangle in the editor.
+marker="$(page_changes)"
 text_rect=""
 if [[ "$marker" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
     text_rect="$(awk -v w="${BASH_REMATCH[1]}" -v h="${BASH_REMATCH[2]}" -v x="${BASH_REMATCH[3]}" -v y="${BASH_REMATCH[4]}" \
         -v l="$page_left" -v t="$page_top" -v cl="$centre_left" -v s="$scale" \
-        'BEGIN { printf "%.2f %.2f %.2f %.2f", (x + cl - l) / s, (y + 49 - t) / s, w / s, h / s }')"
+        'BEGIN { i = s + 1; printf "%.2f %.2f %.2f %.2f", (x + i + cl - l) / s, (y + i + 49 - t) / s, (w - 2 * i) / s, (h - 2 * i) / s }')"
     log "  text content rectangle (pt): $text_rect"
 else
     fail "no content rectangle of the text in the editor"
@@ -366,6 +376,8 @@ shot photo-added
 
 step="preflight"
 log "step: $step"
+# A photo gone missing is a problem the preflight lists; it is back before the generation.
+mv "$fixtures/cy.jpg" "$fixtures/cy.jpg.away"
 # The toolbar's right buttons end 8 from its right edge; Preflight is left of Generate PDF. The
 # row below their labels is read from the screenshot.
 shot_quiet
@@ -373,10 +385,10 @@ bx="$(second_button_x "$(sx $((scene_w - 8)))" "$(sy 42)")"
 [ -n "$bx" ] || die "no Preflight button in the toolbar"
 xdotool mousemove --sync "$bx" "$(sy 24)" click 1
 wait_until 60 popup_shown || die "no preflight popup"
-wait_until 10 problems_shown || die "the preflight lists no problems (the text's font is substituted)"
+wait_until 10 problems_shown || die "the preflight lists no problems (Cy's photo is missing)"
 shot preflight
-# Return on the list shows its first problem: the text, whose problems the right panel shows
-# in red.
+# Return on the list shows its first problem: the photo of Cy's row, whose problem the right
+# panel shows in red.
 key Return
 wait_until 20 popup_gone || die "the preflight popup stays"
 red_in_panel() {
@@ -384,8 +396,9 @@ red_in_panel() {
     [ "$(convert "$last_shot" -crop "230x400+$(sx $((scene_w - 240)))+$(sy 49)" +repage \
         -fill black +opaque '#BB0000' -format '%[fx:int(mean*w*h)]' info:)" -gt 20 ]
 }
-wait_until 20 red_in_panel || fail "Show Problem does not select the text with its problems"
+wait_until 20 red_in_panel || fail "Show Problem does not select the photo with its problem"
 shot problem-shown
+mv "$fixtures/cy.jpg.away" "$fixtures/cy.jpg"
 
 # Opens the options of a generation into $1 (Ctrl+G, the save dialog).
 generation_options() {

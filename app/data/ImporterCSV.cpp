@@ -40,8 +40,11 @@ bool ImporterCSV::openFile(const QString& path)
         m_fileIssues << QStringLiteral("%1 holds a NUL character at byte %2; the rest of the file was not read.")
                             .arg(QFileInfo(path).fileName())
                             .arg(nul);
-    for (const Piece& line : splitOutsideQuotes(text, QStringLiteral("\n"), QChar('"'), false))
-        m_lines << line.text.toString();
+    const QVector<Piece> lines = splitOutsideQuotes(text, QStringLiteral("\n"), QChar('"'), false);
+    // The final line feed ends the last row; only the lines after it are empty lines.
+    const int count = !lines.isEmpty() && lines.last().text.isEmpty() ? lines.size() - 1 : lines.size();
+    for (int i = 0; i < count; ++i)
+        m_lines << lines.at(i).text.toString();
     invalidateTable();
     return true;
 }

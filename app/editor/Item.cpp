@@ -1,6 +1,7 @@
 #include "app/editor/Item.h"
 
 #include "app/editor/EditorErrors.h"
+#include "app/editor/FontChoice.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/SourceManager.h"
 #include "app/model/BarcodeElement.h"
@@ -23,6 +24,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace app::editor {
@@ -66,25 +68,33 @@ QString className(const QMetaObject& meta)
 }
 
 // Moves the element by page points; the whole drag is one undo group with an empty name and
-// its lengths are stored in the unit of the settings at the press.
+// its lengths are stored in the unit of the settings at the press. `began` runs before the first
+// move, `ended` once the group of a drag that moved has closed.
 class ElementDraggingTool : public ITool
 {
 public:
-    explicit ElementDraggingTool(std::shared_ptr<app::model::GraphicsElement> element)
+    ElementDraggingTool(std::shared_ptr<app::model::GraphicsElement> element, std::function<void()> began,
+                        std::function<void()> ended)
         : m_element(std::move(element))
         , m_units(Settings::instance()->measurementUnits())
+        , m_began(std::move(began))
+        , m_ended(std::move(ended))
     {
     }
 
     ~ElementDraggingTool() override
     {
-        if (m_groupOpened && m_element && m_element->document())
+        if (!m_groupOpened)
+            return;
+        if (m_element && m_element->document())
             m_element->document()->endUndoGrouping();
+        m_ended();
     }
 
     void move(PageDelta delta) override
     {
         if (!m_groupOpened) {
+            m_began();
             m_element->document()->beginUndoGrouping(QString());
             m_groupOpened = true;
         }
@@ -107,6 +117,8 @@ private:
     std::shared_ptr<app::model::GraphicsElement> m_element;
     bool m_groupOpened = false;
     units::length m_units;
+    std::function<void()> m_began;
+    std::function<void()> m_ended;
 };
 
 // Pans the view; a click (no movement in sum) clears the selection.
@@ -277,7 +289,34 @@ void Item::installElementListeners()
     };
     m_positionListener = std::make_shared<toolbox::qt::model::MultiListener>(
         root, QStringList{a + "position" + ".*"}, false);
-    m_positionListener->changedCallback = [this] { update(); };
+    m_positionListener->changedCallback = [this] { positionChanged(); };
+}
+
+void Item::positionChanged()
+{
+    update();
+    // A drag repaints only, for speed; its end and every other move (panel, undo) re-evaluate,
+    // so that the page's problems are those of where the element is now.
+    if (m_dragging || m_reevaluationQueued)
+        return;
+    m_reevaluationQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_reevaluationQueued = false;
+            rebuildSnapshots();
+            update();
+        },
+        Qt::QueuedConnection);
+}
+
+void Item::dragEnded()
+{
+    m_dragging = false;
+    if (m_destroying)
+        return;
+    rebuildSnapshots();
+    update();
 }
 
 void Item::setCurrentRow(int row)
@@ -415,7 +454,9 @@ QSharedPointer<ITool> Item::createTool(const QPointF& pagePoint, Qt::KeyboardMod
 {
     if (std::shared_ptr<app::model::GraphicsElement> element = elementAt(pagePoint)) {
         selectShared(element);
-        return QSharedPointer<ITool>(new ElementDraggingTool(element));
+        const QPointer<Item> self(this);
+        return QSharedPointer<ITool>(new ElementDraggingTool(
+            element, [self] { if (self) self->m_dragging = true; }, [self] { if (self) self->dragEnded(); }));
     }
     return QSharedPointer<ITool>(new MoveGridTool(this));
 }
@@ -473,6 +514,11 @@ QStringList Item::fonts()
 QStringList Item::fontStyles(const QString& family) const
 {
     return QFontDatabase().styles(family);
+}
+
+QString Item::fontStyleFor(const QString& family, const QString& wanted) const
+{
+    return styleInFamily(family, wanted);
 }
 
 void Item::paint(QPainter* painter)

@@ -25,7 +25,8 @@ namespace app::editor {
 // The page editor view (QML "StubcraftEditorItem"): one page template of the document model
 // evaluated for one row of its table, painted over the artwork page with problem markers and
 // the selection frames. Re-evaluates after any watched model change (undo and redo included),
-// coalesced to one evaluation per event-loop turn; a move of an element only repaints.
+// coalesced to one evaluation per event-loop turn. A drag of an element only repaints and
+// re-evaluates once when it ends; a move from elsewhere (a panel, an undo) re-evaluates.
 //
 // Page and row indices are clamped to -1 .. count - 1; without a page template the snapshot is
 // empty and paint draws the background only. No slot, listener or invokable lets an exception
@@ -80,6 +81,9 @@ public:
     Q_INVOKABLE void selectByPoint(const QPointF& pos);
     Q_INVOKABLE void selectByIndex(int idx);
     Q_INVOKABLE QStringList fontStyles(const QString& family) const;
+    // The style a text takes when its family becomes `family` while it asks for `wanted`
+    // (styleInFamily: `wanted`, else the family's upright normal-weight style, else its first).
+    Q_INVOKABLE QString fontStyleFor(const QString& family, const QString& wanted) const;
 
     // Editing commands, each one undo step on the current page (ItemCommands.cpp). Elements
     // that are null or not on the current page are ignored.
@@ -118,6 +122,8 @@ private:
     void selectShared(const std::shared_ptr<app::model::GraphicsElement>& element);
     void updateSelectedElementProblems();
     void installElementListeners();
+    void positionChanged();
+    void dragEnded();
     void onPagesChanged();
     // The page list and its templates, to tell a changed list from changes inside the pages.
     QVector<const void*> pageListIdentity() const;
@@ -141,6 +147,9 @@ private:
     std::weak_ptr<app::model::PageTemplate> m_listenedPage;
     QVector<const void*> m_pageList;
     bool m_destroying = false;
+    // An element drag is under way: its moves only repaint.
+    bool m_dragging = false;
+    bool m_reevaluationQueued = false;
 };
 
 } // namespace app::editor

@@ -3,6 +3,7 @@
 #include "app/editor/Item.h"
 
 #include "app/editor/EditorErrors.h"
+#include "app/editor/FontChoice.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/ExportOptions.h"
 #include "app/model/GraphicsElement.h"
@@ -73,8 +74,9 @@ void Item::addElement(const QPointF& pos, const QString& column, const QString& 
         if (!element || !page->append(element))
             return;
         if (const auto text = std::dynamic_pointer_cast<app::model::TextElement>(element)) {
-            text->setFontFamily(QStringLiteral("Courier New"));
-            text->setFontStyle(QStringLiteral("Regular"));
+            const TextFont font = newTextFont();
+            text->setFontFamily(font.family);
+            text->setFontStyle(font.style);
         }
         element->setColor(pdf::ColorUtility::fromCMYK(1, 1, 1, 1));
         element->setColumn(column);

@@ -179,6 +179,15 @@ void fillBarcodeSnapshot(ElementSnapshot& record, const BarcodeElement& element,
     record.modules.setFromMillimetres(millimetres);
     record.content = record.outline.isEmpty() ? record.modules.bounds()
                                               : record.outline.boundingRect().united(record.modules.bounds());
+    if (result != 0) {
+        // What the library makes of refused data may scan as another, valid number: nothing of
+        // it is printed. The place it would take stays, for the problem marker and the checks.
+        record.outline.clear();
+        record.modules.clear();
+        record.shapes.clear();
+        record.shapeRanges.clear();
+        record.shapeTransform.reset();
+    }
 }
 
 void PageElementsSnapshot::setupBarcodeSnapshot(ElementSnapshot& record, const BarcodeElement& element,

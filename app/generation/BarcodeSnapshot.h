@@ -29,7 +29,9 @@ QString barcodeValidationText(int result);
 // Makes a new generator for an id; the step never shares one between evaluations.
 using GeneratorMaker = std::function<std::shared_ptr<BarcodesLib::IGenerator>(const std::string& id)>;
 
-// The barcode step with generators from `makeGenerator`.
+// The barcode step with generators from `makeGenerator`. Data the generator's Validate() refuses
+// gives its problem and no symbol: outline, modules and glyphs stay empty, and `content` is the
+// rectangle the library's drawing of it would cover.
 void fillBarcodeSnapshot(ElementSnapshot& record, const app::model::BarcodeElement& element,
                          const RowValues& rowValues, const GeneratorMaker& makeGenerator);
 

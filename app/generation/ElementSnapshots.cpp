@@ -178,11 +178,8 @@ QSet<int> findSpotColorClashes(const PageElementsSnapshot& snapshot, const std::
         const pdf::ColorPtr& color = snapshot[i].color;
         if (!color || !colors::isSpotColor(color))
             continue;
-        const QString name = colors::spotColorName(color);
         for (const pdf::ColorPtr& other : spotColors) {
-            if (other == color || !other || !colors::isSpotColor(other))
-                continue;
-            if (colors::spotColorName(other) == name) {
+            if (colors::spotColorsClash(color, other)) {
                 clashes.insert(i);
                 break;
             }

@@ -135,7 +135,8 @@ QPointF elementAnchorPoint(const QRectF& rect, int flags);
 QTransform elementPlacementTransform(const ElementSnapshot& record);
 // Content coordinates to page coordinates: the anchor shift, then the placement.
 QTransform elementOffsetTransform(const ElementSnapshot& record);
-// Indices of the records whose spot colour shares its name with another object of `spotColors`.
+// Indices of the records whose spot colour shares its name with another object of `spotColors`
+// that defines it differently (colors::spotColorsClash); equal clones are one colour.
 QSet<int> findSpotColorClashes(const PageElementsSnapshot& snapshot, const std::set<pdf::ColorPtr>& spotColors);
 
 } // namespace app::editor

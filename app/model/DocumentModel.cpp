@@ -155,6 +155,11 @@ void DocumentModel::createFromPdf(const QString& path)
     std::shared_ptr<pdf::IPDFDocument> artwork = loadArtwork(bytes, QStringLiteral("the artwork '%1'").arg(path));
     // The page index is an int attribute.
     const int pageCount = int(std::min<std::size_t>(artwork->pageCount(), std::size_t(std::numeric_limits<int>::max())));
+    // A project without page templates is no project: the program would show its welcome page
+    // under the file's name.
+    if (pageCount == 0)
+        throw toolbox::error::exception(
+            QStringLiteral("Can not open the artwork '%1': it has no pages.").arg(path).toStdString(), false);
 
     m_preloaded = artwork;
     pdfData()->setData(bytes);

@@ -55,7 +55,8 @@ public:
     // A new project from a PDF file: the bytes, and one page template per page recorded as one
     // undo step. Throws toolbox::error::exception "Can not open file '<path>'." for a file that
     // cannot be read and "Can not open the artwork '<path>': <reason>" for one that is no PDF, is
-    // damaged or encrypted; either way the model and the undo stack are as they were.
+    // damaged or encrypted or has no pages; either way the model and the undo stack are as they
+    // were.
     void createFromPdf(const QString& path);
 
     std::shared_ptr<toolbox::qt::model::Blob> pdfData() const;

@@ -47,7 +47,7 @@ ColumnLayout {
             return
         var current = styleRow.currentIndex >= 0 ? styles[styleRow.currentIndex] : target.fontStyle
         var next = toArray(editor.fontStyles(family))
-        var style = next.indexOf(current) >= 0 ? current : next.length > 0 ? next[0] : ""
+        var style = editor.fontStyleFor(family, current)
         showing = true
         styles = next
         styleRow.model = next

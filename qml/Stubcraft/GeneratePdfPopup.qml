@@ -3,8 +3,9 @@ import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.3
 import PellmarUI 2.1
 
-// Runs the generation of `pdf` while it is shown: progress, Cancel, then the error or the
-// problems of the run (through the caller's postflight).
+// Runs the generation of `pdf` while it is shown: progress, Cancel, then the error, or the
+// result's notice (a cancelled run wrote no file) and the problems of the run (through the
+// caller's postflight).
 Popup {
     id: popup
     objectName: "generatePdfPopup"
@@ -23,6 +24,8 @@ Popup {
             Ui.showErrorMessage(result.title, result.description, undefined)
             return
         }
+        if (result.notice)
+            Ui.showInformationMessage("PDF generation cancelled", result.notice, undefined)
         if (typeof result.problems !== "function")
             return
         var problems = result.problems()

@@ -151,8 +151,12 @@ TEST_F(ElementPanels, ProblemsShowForTheSelectedElementAndProjectSettingsWithout
     ASSERT_NE(element, nullptr);
     settle();
     EXPECT_FALSE(has(QStringLiteral("showBackgroundArtwork")));
-    // "Courier New" is not installed: the substitution is a problem until a font is chosen.
-    ASSERT_FALSE(editor()->selectedElementProblems().isEmpty());
+    EXPECT_EQ(editor()->selectedElementProblems(), QString()) << "a new text has an installed font";
+    EXPECT_FALSE(has(QStringLiteral("problemsText")));
+    // A family the system lacks: the substitution is a problem until a font is chosen.
+    editor()->setFont(element, QStringLiteral("Zz Made Up Family"), QStringLiteral("Regular"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !editor()->selectedElementProblems().isEmpty(); }, 2000));
+    settle();
     EXPECT_EQ(item(QStringLiteral("problemsText"))->property("text").toString(), editor()->selectedElementProblems());
 
     editor()->setFont(element, QStringLiteral("DejaVu Sans"), QStringLiteral("Book"));
@@ -183,33 +187,49 @@ protected:
 
 } // namespace
 
-TEST_F(FontSelector, AFamilyLackingTheStyleTakesItsFirstStyleInOneStep)
+TEST_F(FontSelector, AFamilyLackingTheStyleTakesItsUprightStyleInOneStep)
 {
-    auto* text = textWithFont(QStringLiteral("DejaVu Sans"), QStringLiteral("ExtraLight"), QPointF(200, 150));
-    ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(editor()->fontStyles(QStringLiteral("DejaVu Sans")).contains(QStringLiteral("ExtraLight")));
-    const QStringList monoStyles = editor()->fontStyles(QStringLiteral("Liberation Mono"));
-    ASSERT_FALSE(monoStyles.isEmpty());
-    ASSERT_FALSE(monoStyles.contains(QStringLiteral("ExtraLight")));
-    EXPECT_EQ(family(), QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(style(), QStringLiteral("ExtraLight"));
-
-    const int before = undoCount();
-    const int index = families().indexOf(QStringLiteral("Liberation Mono"));
-    ASSERT_GE(index, 0);
-    onObject(QStringLiteral("fontFamilyCombo"), QStringLiteral("currentIndex = %1; activated(%1)").arg(index));
-    EXPECT_EQ(text->fontFamily(), QStringLiteral("Liberation Mono"));
-    EXPECT_EQ(text->fontStyle(), monoStyles.first());
-    EXPECT_EQ(undoCount(), before + 1);
-    EXPECT_EQ(appUndoStack()->text(appUndoStack()->count() - 1), QStringLiteral("Changing font"));
-    EXPECT_EQ(style(), monoStyles.first());
+    const struct
+    {
+        const char* family;
+        const char* style;
+        const char* chosen;
+        const char* expected;
+    } cases[] = {
+        // The family's first styles are "Oblique" and "Condensed".
+        {"Courier New", "Regular", "DejaVu Sans", "Book"},
+        // Its first style is "Bold Italic".
+        {"DejaVu Sans", "ExtraLight", "Liberation Mono", "Regular"},
+        {"Liberation Mono", "Italic", "DejaVu Sans Mono", "Book"},
+        {"DejaVu Sans", "Bold", "Liberation Mono", "Bold"},
+    };
+    double y = 80;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.family) + " -> " + c.chosen);
+        auto* text = textWithFont(QString::fromLatin1(c.family), QString::fromLatin1(c.style), QPointF(200, y));
+        y += 40;
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(family(), QString::fromLatin1(c.family));
+        const int before = undoCount();
+        const int index = families().indexOf(QString::fromLatin1(c.chosen));
+        ASSERT_GE(index, 0);
+        onObject(QStringLiteral("fontFamilyCombo"), QStringLiteral("currentIndex = %1; activated(%1)").arg(index));
+        EXPECT_EQ(text->fontFamily(), QString::fromLatin1(c.chosen));
+        EXPECT_EQ(text->fontStyle(), QString::fromLatin1(c.expected));
+        EXPECT_EQ(undoCount(), before + 1);
+        EXPECT_EQ(appUndoStack()->text(appUndoStack()->count() - 1), QStringLiteral("Changing font"));
+        EXPECT_EQ(style(), QString::fromLatin1(c.expected));
+    }
 
     // A style is set on its own.
-    if (monoStyles.size() > 1) {
-        onObject(QStringLiteral("fontStyleCombo"), QStringLiteral("currentIndex = 1; activated(1)"));
-        EXPECT_EQ(text->fontStyle(), monoStyles[1]);
-        EXPECT_EQ(undoCount(), before + 2);
-    }
+    auto* text = textWithFont(QStringLiteral("Liberation Mono"), QStringLiteral("Regular"), QPointF(300, 250));
+    ASSERT_NE(text, nullptr);
+    const int bold = editor()->fontStyles(QStringLiteral("Liberation Mono")).indexOf(QStringLiteral("Bold"));
+    ASSERT_GE(bold, 0);
+    const int before = undoCount();
+    onObject(QStringLiteral("fontStyleCombo"), QStringLiteral("currentIndex = %1; activated(%1)").arg(bold));
+    EXPECT_EQ(text->fontStyle(), QStringLiteral("Bold"));
+    EXPECT_EQ(undoCount(), before + 1);
 }
 
 TEST_F(FontSelector, AMissingFamilyShowsAsTheElementsOwnAfterAnotherElement)

@@ -22,6 +22,7 @@
 #include <QQuickItem>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -183,6 +184,37 @@ TEST_F(GenerationUi, AThrownRunEndsAsTheFailureResult)
     EXPECT_FALSE(QFile::exists(path("out.pdf")));
 }
 
+TEST_F(GenerationUi, ACancelledRunSaysThatNoFileWasWrittenAndWhichFileWasKept)
+{
+    openProject(1);
+    write("Kept.pdf", shelltest::makePdf(1));
+    const struct
+    {
+        const char* name;
+        GenerationOutcome outcome;
+        QString file;
+        QString notice;
+    } cases[] = {
+        {"saved", GenerationOutcome::Saved, path("Saved.pdf"), QString()},
+        {"cancelled, no file", GenerationOutcome::Cancelled, path("None.pdf"),
+         "Generation cancelled: no file was written."},
+        {"cancelled over a file", GenerationOutcome::Cancelled, path("Kept.pdf"),
+         "Generation cancelled: no file was written. The file " + QDir::toNativeSeparators(path("Kept.pdf")) +
+             " was left as it was."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QMLController::setGenerationRun(stubRun(c.outcome, 1));
+        const auto operation = run(c.file);
+        auto* result = qobject_cast<declarative::OperationResultEx*>(operation->result().get());
+        ASSERT_NE(result, nullptr);
+        EXPECT_TRUE(result->ok());
+        EXPECT_EQ(result->property("notice").toString(), c.notice);
+        std::unique_ptr<app::editor::ProblemList> problems(result->problems());
+        EXPECT_EQ(problems->rowCount(), 1) << "the problems gathered stay";
+    }
+}
+
 TEST_F(GenerationUi, EachProblemsCallGivesAnIndependentCopy)
 {
     openProject(1);
@@ -211,10 +243,13 @@ protected:
         WindowProjectTest::TearDown();
     }
 
-    // The page's generate command with `answer` chosen in the save dialog.
-    void runGeneration(const QString& answer)
+    // The page's generate command with `answer` chosen in the save dialog; `cancelled` also
+    // answers the message that tells of a cancelled run.
+    void runGeneration(const QString& answer, bool cancelled = false)
     {
         script().choosePath(answer);
+        if (cancelled)
+            script().chooseButton(0);
         evaluate("mockPage.runGeneration()");
         settle();
     }
@@ -344,7 +379,7 @@ TEST_F(GenerationPopups, AFailedRunShowsOneMessageAndNoProblems)
     EXPECT_FALSE(QFile::exists(path("Failed.pdf")));
 }
 
-TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysNothing)
+TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysSo)
 {
     openProject(2);
     QList<QStringList> rows{{"A"}};
@@ -366,9 +401,17 @@ TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysNothing)
         ASSERT_TRUE(testsupport::waitUntil(
             [this] { return evaluate("popup.panel && popup.panel.operation ? popup.panel.operation.progress : 0").toDouble() > 0; },
             30000));
+        const int boxesBefore = messageBoxes();
+        script().chooseButton(0);
         click(item("cancelButton"));
         ASSERT_TRUE(waitForPopupsIdle(30000));
-        EXPECT_EQ(messageBoxes(), 0);
+        ASSERT_EQ(messageBoxes(), boxesBefore + 1) << "one message tells of the cancel";
+        const auto& told = script().requests().last();
+        EXPECT_EQ(told.title, "PDF generation cancelled");
+        EXPECT_EQ(told.text, existing ? QStringLiteral("Generation cancelled: no file was written. The file %1 was "
+                                                       "left as it was.")
+                                            .arg(QDir::toNativeSeparators(target))
+                                      : QStringLiteral("Generation cancelled: no file was written."));
         EXPECT_EQ(postflights(), 0);
         if (existing) {
             QFile file(target);
@@ -387,11 +430,14 @@ TEST_F(GenerationPopups, ACancelledRunStillShowsTheProblemsMetSoFar)
     setRows({{"A"}, {"one"}});
     mockPage();
     QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled, 1));
-    runGeneration(path("Stopped.pdf"));
+    runGeneration(path("Stopped.pdf"), true);
     ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 10000));
     EXPECT_EQ(postflights(), 1);
     EXPECT_EQ(evaluate("popup.panel.count").toInt(), 1);
-    EXPECT_EQ(messageBoxes(), 0) << "a cancel is no error";
+    // Told first, then shown the problems; a cancel is no error.
+    ASSERT_EQ(messageBoxes(), 1);
+    EXPECT_EQ(script().requests().last().title, "PDF generation cancelled");
+    EXPECT_EQ(script().requests().last().text, "Generation cancelled: no file was written.");
 }
 
 TEST_F(GenerationPopups, TheSaveDialogOpensWithoutADesktopAndAddsTheExtension)
@@ -406,9 +452,13 @@ TEST_F(GenerationPopups, TheSaveDialogOpensWithoutADesktopAndAddsTheExtension)
     if (lastOutputPath().isEmpty()) {
         EXPECT_EQ(app().makeOutputPathOrName(), desktopFolderPath());
     }
-    runGeneration(path("Bare"));
+    runGeneration(path("Bare"), true);
     ASSERT_TRUE(home.rename(QStringLiteral("Desktop-away"), QStringLiteral("Desktop")));
-    const auto& save = script().requests().last();
+    const auto& requests = script().requests();
+    const auto saveAt = std::find_if(requests.rbegin(), requests.rend(),
+                                     [](const auto& r) { return r.kind == UiScript::eKind::saveFile; });
+    ASSERT_NE(saveAt, requests.rend());
+    const auto& save = *saveAt;
     EXPECT_EQ(save.kind, UiScript::eKind::saveFile);
     EXPECT_TRUE(QFileInfo(save.startFolder).isDir()) << save.startFolder.toStdString();
     ASSERT_TRUE(has("generatePdfPopup"));

@@ -3,7 +3,10 @@
 #include "app/generation/PageElementsSnapshot.h"
 #include "app/generation/Preflight.h"
 #include "app/generation/ProblemList.h"
+#include "app/model/BarcodeElement.h"
+#include "app/model/SCDocument.h"
 #include "app/model/TextElement.h"
+#include "app/runtime/AppController.h"
 #include "support/TestSupport.h"
 #include "toolbox/error/Error.h"
 
@@ -89,6 +92,34 @@ TEST_F(PreflightUi, SpotColourClashesAreListedOnRowZeroOnly)
     }
     EXPECT_EQ(entriesOf(*problems).size(), 2u);
     EXPECT_EQ(places, (std::set<std::tuple<int, int, int>>{{0, 0, 0}, {0, 1, 0}}));
+}
+
+TEST_F(PreflightUi, OneSpotColourSetOnTwoElementsIsNoClash)
+{
+    openProject(2);
+    setRows({{"A", "B"}, {"one", "4006381333931"}, {"two", "5901234123457"}});
+    auto text = addText(0, "A");
+    auto barcode = std::dynamic_pointer_cast<app::model::BarcodeElement>(
+        AppController::instance().document()->construct(QStringLiteral("app::model::BarcodeElement")));
+    ASSERT_NE(barcode, nullptr);
+    barcode->setColumn(QStringLiteral("B"));
+    barcode->setSymbology(app::model::BarcodeElement::EAN13);
+    page(1)->append(barcode);
+    const QVariantMap gold = generationui::colorMap("cmyk", {0, 0.2, 1, 0}, "Gold");
+    app().setElementColor(text.get(), gold, false);
+    app().setElementColor(barcode.get(), gold, false);
+    ASSERT_NE(text->color(), barcode->color()) << "each element holds its own clone";
+
+    const auto problems = preflight();
+    ASSERT_NE(problems, nullptr);
+    // Placement is not what this is about; no entry may speak of the colour.
+    for (const Entry& entry : entriesOf(*problems))
+        EXPECT_FALSE(std::get<4>(entry).contains("spot color")) << std::get<4>(entry).toStdString();
+    EXPECT_TRUE(app().checkIfSpotColorIsUnique(barcode.get(), gold).isEmpty());
+    EXPECT_TRUE(app().checkIfSpotColorIsUnique(text.get(), gold).isEmpty());
+    EXPECT_FALSE(app().checkIfSpotColorIsUnique(text.get(), generationui::colorMap("cmyk", {0, 0.3, 1, 0}, "Gold"))
+                     .isEmpty())
+        << "another definition of the name still clashes";
 }
 
 TEST_F(PreflightUi, AnythingThrownKeepsTheEntriesBeforeAndAddsThreeMarkers)

@@ -387,12 +387,11 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     EXPECT_EQ(image->property("folder").toString(), photos);
     shot(QStringLiteral("07-photo-folder"));
 
-    // Preflight: the default font is substituted.
+    // Preflight: a new text has an installed font, so nothing is substituted.
     click(anywhere(QStringLiteral("toolbarPreflight")));
     ASSERT_TRUE(waitFor(QStringLiteral("preflightPopup")));
-    const QStringList substitution = shownProblems();
-    EXPECT_FALSE(substitution.isEmpty());
-    EXPECT_TRUE(substitution.join('\n').contains(QStringLiteral("Courier New"))) << substitution.join('\n').toStdString();
+    for (const QString& problem : shownProblems())
+        EXPECT_FALSE(problem.contains(QStringLiteral("is not found in the system"))) << problem.toStdString();
     shot(QStringLiteral("08-preflight-font"));
     click(anywhere(QStringLiteral("closeButton")));
     ASSERT_TRUE(waitForPopupsIdle());
@@ -501,11 +500,20 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
         QMimeData dropped;
         dropped.setUrls({QUrl::fromLocalFile(artwork)});
         EXPECT_FALSE(dropOnWindow(dropped, QPoint(600, 400))) << "a drop while the run is shown";
-        // Cancel, unless the run ended meanwhile; a cancelled run keeps the pages written.
-        if (QObject* running = anything(QStringLiteral("generatePdfPopup")))
-            onObject(running, QStringLiteral("if (operation) operation.cancel()"));
+        // Cancel, unless the run ended meanwhile; a cancelled run writes no file and says so.
+        QObject* running = anything(QStringLiteral("generatePdfPopup"));
+        const bool cancelled =
+            running && onObject(running, QStringLiteral("operation && !operation.isFinished() ? "
+                                                        "(operation.cancel(), true) : false"))
+                           .toBool();
+        if (cancelled)
+            script().chooseButton(0);
         ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 120000));
         settle();
+        if (cancelled) {
+            EXPECT_EQ(messagesTitled(QStringLiteral("PDF generation cancelled")), 1);
+            EXPECT_FALSE(QFile::exists(longRun));
+        }
         EXPECT_EQ(AppController::instance().document(), document);
         EXPECT_EQ(app().projectFileName(), project);
         EXPECT_TRUE(has(QStringLiteral("editorPage")));

@@ -233,22 +233,60 @@ TEST_F(ProjectCommandsTest, ATypedNameGetsTheProjectSuffix)
     EXPECT_EQ(original.readAll(), bytes);
 }
 
+namespace {
+
+// A sound PDF whose page tree holds no page.
+QByteArray zeroPagePdf()
+{
+    const QList<QByteArray> objects{"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [] /Count 0 >>"};
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<int> offsets;
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets << pdf.size();
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = pdf.size();
+    pdf += "xref\n0 3\n0000000000 65535 f \n";
+    for (const int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+} // namespace
+
 TEST_F(ProjectCommandsTest, ABadPdfChangesNothing)
 {
     const QString project = savedProject();
-    ASSERT_TRUE(app().loadFile(project));
-    edit();
-    const QVariantMap before = projectMap();
-    const QString bad = write(QStringLiteral("bad.pdf"), "%PDF-1.4 not really");
-    ScopedEventCapture events;
-    EXPECT_FALSE(app().newProject(bad));
-    ASSERT_EQ(events.events().size(), 1u);
-    EXPECT_EQ(events.events()[0].text, ("Stubcraft failed to load file '" + bad + "'").toStdString());
-    EXPECT_EQ(projectMap(), before);
-    EXPECT_EQ(app().projectFileName(), project);
-    EXPECT_FALSE(app().projectNeedsName());
-    EXPECT_EQ(appUndoStack()->count(), 1);
-    EXPECT_FALSE(appUndoStack()->isClean());
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool throughLoadFile;
+    } cases[] = {
+        {"damaged", "%PDF-1.4 not really", false},
+        {"zero pages", zeroPagePdf(), false},
+        {"zero pages, opened", zeroPagePdf(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(app().loadFile(project));
+        edit();
+        const QVariantMap before = projectMap();
+        const QStringList recent = recentFiles();
+        const QString bad = write(QStringLiteral("bad.pdf"), c.bytes);
+        ScopedEventCapture events;
+        EXPECT_FALSE(c.throughLoadFile ? app().loadFile(bad) : app().newProject(bad));
+        ASSERT_EQ(events.events().size(), 1u);
+        EXPECT_EQ(events.events()[0].text, ("Stubcraft failed to load file '" + bad + "'").toStdString());
+        EXPECT_EQ(projectMap(), before);
+        EXPECT_TRUE(app().isProjectLoaded());
+        EXPECT_EQ(app().projectFileName(), project);
+        EXPECT_FALSE(app().projectNeedsName());
+        EXPECT_EQ(appUndoStack()->count(), 1);
+        EXPECT_FALSE(appUndoStack()->isClean());
+        EXPECT_EQ(recentFiles(), recent) << "nothing added";
+    }
 }
 
 // A load that read nothing leaves the open project, so it keeps its name and its question.

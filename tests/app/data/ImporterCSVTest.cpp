@@ -44,12 +44,17 @@ TEST(CsvImporter, FilesBecomeTablesWithTheirIssues)
         {"blanks trimmed outside quotes and kept inside", "  a  ,\" b \"\n1,2", ",", {{"a", " b "}, {"1", "2"}}, {}},
         {"tab keeps commas", "a\tb,c\n1\t2", "\t", {{"a", "b,c"}, {"1", "2"}}, {}},
         {"a delimiter of two colons", "a::b:c\n1::2", "::", {{"a", "b:c"}, {"1", "2"}}, {}},
-        {"quoted line feed stays in its cell", "a,b\n\"x\ny\",z\n", ",", {{"a", "b"}, {"x\ny", "z"}},
-         {"1 empty line(s) removed from the end of the table."}},
+        {"quoted line feed stays in its cell", "a,b\n\"x\ny\",z\n", ",", {{"a", "b"}, {"x\ny", "z"}}, {}},
         {"a lone quote joins the following lines", "a,b\n5\" screen,x\nc,d", ",",
          {{"a", "b"}, {"5\" screen,x\nc,d", ""}},
          {"Row 1 is 1 item(s) long, must be 2, extra empty cells has been added."}},
-        {"CR LF line ends", "a,b\r\n1,2\r\n", ",", {{"a", "b"}, {"1", "2"}},
+        {"CR LF line ends", "a,b\r\n1,2\r\n", ",", {{"a", "b"}, {"1", "2"}}, {}},
+        {"the final line feed ends the last row", "a,b\n1,2\n", ",", {{"a", "b"}, {"1", "2"}}, {}},
+        {"one empty line after the last row", "a,b\n1,2\n\n", ",", {{"a", "b"}, {"1", "2"}},
+         {"1 empty line(s) removed from the end of the table."}},
+        {"two empty lines, CR LF", "a,b\r\n1,2\r\n\r\n\r\n", ",", {{"a", "b"}, {"1", "2"}},
+         {"2 empty line(s) removed from the end of the table."}},
+        {"a line of blanks is an empty line", "a,b\n1,2\n  \n", ",", {{"a", "b"}, {"1", "2"}},
          {"1 empty line(s) removed from the end of the table."}},
         {"CR line ends", "a,b\r1,2\r\"x\ry\",3", ",", {{"a", "b"}, {"1", "2"}, {"x\ny", "3"}}, {}},
         {"UTF-8 byte-order mark", "\xEF\xBB\xBF" "a,b\n1,2", ",", {{"a", "b"}, {"1", "2"}}, {}},
@@ -114,7 +119,7 @@ TEST(CsvImporter, FilesOpenedOneAfterTheOtherAppendTheirLines)
     ASSERT_TRUE(importer.openFile(writeFile(dir, "one.csv", "name,code\nAda,1")));
     ASSERT_TRUE(importer.openFile(writeFile(dir, "two.csv", "Bob,2\n")));
     EXPECT_EQ(rowsOf(*importer.table()), (QList<QStringList>{{"name", "code"}, {"Ada", "1"}, {"Bob", "2"}}));
-    EXPECT_EQ(importer.issues(), QStringList{"1 empty line(s) removed from the end of the table."});
+    EXPECT_EQ(importer.issues(), QStringList{});
 
     importtest::ProjectFixture project;
     ASSERT_TRUE(importer.pushDataIntoModel(project.model.get()));

@@ -9,6 +9,7 @@
 #include "pdf/ColorUtility.h"
 
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QQmlComponent>
@@ -83,7 +84,10 @@ TEST_F(EditorCommands, NewElementsGetTheirDefaultsAtTheMappedPoint)
         ASSERT_TRUE(element->color());
         EXPECT_EQ(*element->color(), *pdf::ColorUtility::fromCMYK(1, 1, 1, 1));
         if (const auto text = std::dynamic_pointer_cast<app::model::TextElement>(element)) {
-            EXPECT_EQ(text->fontFamily(), QStringLiteral("Courier New"));
+            // An installed font: "Courier New" where the system has it, else its metric twin.
+            EXPECT_EQ(text->fontFamily(), QFontDatabase().hasFamily(QStringLiteral("Courier New"))
+                                              ? QStringLiteral("Courier New")
+                                              : QStringLiteral("Liberation Mono"));
             EXPECT_EQ(text->fontStyle(), QStringLiteral("Regular"));
         }
         EXPECT_EQ(stack->count(), 1);

@@ -235,7 +235,7 @@ TEST_F(EditorItem, ProblemsOfTheSelectionAreJoinedByAnEmptyLine)
     EXPECT_EQ(problems.count(), 2);
 }
 
-TEST_F(EditorItem, AttributeChangesOfOneTurnAreOneEvaluationAndAMoveOnlyRepaints)
+TEST_F(EditorItem, AttributeChangesOfOneTurnAreOneEvaluationAsIsAMoveOutsideADrag)
 {
     const auto text = addText(200, 100, 100, 40);
     QSignalSpy evaluated(item, &app::editor::Item::elementsChanged);
@@ -276,7 +276,8 @@ TEST_F(EditorItem, AttributeChangesOfOneTurnAreOneEvaluationAndAMoveOnlyRepaints
     settle();
     EXPECT_EQ(evaluated.count(), 0);
 
-    // A move repaints the scene without evaluating: the frame shows the element's new place.
+    // A move outside a drag (a panel, an undo) is one evaluation, and the frame shows the
+    // element's new place; a drag only repaints (EditorTools).
     text->setAngle(0);
     text->setBackgroundMode(app::model::GraphicsElement::Whole);
     text->setBackgroundColor(pdf::ColorUtility::fromRGB(0, 0, 1));
@@ -290,7 +291,7 @@ TEST_F(EditorItem, AttributeChangesOfOneTurnAreOneEvaluationAndAMoveOnlyRepaints
     editortest::EditorFixture::setPosition(*text, 300, 100);
     settle();
     frame = widget->grabFramebuffer();
-    EXPECT_EQ(evaluated.count(), 0);
+    EXPECT_EQ(evaluated.count(), 1);
     EXPECT_EQ(frame.pixelColor(after.toPoint()), QColor(0, 0, 255));
     EXPECT_NE(frame.pixelColor(before.toPoint()), QColor(0, 0, 255));
 }

@@ -3,6 +3,7 @@
 #include "app/model/DocumentModel.h"
 #include "pdf/ColorUtility.h"
 
+#include <QFontDatabase>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -152,37 +153,39 @@ TEST_F(EditorPaint, SelectionFramesAreDottedBlackAndBlueOnWhite)
     EXPECT_EQ(countBlue(plain), 0);
 }
 
-TEST_F(EditorPaint, ANewTextElementShowsTheSubstitutionMarkerAndProblem)
+TEST_F(EditorPaint, ANewTextElementIsBornWithoutAProblemAndASubstitutionShowsTheMarker)
 {
     item->addElement(itemPoint(QPointF(200, 60)), QStringLiteral("A"), QStringLiteral("text"));
     settle();
     ASSERT_EQ(item->snapshot().size(), 1);
     const auto text = std::dynamic_pointer_cast<app::model::TextElement>(item->selectedElement());
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->fontFamily(), QStringLiteral("Courier New"));
-    // Fontconfig gives Liberation Mono for the family; the evaluation reports it until another
-    // font is chosen.
-    EXPECT_EQ(item->selectedElementProblems(),
-              QStringLiteral("Font 'Courier New' is not found in the system and substituted with 'Liberation Mono', "
-                             "text may be displayed incorrectly"));
-    const app::editor::ElementSnapshot& record = item->snapshot().front();
-    const QRectF reserved = elementPlacementTransform(record).mapRect(record.reserved);
-    const QImage painted = paintItem(QStringLiteral("paint-new-text"));
-    int magenta = 0;
-    for (int x = int(reserved.left()) + 1; x < int(reserved.right()); ++x)
-        for (int y = int(reserved.top()) + 1; y < int(reserved.bottom()); ++y)
-            magenta += at(painted, QPointF(x, y)) == QColor(255, 0, 255);
-    EXPECT_GT(magenta, 10);
+    // "Courier New" where installed, else its metric twin: no substitution, no marker.
+    EXPECT_TRUE(QFontDatabase().hasFamily(text->fontFamily())) << text->fontFamily().toStdString();
+    EXPECT_EQ(item->selectedElementProblems(), QString());
+    const auto magentaIn = [this](const QImage& painted) {
+        const app::editor::ElementSnapshot& record = item->snapshot().front();
+        const QRectF reserved = elementPlacementTransform(record).mapRect(record.reserved);
+        int magenta = 0;
+        for (int x = int(reserved.left()) + 1; x < int(reserved.right()); ++x)
+            for (int y = int(reserved.top()) + 1; y < int(reserved.bottom()); ++y)
+                magenta += at(painted, QPointF(x, y)) == QColor(255, 0, 255);
+        return magenta;
+    };
+    EXPECT_EQ(magentaIn(paintItem(QStringLiteral("paint-new-text"))), 0);
+
+    // A family the system lacks, as a stored project may hold: reported until another is chosen.
+    item->setFont(text.get(), QStringLiteral("Zz Made Up Family"), QStringLiteral("Regular"));
+    settle();
+    EXPECT_TRUE(item->selectedElementProblems().startsWith(
+        QStringLiteral("Font 'Zz Made Up Family' is not found in the system and substituted with '")))
+        << item->selectedElementProblems().toStdString();
+    EXPECT_GT(magentaIn(paintItem(QStringLiteral("paint-substituted-text"))), 10);
 
     item->setFont(text.get(), QStringLiteral("DejaVu Sans"), QStringLiteral("Book"));
     settle();
     EXPECT_EQ(item->selectedElementProblems(), QString());
-    const QImage fixed = paintItem(QStringLiteral("paint-new-text-font-chosen"));
-    int left = 0;
-    for (int x = int(reserved.left()) + 1; x < int(reserved.right()); ++x)
-        for (int y = int(reserved.top()) + 1; y < int(reserved.bottom()); ++y)
-            left += at(fixed, QPointF(x, y)) == QColor(255, 0, 255);
-    EXPECT_EQ(left, 0);
+    EXPECT_EQ(magentaIn(paintItem(QStringLiteral("paint-new-text-font-chosen"))), 0);
 }
 
 TEST_F(EditorPaint, BackgroundsAndContentUseTheScreenColours)

@@ -2,8 +2,12 @@
 
 #include "app/model/UniVector2.h"
 
+#include "support/TestSupport.h"
+
 #include <QCursor>
 #include <QSignalSpy>
+
+#include <functional>
 
 namespace {
 
@@ -147,3 +151,55 @@ TEST_F(EditorTools, ANewModelEndsTheDragInProgress)
 }
 
 } // namespace
+
+namespace {
+
+const QString offThePage = QStringLiteral("The content doesn't fit the page");
+
+} // namespace
+
+// A drag repaints only while it lasts and re-evaluates once when it ends; a move from a panel or
+// an undo re-evaluates: the problems shown are always those of where the element is now.
+TEST_F(EditorTools, ProblemsFollowTheElementAfterADragAPanelMoveOrAnUndo)
+{
+    // Across the page's left edge.
+    const auto text = addText(0, 100);
+    item->setSelectedElement(text.get());
+    settle();
+    ASSERT_TRUE(item->selectedElementProblems().contains(offThePage)) << item->selectedElementProblems().toStdString();
+    stack->clear();
+
+    QSignalSpy evaluations(item, &app::editor::Item::elementsChanged);
+    const QPointF start = itemPoint(QPointF(4, 100));
+    press(start);
+    for (int i = 1; i <= 4; ++i)
+        moveTo(start + QPointF(25 * i, 0));
+    EXPECT_EQ(evaluations.count(), 0) << "a drag only repaints";
+    EXPECT_TRUE(item->selectedElementProblems().contains(offThePage));
+    release(start + QPointF(100, 0));
+    EXPECT_EQ(evaluations.count(), 1) << "once, when the drag's group closes";
+    EXPECT_EQ(item->selectedElementProblems(), QString());
+    ASSERT_EQ(stack->count(), 1);
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> move;
+        bool offPage;
+    } moves[] = {
+        {"undo of the drag", [this] { stack->undo(); }, true},
+        {"redo of the drag", [this] { stack->redo(); }, false},
+        {"panel onto the edge", [this, text] { setPosition(*text, 0, 100); }, true},
+        {"panel onto the page", [this, text] { setPosition(*text, 200, 100); }, false},
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.name);
+        evaluations.clear();
+        m.move();
+        ASSERT_TRUE(testsupport::waitUntil(
+            [&] { return item->selectedElementProblems().contains(offThePage) == m.offPage; }, 5000))
+            << "awaited the problems of the new place: " << item->selectedElementProblems().toStdString();
+        settle();
+        EXPECT_EQ(evaluations.count(), 1) << "x and y in one evaluation";
+    }
+}

@@ -22,9 +22,12 @@
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <regex>
+#include <utility>
 
 using app::editor::PageElementsSnapshot;
 using app::editor::ProblemList;
@@ -251,6 +254,132 @@ TEST(BarcodeModulesOutput, BarsAreRectanglesInModulesBehindOneMatrix)
             EXPECT_EQ(written[i][0], modules.rects[i].x);
             EXPECT_EQ(written[i][2], modules.rects[i].width);
             EXPECT_NEAR(written[i][3], modules.rects[i].height, 5e-6);
+        }
+    }
+}
+
+namespace {
+
+// One element per symbology, far enough apart that a band of the page around one element holds
+// nothing of its neighbours.
+constexpr double kRefusedWidth = 600;
+constexpr double kRefusedSpacing = 170;
+constexpr double kRefusedHeight = 70 + 9 * kRefusedSpacing;
+
+struct RefusedCell
+{
+    const char* kind;
+    // Per symbology, in kSymbols' order: the cell and, for a cell the symbology accepts, what
+    // ZXing reads from it (null for a refused cell).
+    std::array<std::pair<std::string, const char*>, 9> cells;
+};
+
+std::vector<RefusedCell> refusedCells()
+{
+    const std::pair<std::string, const char*> codabar{"40156", "40156"};
+    const std::pair<std::string, const char*> code128{"TCK-0001-AB", "TCK-0001-AB"};
+    const std::pair<std::string, const char*> code39{"TICKET 39", "TICKET 39"};
+    const std::pair<std::string, const char*> code93{"TICKET 93", "TICKET 93"};
+    const std::pair<std::string, const char*> matrix{"https://example.org/t/0001", "https://example.org/t/0001"};
+    const std::pair<std::string, const char*> itf{"15400141288763", "15400141288763"};
+    const std::pair<std::string, const char*> pdf417{"Row two, PDF and matrix", "Row two, PDF and matrix"};
+    const std::pair<std::string, const char*> qr{"https://example.org/q/7", "https://example.org/q/7"};
+    // Twelve digits are completed with their check digit.
+    const std::pair<std::string, const char*> ean{"400638133393", "4006381333931"};
+    auto refused = [](std::string cell) { return std::pair<std::string, const char*>{std::move(cell), nullptr}; };
+    const std::string longText(4000, 'x');
+    return {
+        {"valid", {codabar, code128, code39, code93, matrix, itf, pdf417, qr, ean}},
+        {"too short",
+         {refused(""), code128, refused(""), refused(""), refused(""), refused("12345"), refused(""), refused(""),
+          refused("12345")}},
+        {"wrong check digit",
+         {codabar, code128, code39, code93, matrix, refused("15400141288762"), pdf417, qr, refused("4006381333932")}},
+        {"letters where digits belong or outside the set",
+         {refused("40X56"), refused("Zo\xc3\xab"), refused("TICKET#39"), refused("TICKET\xc3\xa9"), matrix,
+          refused("1540014128876A"), pdf417, qr, refused("400638133393A")}},
+        {"too long",
+         {refused(std::string(61, '1')), refused(std::string(81, 'A')), refused(std::string(100, 'A')),
+          refused(std::string(120, 'A')), refused(longText), refused("154001412887631"), refused(longText),
+          refused(longText), refused("40063813339312")}},
+    };
+}
+
+} // namespace
+
+// Data a symbology refuses prints no symbol at all, where the library would have drawn some
+// other, valid number; the problem is listed. Accepted data still prints and reads back.
+TEST(BarcodeModulesOutput, RefusedDataPrintsNoSymbolAndKeepsItsProblem)
+{
+    const std::vector<RefusedCell> cases = refusedCells();
+    evaltest::PageFixture fixture(kRefusedWidth, kRefusedHeight);
+    QStringList header;
+    for (std::size_t i = 0; i < std::size(kSymbols); ++i) {
+        auto element = fixture.barcode(kSymbols[i].symbology);
+        element->setColumn(QStringLiteral("c%1").arg(i));
+        header << element->column();
+        evaltest::setPosition(*element, kRefusedWidth / 2, 70 + double(i) * kRefusedSpacing);
+        fixture.page->append(element);
+    }
+    QList<QStringList> rows{header};
+    for (const RefusedCell& c : cases) {
+        QStringList row;
+        for (const auto& cell : c.cells)
+            row << QString::fromStdString(cell.first);
+        rows << row;
+    }
+    fixture.setRows(rows);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath("refused.pdf");
+    auto problems = std::make_shared<ProblemList>();
+    ASSERT_EQ(generatePdf(PdfServices::instance(), file, fixture.model, problems, nullptr), GenerationOutcome::Saved);
+    const std::vector<pipelinetest::Entry> listed = pipelinetest::entries(*problems);
+    const auto written = PdfServices::instance().library()->loadDocument(file.toStdString());
+    ASSERT_EQ(written->pageCount(), cases.size());
+
+    constexpr double scale = 300.0 / 72;
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        SCOPED_TRACE(cases[row].kind);
+        const QImage page =
+            PdfServices::instance()
+                .drawPage(written->page(row), false, {int(kRefusedWidth * scale), int(kRefusedHeight * scale)},
+                          pdf::ePageBoxType::CropBox)
+                ->getImage()
+                .convertToFormat(QImage::Format_RGB32);
+        const PageElementsSnapshot snapshot = fixture.evaluate(int(row));
+        for (std::size_t i = 0; i < std::size(kSymbols); ++i) {
+            SCOPED_TRACE(kSymbols[i].format);
+            const auto& [cell, decodes] = cases[row].cells[i];
+            const app::editor::ElementSnapshot& record = snapshot[int(i)];
+            const bool problemListed = std::any_of(listed.begin(), listed.end(), [&](const pipelinetest::Entry& e) {
+                return e.row == int(row) && e.element == int(i) && e.problem.startsWith("Incorrect data '");
+            });
+            const double y = 70 + double(i) * kRefusedSpacing;
+            if (!decodes) {
+                EXPECT_TRUE(problemListed);
+                EXPECT_EQ(record.problems.filter("Incorrect data '").size(), 1) << record.problems.join(" | ").toStdString();
+                // Nothing for the editor, the preflight or the writer to draw.
+                EXPECT_TRUE(record.outline.isEmpty());
+                EXPECT_TRUE(record.modules.isEmpty());
+                EXPECT_TRUE(record.shapes.empty());
+                // The editor's marker still has the symbol's place.
+                if (kSymbols[i].symbology == BarcodeElement::EAN13) {
+                    EXPECT_FALSE(record.content.isEmpty());
+                }
+                const QRect band(0, int((y - 75) * scale), page.width(), int(150 * scale));
+                const std::optional<std::string> read = barcodestest::decodeWithZXing(page.copy(band));
+                EXPECT_FALSE(read.has_value()) << *read;
+                continue;
+            }
+            EXPECT_FALSE(problemListed);
+            const QRectF onPage =
+                app::editor::elementOffsetTransform(record).mapRect(record.content).adjusted(-15, -15, 15, 15);
+            const QRect pixels(QPointF(onPage.topLeft() * scale).toPoint(), QPointF(onPage.bottomRight() * scale).toPoint());
+            const std::optional<std::string> read =
+                barcodestest::decodeWithZXing(page.copy(pixels), kSymbols[i].format, kSymbols[i].hints);
+            ASSERT_TRUE(read.has_value()) << cell;
+            EXPECT_EQ(*read, decodes);
         }
     }
 }

@@ -312,6 +312,10 @@ TEST(ElementSnapshotsSpotColors, ClashesComparedAsSets)
     const pdf::ColorPtr silver =
         pdf::ColorUtility::fromSeparationColor("Silver", pdf::ColorUtility::fromCMYK(0, 0, 0, 0.3f), 1);
     const pdf::ColorPtr black = pdf::ColorUtility::fromCMYK(0, 0, 0, 1);
+    // What giving two elements one spot colour leaves: clones, and an equal colour made anew.
+    const pdf::ColorPtr goldClone = goldCmyk->clone();
+    const pdf::ColorPtr goldAgain =
+        pdf::ColorUtility::fromSeparationColor("Gold", pdf::ColorUtility::fromCMYK(0, 0.2f, 1, 0), 1);
 
     auto snapshotOf = [](std::initializer_list<pdf::ColorPtr> colors) {
         PageElementsSnapshot snapshot;
@@ -332,6 +336,10 @@ TEST(ElementSnapshotsSpotColors, ClashesComparedAsSets)
         {"single user", snapshotOf({goldCmyk, black}), {goldCmyk}, {}},
         {"one name, two objects", snapshotOf({goldCmyk, black, goldRgb, silver}), {goldCmyk, goldRgb, silver}, {0, 2}},
         {"one shared object", snapshotOf({goldCmyk, goldCmyk, silver}), {goldCmyk, silver}, {}},
+        {"one name, two equal clones", snapshotOf({goldCmyk, goldClone, goldAgain}), {goldCmyk, goldClone, goldAgain},
+         {}},
+        {"equal clones beside one that differs", snapshotOf({goldCmyk, goldClone, goldRgb}),
+         {goldCmyk, goldClone, goldRgb}, {0, 1, 2}},
         {"no colour", snapshotOf({nullptr, goldCmyk}), {goldCmyk, goldRgb}, {1}},
     };
     for (const auto& c : cases) {

@@ -89,6 +89,7 @@ TEST(DocumentModel, CreateFromPdfFailuresChangeNothing)
         {"empty", QByteArray(), "it is not a PDF file."},
         {"a header and nothing else", "%PDF-1.7\n%%EOF\n", "the PDF file is damaged."},
         {"encrypted", encrypted.bytes(password), "it is encrypted and needs a password."},
+        {"zero pages", modeltest::makePdf({}), "it has no pages."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
