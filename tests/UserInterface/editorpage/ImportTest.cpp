@@ -90,7 +90,7 @@ TEST_F(ImportPopup, AHeaderOnlyFileShowsTheNoDataLabelWithImportOff)
 
 TEST_F(ImportPopup, ListsTheImportersIssues)
 {
-    ASSERT_NE(import(write(QStringLiteral("short.csv"), "a,b,c\n1\n1,2,3,4\n")), nullptr);
+    ASSERT_NE(import(write(QStringLiteral("short.csv"), "a,b,c\n1\n1,2,3,4\n\n")), nullptr);
     QQuickItem* issues = item(QStringLiteral("importIssues"));
     ASSERT_NE(issues, nullptr);
     EXPECT_TRUE(issues->isVisible());
