@@ -351,7 +351,8 @@ public:
         auto path = newPath();
         path->rects = std::move(rects);
         path->matrix = p.transform;
-        path->fill = PathObject::eFill::EvenOdd;
+        // All turn one way, so rectangles that meet or overlap stay filled.
+        path->fill = PathObject::eFill::NonZero;
         setOverprint(path->state, p.overprint);
         path->state.fill = color;
         page->objects.push_back(std::move(path));

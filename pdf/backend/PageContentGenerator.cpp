@@ -5,6 +5,7 @@
 #include "pdf/backend/PlacedForm.h"
 #include "toolbox/error/Error.h"
 
+#include <utility>
 
 namespace pdf::backend {
 
@@ -110,6 +111,20 @@ void writeFigure(ContentStreamWriter& out, const PathPoint* p, std::size_t n, bo
 
 } // namespace
 
+void writeClosedRectangle(ContentStreamWriter& out, const PathRect& r)
+{
+    double left = r.x;
+    double bottom = r.y;
+    double right = r.x + r.width;
+    double top = r.y + r.height;
+    if (right < left)
+        std::swap(left, right);
+    if (top < bottom)
+        std::swap(bottom, top);
+    out.point(left, bottom).raw(" m ").point(right, bottom).raw(" l ").point(right, top).raw(" l ");
+    out.point(left, top).raw(" l h");
+}
+
 void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
 {
     using T = PathPoint::eType;
@@ -213,8 +228,7 @@ void PageContentGenerator::writePath(ContentStreamWriter& out, const PathObject&
     for (std::size_t i = 0; i < path.rects.size(); ++i) {
         if (i > 0 || !path.points.empty())
             out.raw(" ");
-        const PathRect& r = path.rects[i];
-        out.point(r.x, r.y).raw(" ").point(r.width, r.height).raw(" re");
+        writeClosedRectangle(out, path.rects[i]);
     }
     switch (path.fill) {
     case PathObject::eFill::NonZero:
