@@ -55,7 +55,8 @@ public:
     // Throws "A curve in an outline lacks its control points." for a curve element not
     // followed by two more elements.
     void addPath(const OStreamPathParams& params) override;
-    // One closed figure per rectangle (writeClosedRectangle), filled by the non-zero rule, in
+    // One closed figure per rectangle (writeClosedRectangle; a rectangle that continues an
+    // earlier one straight downwards is joined to it), filled by the non-zero rule, in
     // the rectangles' own units behind one "cm" whose numbers carry six decimals: a scale from
     // small units drifts less than a point's rounding across a page.
     void addRects(const OStreamRectsParams& params) override;

@@ -121,8 +121,10 @@ void writeClosedRectangle(ContentStreamWriter& out, const PathRect& r)
         std::swap(left, right);
     if (top < bottom)
         std::swap(bottom, top);
-    out.point(left, bottom).raw(" m ").point(right, bottom).raw(" l ").point(right, top).raw(" l ");
-    out.point(left, top).raw(" l h");
+    // Counter-clockwise from the top left corner: each side's numbers come in pairs, which the
+    // compression of page content takes up best.
+    out.point(left, top).raw(" m ").point(left, bottom).raw(" l ").point(right, bottom).raw(" l ");
+    out.point(right, top).raw(" l h");
 }
 
 void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)

@@ -220,17 +220,17 @@ TEST(BarcodeModulesOutput, BarsAreRectanglesInModulesBehindOneMatrix)
         for (std::size_t i = 0; i < written.size(); ++i) {
             SCOPED_TRACE(i);
             const std::array<double, 8>& p = written[i];
-            // (x0 y0) (x1 y0) (x1 y1) (x0 y1): counter-clockwise in module units for every one.
-            EXPECT_EQ(p[1], p[3]);
-            EXPECT_EQ(p[0], p[6]);
-            EXPECT_EQ(p[2], p[4]);
-            EXPECT_EQ(p[5], p[7]);
-            EXPECT_LT(p[0], p[2]);
-            EXPECT_LT(p[1], p[5]);
+            // (x0 y1) (x0 y0) (x1 y0) (x1 y1): counter-clockwise in module units for every one.
+            EXPECT_EQ(p[0], p[2]);
+            EXPECT_EQ(p[3], p[5]);
+            EXPECT_EQ(p[4], p[6]);
+            EXPECT_EQ(p[1], p[7]);
+            EXPECT_LT(p[2], p[4]);
+            EXPECT_LT(p[3], p[1]);
             EXPECT_EQ(p[0], modules.rects[i].x);
-            EXPECT_NEAR(p[1], modules.rects[i].y, 5e-6);
-            EXPECT_EQ(p[2] - p[0], modules.rects[i].width);
-            EXPECT_NEAR(p[5] - p[1], modules.rects[i].height, 5e-6);
+            EXPECT_NEAR(p[3], modules.rects[i].y, 5e-6);
+            EXPECT_EQ(p[4] - p[0], modules.rects[i].width);
+            EXPECT_NEAR(p[1] - p[3], modules.rects[i].height, 5e-6);
         }
     }
 }
