@@ -80,8 +80,9 @@ double coverage(const std::vector<PixelRect>& rects, int x, int y)
     return covered;
 }
 
-// The spans the rectangles cover along the line through the middle of the set's bounds, across
-// (`across`, along x) or down; spans that meet are one.
+// The spans the rectangles cover along a pixel line near the middle of the set's bounds, across
+// (`across`, along x) or down, chosen so that no rectangle's edge runs inside it; spans that meet
+// are one.
 std::vector<std::pair<double, double>> spansThroughMiddle(const std::vector<PixelRect>& rects, bool across, int* line)
 {
     double low = 1e9, high = -1e9;
@@ -89,11 +90,29 @@ std::vector<std::pair<double, double>> spansThroughMiddle(const std::vector<Pixe
         low = std::min(low, across ? r.top : r.left);
         high = std::max(high, across ? r.bottom : r.right);
     }
-    *line = int((low + high) / 2);
-    const double middle = *line + 0.5;
+    const int middle = int((low + high) / 2);
+    auto clear = [&](int candidate) {
+        for (const PixelRect& r : rects)
+            for (const double edge : {across ? r.top : r.left, across ? r.bottom : r.right})
+                if (edge > candidate && edge < candidate + 1)
+                    return false;
+        return true;
+    };
+    *line = middle;
+    for (int step = 0; step < int(high - low) / 2; ++step) {
+        if (clear(middle + step)) {
+            *line = middle + step;
+            break;
+        }
+        if (clear(middle - step)) {
+            *line = middle - step;
+            break;
+        }
+    }
+    const double centre = *line + 0.5;
     std::vector<std::pair<double, double>> spans;
     for (const PixelRect& r : rects) {
-        if ((across ? r.top : r.left) < middle && middle < (across ? r.bottom : r.right))
+        if ((across ? r.top : r.left) < centre && centre < (across ? r.bottom : r.right))
             spans.push_back(across ? std::make_pair(r.left, r.right) : std::make_pair(r.top, r.bottom));
     }
     std::sort(spans.begin(), spans.end());
@@ -176,7 +195,10 @@ TEST(HardEdgeRender, ModuleRectanglesKeepTheirWidthsAndLeaveNoLinesWhereTheyMeet
                     int line = 0;
                     const auto spans = spansThroughMiddle(rects, across, &line);
                     const auto runs = blackRuns(image, across, line);
-                    ASSERT_EQ(runs.size(), spans.size());
+                    if (runs.size() != spans.size()) {
+                        ADD_FAILURE() << runs.size() << " black runs where " << spans.size() << " are drawn";
+                        continue;
+                    }
                     double excess = 0;
                     for (std::size_t i = 0; i < runs.size(); ++i) {
                         const double exact = spans[i].second - spans[i].first;
