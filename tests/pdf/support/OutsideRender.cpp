@@ -13,8 +13,6 @@ const char* rendererName(OutsideRenderer renderer)
         return "mutool -A 0";
     case OutsideRenderer::Poppler:
         return "pdftoppm";
-    case OutsideRenderer::PopplerHardEdge:
-        return "pdftoppm -aa no";
     }
     return "?";
 }
@@ -38,10 +36,7 @@ QImage renderOutside(OutsideRenderer renderer, const QString& pdf, int page, int
                   << QStringLiteral("-o") << image << pdf << number;
     } else {
         arguments << QStringLiteral("-gray") << QStringLiteral("-r") << resolution << QStringLiteral("-f") << number
-                  << QStringLiteral("-l") << number << QStringLiteral("-singlefile");
-        if (renderer == OutsideRenderer::PopplerHardEdge)
-            arguments << QStringLiteral("-aa") << QStringLiteral("no") << QStringLiteral("-aaVector") << QStringLiteral("no");
-        arguments << pdf << image.chopped(4);
+                  << QStringLiteral("-l") << number << QStringLiteral("-singlefile") << pdf << image.chopped(4);
     }
     QProcess process;
     process.start(program, arguments);

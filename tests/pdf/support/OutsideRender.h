@@ -12,7 +12,6 @@ enum class OutsideRenderer
 {
     MuPdfHardEdge, // mutool draw -A 0: no anti-aliasing, as for bilevel ticket printers
     Poppler,       // pdftoppm with its default anti-aliasing
-    PopplerHardEdge, // pdftoppm -aa no -aaVector no
 };
 
 // The renderer's name as tables of results show it.
