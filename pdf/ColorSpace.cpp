@@ -14,8 +14,15 @@ ColorSpace::ColorSpace(ColorSpace&& other) noexcept : m_data(std::move(other.m_d
 
 std::shared_ptr<ColorSpaceInfo> ColorSpace::info() const
 {
-    // call_once leaves the flag unset when create() throws, so a later call parses again.
-    std::call_once(m_infoOnce, [this] { m_info = ColorSpaceInfo::create(m_data); });
+    // m_info is set once, before the flag, and never changed after it.
+    if (m_infoReady.load(std::memory_order_acquire))
+        return m_info;
+    std::lock_guard<std::mutex> lock(m_infoMutex);
+    if (!m_infoReady.load(std::memory_order_relaxed)) {
+        // A throwing create() leaves the flag unset, so a later call parses again.
+        m_info = ColorSpaceInfo::create(m_data);
+        m_infoReady.store(true, std::memory_order_release);
+    }
     return m_info;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QVariant>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -35,7 +36,9 @@ public:
 
 private:
     QVariant m_data;
-    mutable std::once_flag m_infoOnce;
+    // Not std::call_once: under ThreadSanitizer a throwing first call leaves its waiters stuck.
+    mutable std::mutex m_infoMutex;
+    mutable std::atomic<bool> m_infoReady{false};
     mutable std::shared_ptr<ColorSpaceInfo> m_info;
 };
 

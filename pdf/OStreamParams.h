@@ -83,7 +83,8 @@ struct OStreamPathParams
 };
 
 // addRects: filled axis-parallel rectangles in units of their own (the modules of a barcode),
-// which `transform` maps onto the page; filled by the even-odd rule like an outline.
+// which `transform` maps onto the page; each is a closed figure turning the same way, filled by
+// the non-zero rule, so rectangles that meet or overlap are all painted.
 struct OStreamRectsParams
 {
     struct Rect

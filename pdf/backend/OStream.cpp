@@ -26,6 +26,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -340,9 +341,23 @@ public:
         requireFinite(p.transform, "The transform of rectangles");
         std::vector<PathRect> rects;
         rects.reserve(p.rects.size());
+        // A rectangle that continues one before it downwards exactly (the same columns, its top
+        // on that one's bottom) joins it: the module rows of a matrix symbol take fewer figures.
+        std::map<std::array<double, 3>, std::size_t> open;
         for (const OStreamRectsParams::Rect& r : p.rects) {
             requireFinite({r.x, r.y, r.width, r.height}, "A rectangle");
-            rects.push_back({r.x, r.y, r.width, r.height});
+            PathRect rect{std::min(r.x, r.x + r.width), std::min(r.y, r.y + r.height), std::fabs(r.width),
+                          std::fabs(r.height)};
+            const auto above = open.find({rect.x, rect.width, rect.y});
+            if (above != open.end()) {
+                const std::size_t index = above->second;
+                open.erase(above);
+                rects[index].height += rect.height;
+                open[{rect.x, rect.width, rects[index].y + rects[index].height}] = index;
+                continue;
+            }
+            open[{rect.x, rect.width, rect.y + rect.height}] = rects.size();
+            rects.push_back(rect);
         }
         OutputColor color = convert(p.color);
         if (color.isNull())
@@ -351,7 +366,8 @@ public:
         auto path = newPath();
         path->rects = std::move(rects);
         path->matrix = p.transform;
-        path->fill = PathObject::eFill::EvenOdd;
+        // All turn one way, so rectangles that meet or overlap stay filled.
+        path->fill = PathObject::eFill::NonZero;
         setOverprint(path->state, p.overprint);
         path->state.fill = color;
         page->objects.push_back(std::move(path));

@@ -55,8 +55,10 @@ public:
     // Throws "A curve in an outline lacks its control points." for a curve element not
     // followed by two more elements.
     void addPath(const OStreamPathParams& params) override;
-    // One "re" per rectangle, in the rectangles' own units behind one "cm" whose numbers carry
-    // six decimals: a scale from small units drifts less than a point's rounding across a page.
+    // One closed figure per rectangle (writeClosedRectangle; a rectangle that continues an
+    // earlier one straight downwards is joined to it), filled by the non-zero rule, in
+    // the rectangles' own units behind one "cm" whose numbers carry six decimals: a scale from
+    // small units drifts less than a point's rounding across a page.
     void addRects(const OStreamRectsParams& params) override;
     // Writes the page's content stream. An unsupported colour space throws and leaves the page
     // open.

@@ -5,6 +5,7 @@
 #include "pdf/backend/PlacedForm.h"
 #include "toolbox/error/Error.h"
 
+#include <utility>
 
 namespace pdf::backend {
 
@@ -110,6 +111,22 @@ void writeFigure(ContentStreamWriter& out, const PathPoint* p, std::size_t n, bo
 
 } // namespace
 
+void writeClosedRectangle(ContentStreamWriter& out, const PathRect& r)
+{
+    double left = r.x;
+    double bottom = r.y;
+    double right = r.x + r.width;
+    double top = r.y + r.height;
+    if (right < left)
+        std::swap(left, right);
+    if (top < bottom)
+        std::swap(bottom, top);
+    // Counter-clockwise from the top left corner: each side's numbers come in pairs, which the
+    // compression of page content takes up best.
+    out.point(left, top).raw(" m ").point(left, bottom).raw(" l ").point(right, bottom).raw(" l ");
+    out.point(right, top).raw(" l h");
+}
+
 void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
 {
     using T = PathPoint::eType;
@@ -213,8 +230,7 @@ void PageContentGenerator::writePath(ContentStreamWriter& out, const PathObject&
     for (std::size_t i = 0; i < path.rects.size(); ++i) {
         if (i > 0 || !path.points.empty())
             out.raw(" ");
-        const PathRect& r = path.rects[i];
-        out.point(r.x, r.y).raw(" ").point(r.width, r.height).raw(" re");
+        writeClosedRectangle(out, path.rects[i]);
     }
     switch (path.fill) {
     case PathObject::eFill::NonZero:

@@ -14,15 +14,16 @@ class Deflater;
 class TemporaryFile;
 
 // Content streams of an output document (its finished pages, the forms of placed pages), kept
-// out of memory: each is compressed (Flate) into one unnamed temporary file and read back
-// through this provider when qpdf writes or decodes the stream. The file has no name from the
-// start, so the system removes it when the store goes, also when a run fails, is abandoned or
-// the process dies. The streams hold the store; it is used on the thread that uses their
+// out of memory: each is compressed (Flate) into one unnamed temporary file in the program's
+// temporary folder (TemporaryFile) and read back through this provider when qpdf writes or
+// decodes the stream. The file has no name from the start, so the system removes it when the
+// store goes, also when a run fails, is abandoned or the process dies. The streams hold the store; it is used on the thread that uses their
 // document.
 class PageContentStore : public QPDFObjectHandle::StreamDataProvider
 {
 public:
-    // Throws toolbox::error::exception "Cannot create a temporary file for the page content."
+    // Throws toolbox::error::exception "Cannot create a temporary file for the page content in
+    // '<folder>': <reason>." (TemporaryFile).
     PageContentStore();
     ~PageContentStore() override;
 
@@ -31,7 +32,7 @@ public:
 
     // A new stream of `document` ("Filter" /FlateDecode) whose data is `content` compressed
     // into the store's file. Throws toolbox::error::exception "Cannot write the page content to
-    // a temporary file." when the file cannot take it.
+    // a temporary file in '<folder>': <reason>." when the file cannot take it.
     static QPDFObjectHandle newStream(const std::shared_ptr<PageContentStore>& store,
                                       QPDF& document, const std::string& content);
 

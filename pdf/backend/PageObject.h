@@ -73,7 +73,8 @@ struct PathObject : PageObject
     PathObject() : PageObject(eKind::Path) {}
 
     std::vector<PathPoint> points;
-    // Written as "re" after the points; with rectangles the matrix is written with six decimals.
+    // Written as closed figures of one turning after the points (writeClosedRectangle); with
+    // rectangles the matrix is written with six decimals.
     std::vector<PathRect> rects;
     eFill fill = eFill::None;
     bool stroke = false;

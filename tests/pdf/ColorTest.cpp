@@ -16,8 +16,12 @@
 #include "ErrorText.h"
 #include "PdfTestRecords.h"
 
+#include <chrono>
+#include <future>
 #include <limits>
 #include <stdexcept>
+#include <thread>
+#include <vector>
 
 using namespace pdf;
 using namespace pdftest;
@@ -357,6 +361,47 @@ TEST_F(Colors, InfoIsParsedOnceAndCopiesParseAgain)
     const ColorSpace bad{QVariant()};
     EXPECT_THROW(bad.info(), std::runtime_error);
     EXPECT_THROW(bad.info(), std::runtime_error);
+}
+
+// Threads that ask for the info at once, while parsing fails or succeeds: each gets the error or
+// the one parsed object, and none is left waiting on another's failed parse.
+TEST_F(Colors, InfoFromManyThreadsNeverLeavesOneWaiting)
+{
+    constexpr int kThreads = 8;
+    // Shared with the threads, which may outlive a failed test.
+    const auto bad = std::make_shared<const ColorSpace>(QVariant());
+    const auto good = std::make_shared<const ColorSpace>(name("DeviceRGB"));
+    struct Answer
+    {
+        std::string error;
+        const ColorSpaceInfo* info = nullptr;
+    };
+    std::vector<std::future<Answer>> answers;
+    std::promise<void> go;
+    std::shared_future<void> started = go.get_future().share();
+    for (int i = 0; i < kThreads; ++i) {
+        std::packaged_task<Answer()> task([bad, good, started, i] {
+            started.wait();
+            Answer answer;
+            for (int round = 0; round < 3; ++round)
+                answer.error = errorOf([&] { bad->info(); });
+            if (i % 2 == 0)
+                answer.info = good->info().get();
+            return answer;
+        });
+        answers.push_back(task.get_future());
+        // Detached, so a stuck thread fails the test instead of hanging it.
+        std::thread(std::move(task)).detach();
+    }
+    go.set_value();
+    for (int i = 0; i < kThreads; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(answers[std::size_t(i)].wait_for(std::chrono::seconds(20)), std::future_status::ready)
+            << "a thread still waits for the colour-space info";
+        const Answer answer = answers[std::size_t(i)].get();
+        EXPECT_EQ(answer.error, "ColorSpaceInfo::view() - data is null.");
+        EXPECT_EQ(answer.info, i % 2 == 0 ? good->info().get() : nullptr);
+    }
 }
 
 // A damaged tint function's domain or a huge number in a PDF reads as an infinite real; such a

@@ -6,6 +6,7 @@
 #include "Decoders.h"
 #include "EvaluationTestSupport.h"
 #include "PipelineTestSupport.h"
+#include "SymbolSamples.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/ProblemList.h"
 #include "app/generation/Streamer.h"
@@ -32,6 +33,9 @@
 using app::editor::PageElementsSnapshot;
 using app::editor::ProblemList;
 using app::model::BarcodeElement;
+using symbolsamples::kSymbols;
+using symbolsamples::NineSymbols;
+using symbolsamples::Symbol;
 
 namespace {
 
@@ -69,47 +73,6 @@ public:
 
 private:
     std::shared_ptr<pdf::IPDFOStream> m_inner;
-};
-
-struct Symbol
-{
-    BarcodeElement::Symbology symbology;
-    const char* column;
-    const char* format;
-    barcodestest::ZXingHints hints;
-};
-
-const Symbol kSymbols[] = {
-    {BarcodeElement::Codabar, "codabar", "Codabar", {}},   {BarcodeElement::Code128, "code128", "Code128", {}},
-    {BarcodeElement::Code39, "code39", "Code39", {}},      {BarcodeElement::Code93, "code93", "Code93", {}},
-    {BarcodeElement::DataMatrix, "text", "DataMatrix", {}}, {BarcodeElement::ITF14, "itf", "ITF", {}},
-    {BarcodeElement::PDF417, "text", "PDF417", {}},        {BarcodeElement::QRCode, "text", "QRCode", {}},
-    {BarcodeElement::EAN13, "ean", "EAN13", {true, false}},
-};
-
-// One page with the nine symbologies one under the other, two rows of data.
-struct NineSymbols : evaltest::PageFixture
-{
-    static constexpr double kWidth = 600;
-    static constexpr double kHeight = 1100;
-
-    NineSymbols()
-        : PageFixture(kWidth, kHeight)
-    {
-        double y = 70;
-        for (const Symbol& s : kSymbols) {
-            auto element = barcode(s.symbology);
-            element->setColumn(QLatin1String(s.column));
-            evaltest::setPosition(*element, kWidth / 2, y);
-            page->append(element);
-            y += 120;
-        }
-        setRows({{"codabar", "code128", "code39", "code93", "text", "itf", "ean"},
-                 {"40156", "TCK-0001-AB", "TICKET 39", "TICKET 93", "https://example.org/t/0001", "15400141288763",
-                  "4006381333931;12"},
-                 {"9876543210", "TCK-0002-XYZ42", "PASS-77", "ROW TWO", "Row two, PDF and matrix", "10012345000017",
-                  "5901234123457;54321"}});
-    }
 };
 
 QImage render(const std::shared_ptr<pdf::IPDFDocument>& document, std::size_t page)
@@ -199,8 +162,9 @@ TEST(BarcodeModulesOutput, PagesRenderAsTheOutlinesDidAndEverySymbolDecodes)
     }
 }
 
-// The content of a barcode is its rectangles as "re" in module units behind one "cm" whose
-// scale carries six decimals; no bar is a move and lines any more.
+// The content of a barcode is its rectangles as closed figures in module units behind one "cm"
+// whose scale carries six decimals, all turning one way and filled by the non-zero rule: not
+// "re", which hard-edge rasterisers widen, nor even-odd, which clears where modules meet.
 TEST(BarcodeModulesOutput, BarsAreRectanglesInModulesBehindOneMatrix)
 {
     evaltest::PageFixture fixture(300, 300);
@@ -227,13 +191,14 @@ TEST(BarcodeModulesOutput, BarsAreRectanglesInModulesBehindOneMatrix)
     std::size_t start = 0;
     for (std::size_t end = content.find('\n'); end != std::string::npos; start = end + 1, end = content.find('\n', start)) {
         const std::string line = content.substr(start, end - start);
-        // The artwork's clip is a rectangle too.
-        if (line.find(" re") != std::string::npos && line.find(" W") == std::string::npos)
+        if (line.find(" cm ") != std::string::npos && line.find(" m ") != std::string::npos)
             objects.push_back(line);
     }
     ASSERT_EQ(objects.size(), 2u) << content.substr(0, 600);
     const std::regex matrix(R"((-?[0-9.]+) 0 0 (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) cm )");
-    const std::regex rect(R"((-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) re)");
+    const std::string number = R"((-?[0-9.]+))";
+    const std::regex figure(number + " " + number + " m " + number + " " + number + " l " + number + " " + number
+                            + " l " + number + " " + number + " l h");
     // 0.254 mm is 0.72 pt; 0.33 mm is 0.93543307... pt, written to six decimals.
     const char* scales[] = {"0.72", "0.935433"};
     for (std::size_t k = 0; k < objects.size(); ++k) {
@@ -245,15 +210,30 @@ TEST(BarcodeModulesOutput, BarsAreRectanglesInModulesBehindOneMatrix)
         EXPECT_EQ(cm[1].str(), scales[k]);
         EXPECT_EQ(cm[2].str(), std::string("-") + scales[k]);
         EXPECT_EQ(object.find(" cm "), object.rfind(" cm "));
-        EXPECT_EQ(object.find(" l "), std::string::npos);
-        std::vector<std::array<double, 4>> written;
-        for (auto it = std::sregex_iterator(object.begin(), object.end(), rect); it != std::sregex_iterator(); ++it)
-            written.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+        EXPECT_EQ(object.find(" re"), std::string::npos);
+        EXPECT_EQ(object.substr(object.size() - 6), " h f Q") << "filled once, by the non-zero rule";
+        std::vector<std::array<double, 8>> written;
+        for (auto it = std::sregex_iterator(object.begin(), object.end(), figure); it != std::sregex_iterator(); ++it) {
+            std::array<double, 8> corners{};
+            for (std::size_t c = 0; c < 8; ++c)
+                corners[c] = std::stod((*it)[int(c) + 1]);
+            written.push_back(corners);
+        }
         ASSERT_EQ(written.size(), modules.rects.size());
         for (std::size_t i = 0; i < written.size(); ++i) {
-            EXPECT_EQ(written[i][0], modules.rects[i].x);
-            EXPECT_EQ(written[i][2], modules.rects[i].width);
-            EXPECT_NEAR(written[i][3], modules.rects[i].height, 5e-6);
+            SCOPED_TRACE(i);
+            const std::array<double, 8>& p = written[i];
+            // (x0 y1) (x0 y0) (x1 y0) (x1 y1): counter-clockwise in module units for every one.
+            EXPECT_EQ(p[0], p[2]);
+            EXPECT_EQ(p[3], p[5]);
+            EXPECT_EQ(p[4], p[6]);
+            EXPECT_EQ(p[1], p[7]);
+            EXPECT_LT(p[2], p[4]);
+            EXPECT_LT(p[3], p[1]);
+            EXPECT_EQ(p[0], modules.rects[i].x);
+            EXPECT_NEAR(p[3], modules.rects[i].y, 5e-6);
+            EXPECT_EQ(p[4] - p[0], modules.rects[i].width);
+            EXPECT_NEAR(p[1] - p[3], modules.rects[i].height, 5e-6);
         }
     }
 }

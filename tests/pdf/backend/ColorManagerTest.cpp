@@ -9,11 +9,10 @@
 #include "pdf/backend/Document.h"
 #include "pdf/backend/Library.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include "../support/PdfBuilder.h"
+#include "SmallStack.h"
 
 using pdf::Name;
 using pdf::backend::OutputColor;
@@ -279,13 +278,12 @@ TEST_F(ColorManager, EverySpotColourThatLoadsRoundTripsThroughItsRecord)
 
 TEST_F(ColorManager, ADeeplyNestedSpotColourIsLeftOutOnASmallStack)
 {
+    SKIP_SMALL_STACK_UNDER_THREAD_SANITIZER();
     const QByteArray bytes = deepSeparation(2750);
     std::list<std::shared_ptr<pdf::ColorSpace>> spaces{nullptr};
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        spaces = pdf::backend::Library().loadDocument(bytes, "deep.pdf")->getColorManager()->separationColors();
-    }));
-    thread->setStackSize(512 * 1024);
-    thread->start();
-    thread->wait();
+    EXPECT_EQ(pdftest::onSmallStack([&] {
+                  spaces = pdf::backend::Library().loadDocument(bytes, "deep.pdf")->getColorManager()->separationColors();
+              }),
+              "");
     EXPECT_TRUE(spaces.empty());
 }

@@ -6,8 +6,6 @@
 #include "pdf/IPDFPage.h"
 #include "pdf/backend/Library.h"
 
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,28 +13,12 @@
 #include <string>
 
 #include "../support/PdfBuilder.h"
+#include "SmallStack.h"
 
 using pdftest::PdfBuilder;
+using pdftest::onSmallStack;
 
 namespace {
-
-// Runs `work` on a thread with a 512 KiB stack; returns the message of what it threw, or an
-// empty text.
-std::string onSmallStack(const std::function<void()>& work)
-{
-    std::string error;
-    std::unique_ptr<QThread> thread(QThread::create([&] {
-        try {
-            work();
-        } catch (const std::exception& e) {
-            error = std::string("error: ") + e.what();
-        }
-    }));
-    thread->setStackSize(512 * 1024);
-    thread->start();
-    thread->wait();
-    return error;
-}
 
 // A writer in memory with the first page of `source` placed on its open page.
 std::shared_ptr<pdf::IPDFOStream> placeFirstPage(const pdf::backend::Library& library,
@@ -87,6 +69,7 @@ QByteArray deepPageTree(int levels)
 
 TEST(CraftedGraph, DeepStructuresAreErrorsOnASmallStack)
 {
+    SKIP_SMALL_STACK_UNDER_THREAD_SANITIZER();
     const struct
     {
         const char* label;
@@ -122,6 +105,7 @@ TEST(CraftedGraph, DeepStructuresAreErrorsOnASmallStack)
 
 TEST(CraftedGraph, StructuresWithinTheBoundsStillWork)
 {
+    SKIP_SMALL_STACK_UNDER_THREAD_SANITIZER();
     // Well within what any real file needs, and as deep as the bounds let through.
     pdf::backend::Library library;
     const QByteArray files[] = {nestedForms(100), referenceChain(550), deepPageTree(250)};

@@ -283,7 +283,10 @@ TEST(Writer, RectanglesInTheirOwnUnitsBehindOneSixDecimalMatrix)
     auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
         pdf::OStreamRectsParams rects;
         rects.color = deviceColor("DeviceGray", {0});
-        rects.rects = {{0, 0, 1, 69.242424242}, {3, 0, 2, 69.242424242}, {11.5, 0.25, 0.5, 3}};
+        // One with negative sides, whose figure turns the same way all the same; the last two
+        // continue the first and the third straight downwards and join them.
+        rects.rects = {{0, 0, 1, 69.242424242}, {3, 0, 2, 69.242424242}, {11.5, 0.25, 0.5, 3}, {20, 5, -2, -1},
+                       {0, 69.242424242, 1, 2}, {11.5, 3.25, 0.5, 1}};
         // 0.33 mm in points, flipped at the page height.
         const double s = 0.33 * 72 / 25.4;
         rects.transform = {s, 0, 0, -s, 10.123456789, 400};
@@ -297,7 +300,10 @@ TEST(Writer, RectanglesInTheirOwnUnitsBehindOneSixDecimalMatrix)
         rects.rects.clear();
         w.addRects(rects); // nothing
     });
-    const std::string body = "0 0 1 69.24242 re 3 0 2 69.24242 re 11.5 0.25 0.5 3 re f* Q\n";
+    // Closed figures turning one way, filled by the non-zero rule: no "re" (hard-edge
+    // rasterisers widen it) and no even-odd filling (which clears where rectangles meet).
+    const std::string body = "0 71.24242 m 0 0 l 1 0 l 1 71.24242 l h 3 69.24242 m 3 0 l 5 0 l 5 69.24242 l h "
+                             "11.5 4.25 m 11.5 0.25 l 12 0.25 l 12 4.25 l h 18 5 m 18 4 l 20 4 l 20 5 l h f Q\n";
     EXPECT_EQ(pageContent(*pdf, 0), "q\n"
                                     "q 0 g\n \n0 G\n \n0.935433 0 0 -0.935433 10.123457 400 cm " + body +
                                     "q 0 g\n \n0 G\n \n/FXE1 gs " + body + "Q\n");
