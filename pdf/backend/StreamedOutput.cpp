@@ -56,6 +56,10 @@ int StreamedOutput::allocate()
 int StreamedOutput::numberOf(QPDFObjectHandle object)
 {
     const QPDFObjGen id = object.getObjGen();
+    if (m_standIns)
+        for (const auto& [stand, number] : *m_standIns)
+            if (stand == id)
+                return number;
     const auto found = m_numbers.find(id);
     if (found != m_numbers.end())
         return found->second;
@@ -132,19 +136,38 @@ void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
     out += "\nendstream\nendobj\n";
 }
 
+namespace {
+
+// Stand-ins hold for the one object being written, whatever leaves it.
+struct StandInsScope
+{
+    StandInsScope(const StreamedOutput::StandIns*& current, const StreamedOutput::StandIns& standIns)
+        : current(current)
+    {
+        current = standIns.empty() ? nullptr : &standIns;
+    }
+    ~StandInsScope() { current = nullptr; }
+    const StreamedOutput::StandIns*& current;
+};
+
+} // namespace
+
 void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::string* content)
 {
-    addPage(dictionary, content ? content->data() : nullptr, content ? content->size() : 0, true);
+    addPage(dictionary, content ? content->data() : nullptr, content ? content->size() : 0, true, {});
 }
 
-void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed)
+void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed,
+                             const StandIns& standIns)
 {
     addPage(dictionary, compressed ? reinterpret_cast<const char*>(compressed->data()) : nullptr,
-            compressed ? compressed->size() : 0, false);
+            compressed ? compressed->size() : 0, false, standIns);
 }
 
-void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress)
+void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress,
+                             const StandIns& standIns)
 {
+    const StandInsScope scope(m_standIns, standIns);
     const bool content = data != nullptr;
     m_buffer.clear();
     int contentNumber = 0;
@@ -181,8 +204,10 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std:
     m_pages.push_back(pageNumber);
 }
 
-QPDFObjectHandle StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed)
+int StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed,
+                            const StandIns& standIns)
 {
+    const StandInsScope scope(m_standIns, standIns);
     m_buffer.clear();
     const int number = allocate();
     m_buffer += std::to_string(number);
@@ -192,10 +217,7 @@ QPDFObjectHandle StreamedOutput::addForm(QPDFObjectHandle dictionary, const std:
     m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
     m_pageOffsets[static_cast<std::size_t>(number)] = m_pagesSize + 1;
     m_pagesSize += m_buffer.size();
-    // Named by its number; kept out of the objects save() writes.
-    QPDFObjectHandle stand = m_document->makeIndirectObject(QPDFObjectHandle::newDictionary());
-    m_numbers.emplace(stand.getObjGen(), number);
-    return stand;
+    return number;
 }
 
 void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id)
