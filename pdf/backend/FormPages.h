@@ -6,6 +6,7 @@
 #include "pdf/ScanStats.h"
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -82,7 +83,7 @@ private:
     };
 
     const void* m_owner;
-    std::vector<Entry> m_pages;
+    std::deque<Entry> m_pages;
     std::vector<RectTemplate<double>> m_boxes;
     std::mutex m_mutex;
     ScanStats m_stats;

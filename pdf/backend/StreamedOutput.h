@@ -5,6 +5,8 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,18 +74,20 @@ private:
                      const char* data, std::size_t size, bool compress, bool compressed = false);
     void addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress,
                  const StandIns& standIns);
-    void writeSharedObject(std::string& out, QPDFObjGen id);
+    // Long objects hand what `out` holds to `flush` as they go and clear it.
+    void writeSharedObject(std::string& out, QPDFObjGen id, const std::function<void()>& flush);
 
     std::shared_ptr<QPDF> m_document;
     std::unique_ptr<Deflater> m_deflater;
     std::unique_ptr<TemporaryFile> m_pagesFile;
     std::uint64_t m_pagesSize = 0;
     // By object number: where the object starts in the page part, plus 1; 0 for the others.
-    std::vector<std::uint64_t> m_pageOffsets;
+    // Deques: a long run's tables grow without being copied.
+    std::deque<std::uint64_t> m_pageOffsets;
     std::map<QPDFObjGen, int> m_numbers;
     // Shared objects in the order they were named; all are written by save().
     std::vector<QPDFObjGen> m_named;
-    std::vector<int> m_pages;
+    std::deque<int> m_pages;
     QPDFObjGen m_pageTree;
     std::string m_buffer;
     // Those of the page or form being written.
