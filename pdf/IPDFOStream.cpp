@@ -43,4 +43,9 @@ void IPDFOStream::endFormPages()
 {
 }
 
+void IPDFOStream::finalize()
+{
+    finalizeAndReturnDocument();
+}
+
 } // namespace pdf

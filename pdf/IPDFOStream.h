@@ -13,7 +13,7 @@ class IPDFDocument;
 
 // The writer of an output PDF (held by std::shared_ptr; one thread at a time). Calling order:
 // (beginPage, any setPageBox and add operations, endPage) repeated, then
-// finalizeAndReturnDocument once. Out-of-order calls throw toolbox::error::exception.
+// finalizeAndReturnDocument or finalize once. Out-of-order calls throw toolbox::error::exception.
 class IPDFOStream
 {
 public:
@@ -54,6 +54,9 @@ public:
     virtual void endFormPages();
     // Saves to the target file unless the target is "MEMORY"; returns the written document.
     virtual std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() = 0;
+    // Saves like finalizeAndReturnDocument for a caller that has no use for the document, which
+    // a writer may then spare itself reading back.
+    virtual void finalize();
 };
 
 } // namespace pdf

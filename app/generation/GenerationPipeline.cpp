@@ -104,12 +104,11 @@ GenerationOutcome generatePdf(PdfServices& services, const QString& outputPath,
             pages = writer->finalizeAndReturnDocument();
             writer = streamer->createWriter(path);
         }
-        const auto sheets = imposition->impose(pages, model);
-        if (!pdf::Streamer::streamSheets(writer, sheets, pages, operation))
+        if (!pdf::Streamer::streamSheets(writer, imposition->plan(pages, model), pages, operation))
             return GenerationOutcome::Cancelled;
     }
 
     enterPhase(operation, "Saving PDF...", true);
-    writer->finalizeAndReturnDocument();
+    writer->finalize();
     return GenerationOutcome::Saved;
 }

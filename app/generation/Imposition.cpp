@@ -119,6 +119,25 @@ Grid gridOf(const app::model::ExportOptions& options)
 
 } // namespace
 
+SheetPlan::SheetPlan(std::shared_ptr<imposition::IGenerator> generator,
+                     std::unique_ptr<imposition::SheetBuilder> builder, const SizeTemplate<double>& sheetSize)
+    : m_generator(std::move(generator)), m_builder(std::move(builder)), m_sheetSize(sheetSize),
+      m_count(m_generator->GetSheetCount())
+{
+}
+
+SheetPlan::~SheetPlan() = default;
+SheetPlan::SheetPlan(SheetPlan&&) noexcept = default;
+SheetPlan& SheetPlan::operator=(SheetPlan&&) noexcept = default;
+
+std::shared_ptr<imposition::Sheet> SheetPlan::sheet(std::size_t index) const
+{
+    auto sheet = std::make_shared<imposition::Sheet>(m_sheetSize);
+    m_builder->GenerateSheet(*sheet, m_generator, m_generator->GetSheetContent(static_cast<unsigned long>(index)),
+                             static_cast<unsigned long>(index), static_cast<unsigned long>(m_count));
+    return sheet;
+}
+
 Imposition::Imposition(QObject* parent) : QObject(parent) {}
 
 SizeTemplate<double> Imposition::sheetSize(const app::model::ExportOptions& options, const SizeTemplate<double>& cell)
@@ -141,6 +160,16 @@ std::vector<std::shared_ptr<imposition::Sheet>> Imposition::impose(
     const std::shared_ptr<IPDFDocument>& document,
     const std::shared_ptr<app::model::DocumentModel>& model)
 {
+    const SheetPlan sheets = plan(document, model);
+    std::vector<std::shared_ptr<imposition::Sheet>> result(sheets.count());
+    for (std::size_t i = 0; i < result.size(); ++i)
+        result[i] = sheets.sheet(i);
+    return result;
+}
+
+SheetPlan Imposition::plan(const std::shared_ptr<IPDFDocument>& document,
+                           const std::shared_ptr<app::model::DocumentModel>& model)
+{
     if (!document)
         throw toolbox::error::exception("pdf::Imposition needs valid non-null document to work.");
     const int pageCount = document->pageCount();
@@ -151,13 +180,8 @@ std::vector<std::shared_ptr<imposition::Sheet>> Imposition::impose(
         throw toolbox::error::exception("pdf::Imposition needs the document's export options to work.");
 
     const Grid grid = gridOf(*options);
-    const Rect& margins = grid.margins;
-    const int rows = grid.rows;
-    const int columns = grid.columns;
-    const double gapH = grid.gapH;
-    const double gapV = grid.gapV;
-    const std::string gapTextH = QString::number(gapH, 'g', 6).toStdString();
-    const std::string gapTextV = QString::number(gapV, 'g', 6).toStdString();
+    const std::string gapTextH = QString::number(grid.gapH, 'g', 6).toStdString();
+    const std::string gapTextV = QString::number(grid.gapV, 'g', 6).toStdString();
 
     const std::shared_ptr<IPDFPage> first = document->page(0);
     const Rect trimBox = rotatedPageBox(*first, ePageBoxType::TrimBox);
@@ -172,22 +196,14 @@ std::vector<std::shared_ptr<imposition::Sheet>> Imposition::impose(
     const SizeTemplate<double> sheetSize = grid.sheetSize(cell);
     checkSheetSize(sheetSize);
 
-    const auto generator = std::make_shared<imposition::GeneratorNUp>(pageCount, columns, rows,
-                                                                      false, "", false);
+    auto generator = std::make_shared<imposition::GeneratorNUp>(pageCount, grid.columns, grid.rows, false, "", false);
     const imposition::GridStepAndRepeat single{1, 1, 0, 0};
-    imposition::SheetBuilder builder(sheetSize, margins, gapTextH.c_str(), gapTextV.c_str(), cell,
-                                     false, {0, 0}, &single);
-
-    const unsigned long sheetCount = generator->GetSheetCount();
-    std::vector<std::shared_ptr<imposition::Sheet>> sheets(sheetCount);
-    for (unsigned long i = 0; i < sheetCount; ++i) {
-        // The boxes are the first page's on every sheet: every page has its size.
-        builder.RemoveProcessors();
-        builder.AddProcessor(new imposition::PageProcessor_AddPage(static_cast<std::uint64_t>(pageCount), trim, bleed));
-        sheets[i] = std::make_shared<imposition::Sheet>(sheetSize);
-        builder.GenerateSheet(*sheets[i], generator, generator->GetSheetContent(i), i, sheetCount);
-    }
-    return sheets;
+    auto builder = std::make_unique<imposition::SheetBuilder>(sheetSize, grid.margins, gapTextH.c_str(),
+                                                              gapTextV.c_str(), cell, false,
+                                                              PointTemplate<double>{0, 0}, &single);
+    // The boxes are the first page's on every sheet: every page has its size.
+    builder->AddProcessor(new imposition::PageProcessor_AddPage(static_cast<std::uint64_t>(pageCount), trim, bleed));
+    return SheetPlan(std::move(generator), std::move(builder), sheetSize);
 }
 
 } // namespace pdf

@@ -18,6 +18,33 @@ namespace pdf {
 
 class IPDFDocument;
 
+namespace imposition {
+class IGenerator;
+class SheetBuilder;
+} // namespace imposition
+
+// The sheets of one imposition, each planned when asked for, so that the plan of a run holds
+// nothing per page or sheet. Used by one thread at a time.
+class SheetPlan
+{
+public:
+    SheetPlan(std::shared_ptr<imposition::IGenerator> generator, std::unique_ptr<imposition::SheetBuilder> builder,
+              const SizeTemplate<double>& sheetSize);
+    ~SheetPlan();
+    SheetPlan(SheetPlan&&) noexcept;
+    SheetPlan& operator=(SheetPlan&&) noexcept;
+
+    std::size_t count() const { return m_count; }
+    // Sheet `index` (below count()).
+    std::shared_ptr<imposition::Sheet> sheet(std::size_t index) const;
+
+private:
+    std::shared_ptr<imposition::IGenerator> m_generator;
+    std::unique_ptr<imposition::SheetBuilder> m_builder;
+    SizeTemplate<double> m_sheetSize;
+    std::size_t m_count = 0;
+};
+
 // Plans the N-up sheets of a document of generated pages: a grid of rows x columns cells with
 // the export options' gaps and margins, each page's trim stretched onto its cell. Geometry only;
 // the page streamer writes the sheets. Stateless; runs on the generation worker.
@@ -37,6 +64,9 @@ public:
     std::vector<std::shared_ptr<imposition::Sheet>> impose(
         const std::shared_ptr<IPDFDocument>& document,
         const std::shared_ptr<app::model::DocumentModel>& model);
+    // The same checks; the sheets are planned as the plan is read.
+    SheetPlan plan(const std::shared_ptr<IPDFDocument>& document,
+                   const std::shared_ptr<app::model::DocumentModel>& model);
 
     // The sheet of the options' grid, gaps and margins around cells of `cell` size, in points.
     static SizeTemplate<double> sheetSize(const app::model::ExportOptions& options, const SizeTemplate<double>& cell);

@@ -1,6 +1,7 @@
 #include "app/generation/Streamer.h"
 
 #include "app/generation/AheadEvaluator.h"
+#include "app/generation/Imposition.h"
 #include "app/generation/ModuleRectsWriter.h"
 
 #include "app/generation/PdfServices.h"
@@ -535,23 +536,40 @@ void Streamer::streamOutputSheet(const std::shared_ptr<IPDFOStream>& writer,
     writer->endPage();
 }
 
-bool Streamer::streamSheets(const std::shared_ptr<IPDFOStream>& writer,
-                            const std::vector<std::shared_ptr<imposition::Sheet>>& sheets,
-                            const std::shared_ptr<IPDFDocument>& document, toolbox::qt::ui::LongOperation* operation)
+namespace {
+
+bool streamEachSheet(const std::shared_ptr<IPDFOStream>& writer, std::size_t count,
+                     const std::function<std::shared_ptr<imposition::Sheet>(std::size_t)>& sheet,
+                     const std::shared_ptr<IPDFDocument>& document, toolbox::qt::ui::LongOperation* operation)
 {
     const auto t0 = std::chrono::steady_clock::now();
-    double done = 0;
-    for (const std::shared_ptr<imposition::Sheet>& sheet : sheets) {
-        streamOutputSheet(writer, document, sheet);
+    for (std::size_t i = 0; i < count; ++i) {
+        Streamer::streamOutputSheet(writer, document, sheet(i));
         if (operation) {
             if (operation->canceled())
                 return false;
-            operation->setProgress(done / double(sheets.size()));
-            done += 1;
+            operation->setProgress(double(i) / double(count));
         }
     }
     logInformation("Imposition took " + std::to_string(elapsedMs(t0)) + " ms");
     return true;
+}
+
+} // namespace
+
+bool Streamer::streamSheets(const std::shared_ptr<IPDFOStream>& writer,
+                            const std::vector<std::shared_ptr<imposition::Sheet>>& sheets,
+                            const std::shared_ptr<IPDFDocument>& document, toolbox::qt::ui::LongOperation* operation)
+{
+    return streamEachSheet(
+        writer, sheets.size(), [&](std::size_t i) { return sheets[i]; }, document, operation);
+}
+
+bool Streamer::streamSheets(const std::shared_ptr<IPDFOStream>& writer, const SheetPlan& sheets,
+                            const std::shared_ptr<IPDFDocument>& document, toolbox::qt::ui::LongOperation* operation)
+{
+    return streamEachSheet(
+        writer, sheets.count(), [&](std::size_t i) { return sheets.sheet(i); }, document, operation);
 }
 
 } // namespace pdf

@@ -36,6 +36,8 @@ class IPDFDocument;
 class IPDFOStream;
 class IPDFPage;
 
+class SheetPlan;
+
 namespace imposition {
 struct Sheet;
 }
@@ -129,6 +131,9 @@ public:
     // progress is written).
     static bool streamSheets(const std::shared_ptr<IPDFOStream>& writer,
                              const std::vector<std::shared_ptr<imposition::Sheet>>& sheets,
+                             const std::shared_ptr<IPDFDocument>& document, toolbox::qt::ui::LongOperation* operation);
+    // The same, each sheet written as soon as it is planned.
+    static bool streamSheets(const std::shared_ptr<IPDFOStream>& writer, const SheetPlan& sheets,
                              const std::shared_ptr<IPDFDocument>& document, toolbox::qt::ui::LongOperation* operation);
 
 private:

@@ -5,8 +5,8 @@
 #include "pdf/RectTemplate.h"
 #include "pdf/ScanStats.h"
 
-#include <qpdf/QPDFObjectHandle.hh>
-
+#include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -19,8 +19,8 @@ class FormPages;
 class FormPage final : public IPDFPage
 {
 public:
-    FormPage(FormPages* document, std::size_t index, const RectTemplate<double>& box, QPDFObjectHandle form)
-        : m_document(document), m_index(index), m_box(box), m_form(std::move(form))
+    FormPage(FormPages* document, std::size_t index, const RectTemplate<double>& box, int form)
+        : m_document(document), m_index(index), m_box(box), m_form(form)
     {
     }
 
@@ -33,19 +33,21 @@ public:
     double getRastersWeight() const override { return 0; }
     bool hasAnnotations() const override { return false; }
 
-    // The form's object in the writer's output.
-    const QPDFObjectHandle& form() const { return m_form; }
+    // The form's object number in the file the writer writes.
+    int form() const { return m_form; }
     const void* owner() const;
 
 private:
     FormPages* m_document;
     std::size_t m_index;
     RectTemplate<double> m_box;
-    QPDFObjectHandle m_form;
+    int m_form;
 };
 
 // The pages a writer wrote as forms, in order (IPDFOStream::beginFormPages). Only what the
-// imposition and the sheet writing read is there: the count, the pages and the mutex.
+// imposition and the sheet writing read is there: the count, the pages and the mutex. A form is
+// kept as its object number and the index of its box among the few distinct ones, so that a run
+// of any length holds a few bytes per page; the pages are made when asked for.
 class FormPages final : public IPDFDocument
 {
 public:
@@ -68,13 +70,21 @@ public:
     ScanStats& scanStats() override { return m_stats; }
     bool scanNextNPages(int) const override { return false; }
 
-    void add(const RectTemplate<double>& box, QPDFObjectHandle form);
+    // `form` is the form's object number in the writer's file.
+    void add(const RectTemplate<double>& box, int form);
     // The writer whose output holds the forms.
     const void* owner() const { return m_owner; }
 
 private:
+    struct Entry
+    {
+        std::uint32_t form;
+        std::uint32_t box;
+    };
+
     const void* m_owner;
-    std::vector<std::shared_ptr<FormPage>> m_pages;
+    std::deque<Entry> m_pages;
+    std::vector<RectTemplate<double>> m_boxes;
     std::mutex m_mutex;
     ScanStats m_stats;
 };

@@ -72,6 +72,8 @@ struct OStream::Private
     {
         QPDFObjectHandle dictionary;
         std::vector<std::unique_ptr<PageObject>> objects;
+        // Forms of this output's file that the page places.
+        StreamedOutput::StandIns standIns;
     };
 
     std::string name;
@@ -108,6 +110,9 @@ struct OStream::Private
     }
 
     void requirePage(const char* operation) const;
+    // Saves a file target (its page count in `pageCount`) and lets the document go; returns the
+    // document of a target in memory, null for a file.
+    std::shared_ptr<QPDF> finish(std::size_t& pageCount);
 
     static RectTemplate<double> boxOf(QPDFObjectHandle array)
     {
@@ -127,11 +132,14 @@ struct OStream::Private
     }
 
     // Adds a finished page with its compressed content (none when null), on the writer's thread.
-    void appendPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* content)
+    void appendPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* content,
+                    const StreamedOutput::StandIns& standIns)
     {
         std::lock_guard<std::recursive_mutex> lock(mutex);
-        // Pages that name the same resources share one dictionary.
-        dictionary.replaceKey("/Resources", objects->sharedResources(dictionary.getKey("/Resources")));
+        // Pages that name the same resources share one dictionary. Resources naming forms of the
+        // file are the page's own (a sheet's differ from every other's) and are written with it.
+        if (standIns.empty())
+            dictionary.replaceKey("/Resources", objects->sharedResources(dictionary.getKey("/Resources")));
         if (pagesAsForms) {
             const RectTemplate<double> box = boxOf(dictionary.getKey("/MediaBox"));
             QPDFObjectHandle form = QPDFObjectHandle::newDictionary();
@@ -140,11 +148,11 @@ struct OStream::Private
             form.replaceKey("/BBox", dictionary.getKey("/MediaBox"));
             form.replaceKey("/Resources", dictionary.getKey("/Resources"));
             static const std::vector<unsigned char> empty = emptyContent();
-            formPages->add(box, streamed->addForm(form, content ? *content : empty));
+            formPages->add(box, streamed->addForm(form, content ? *content : empty, standIns));
             return;
         }
         if (streamed) {
-            streamed->addPage(dictionary, content);
+            streamed->addPage(dictionary, content, standIns);
             return;
         }
         try {
@@ -217,7 +225,7 @@ public:
         dictionary.replaceKey("/MediaBox", box);
         dictionary.replaceKey("/Rotate", rotateValue);
         dictionary.replaceKey("/Resources", QPDFObjectHandle::newDictionary());
-        page = OStream::Private::OpenPage{dictionary, {}};
+        page = OStream::Private::OpenPage{dictionary, {}, {}};
     }
 
     void setBox(ePageBoxType type, const RectTemplate<double>& box)
@@ -241,9 +249,16 @@ public:
 
         auto form = std::make_unique<PlacedForm>();
         if (auto* own = dynamic_cast<const FormPage*>(p.page.get()); own && own->owner() == &d) {
-            // A page of this output written as a form.
-            form->object = own->form();
+            // A page of this output written as a form: the page names it through a stand-in.
+            const std::size_t used = page->standIns.size();
+            if (used == m_standIns.size()) {
+                std::lock_guard<std::recursive_mutex> lock(d.mutex);
+                m_standIns.push_back(d.pdf->makeIndirectObject(QPDFObjectHandle::newDictionary()));
+            }
+            form->object = m_standIns[used];
             form->form = form->object.getObjGen();
+            form->standIn = true;
+            page->standIns.emplace_back(form->form, own->form());
         } else if (const auto known = std::find_if(m_placed.begin(), m_placed.end(),
                                                    [&](const PlacedPage& placed) { return placed.page == p.page; });
                    known != m_placed.end()) {
@@ -525,6 +540,9 @@ private:
     };
     static constexpr std::size_t maxPlacedPages = 8;
     std::vector<PlacedPage> m_placed;
+    // Objects of the document that stand in for forms of the file, reused page after page: the
+    // i-th form a page places takes the i-th.
+    std::vector<QPDFObjectHandle> m_standIns;
     // Shape forms met, by key and fill rule (key * 2 + rule); the entries are the writer's.
     std::unordered_map<std::uint64_t, const std::pair<QPDFObjectHandle, std::string>*> m_shapes;
     RectTemplate<double> m_lastMediaBox;
@@ -792,7 +810,7 @@ void OStream::endPage()
     std::vector<unsigned char> content;
     bool hasContent = false;
     d->builder->finish(content, hasContent, d->deflater);
-    d->appendPage(d->builder->page->dictionary, hasContent ? &content : nullptr);
+    d->appendPage(d->builder->page->dictionary, hasContent ? &content : nullptr, d->builder->page->standIns);
     d->builder->page.reset();
 }
 
@@ -831,45 +849,60 @@ void OStream::appendRecordedPage(IPDFOStream& recorder)
         throw toolbox::error::exception("The page recorder holds no finished page.");
     if (d->builder->open())
         throw toolbox::error::exception("Calling OStream::appendRecordedPage() while a page is open.");
-    d->appendPage(own->builder.page->dictionary, own->hasContent ? &own->content : nullptr);
+    d->appendPage(own->builder.page->dictionary, own->hasContent ? &own->content : nullptr,
+                  own->builder.page->standIns);
     own->builder.page.reset();
     own->finished = false;
 }
 
 std::shared_ptr<IPDFDocument> OStream::finalizeAndReturnDocument()
 {
-    d->requireDocument();
-    if (d->builder->open())
+    std::size_t pageCount = 0;
+    const std::shared_ptr<QPDF> document = d->finish(pageCount);
+    // A result in memory is the written document itself: it holds copies of everything it took
+    // from the sources, and its page content stays in the store's temporary file.
+    if (document)
+        return std::make_shared<Document>(document);
+    // The written file, read as far as its page count says; its pages are read when first asked
+    // for.
+    auto written = QPDF::create();
+    written->setSuppressWarnings(true);
+    try {
+        written->processFile(d->name.c_str());
+    } catch (const std::exception& e) {
+        throw toolbox::error::exception("Failed to save file '" + d->name + "': " + e.what());
+    }
+    return std::make_shared<Document>(written, pageCount);
+}
+
+void OStream::finalize()
+{
+    std::size_t pageCount = 0;
+    d->finish(pageCount);
+}
+
+std::shared_ptr<QPDF> OStream::Private::finish(std::size_t& pageCount)
+{
+    requireDocument();
+    if (builder->open())
         throw toolbox::error::exception("Calling OStream::finalizeAndReturnDocument() with "
                                         "active page in construction, call endPage() first.");
-    d->forms->writeOptionalContent();
-
-    std::shared_ptr<IPDFDocument> result;
-    if (d->streamed) {
-        d->streamed->save(d->name);
-        // The written file, read as far as its page count says; its pages are read when first
-        // asked for.
-        auto written = QPDF::create();
-        written->setSuppressWarnings(true);
-        try {
-            written->processFile(d->name.c_str());
-        } catch (const std::exception& e) {
-            throw toolbox::error::exception("Failed to save file '" + d->name + "': " + e.what());
-        }
-        result = std::make_shared<Document>(written, d->streamed->pageCount());
+    forms->writeOptionalContent();
+    std::shared_ptr<QPDF> kept;
+    if (streamed) {
+        streamed->save(name);
+        pageCount = streamed->pageCount();
     } else {
-        // A result in memory is the written document itself: it holds copies of everything it
-        // took from the sources, and its page content stays in the store's temporary file.
-        result = std::make_shared<Document>(d->pdf);
+        kept = pdf;
     }
-    d->forms.reset();
-    d->objects.reset();
-    d->contents.reset();
-    d->streamed.reset();
-    d->colors.reset();
-    d->output.reset();
-    d->pdf.reset();
-    return result;
+    forms.reset();
+    objects.reset();
+    contents.reset();
+    streamed.reset();
+    colors.reset();
+    output.reset();
+    pdf.reset();
+    return kept;
 }
 
 std::shared_ptr<Document> OStream::outputDocument() const

@@ -64,6 +64,8 @@ public:
     // open.
     void endPage() override;
     std::shared_ptr<IPDFDocument> finalizeAndReturnDocument() override;
+    // For a file target the file is written and not read back.
+    void finalize() override;
 
     // Embeds a JPEG file unchanged. Throws the errors of JpegInfo::read for bytes that cannot
     // be embedded (not a JPEG, 12-bit samples, two components...), naming `params.name`.

@@ -180,9 +180,14 @@ std::string PageContentGenerator::generate(const std::vector<std::unique_ptr<Pag
     // Pages placing shapes name their XObjects in the document's one dictionary: shapes are
     // many and differ from page to page, which would give every page resources of its own.
     m_sharedXObjects = false;
+    bool standIns = false;
     if (m_shared)
-        for (const auto& object : objects)
+        for (const auto& object : objects) {
             m_sharedXObjects = m_sharedXObjects || object->kind == PageObject::eKind::Shapes;
+            standIns = standIns || (object->kind == PageObject::eKind::Form &&
+                                    static_cast<const PlacedForm&>(*object).standIn);
+        }
+    m_sharedXObjects = m_sharedXObjects && !standIns;
     ContentStreamWriter out;
     out.raw("q\n");
     for (const auto& object : objects)

@@ -13,6 +13,9 @@ struct PlacedForm : PageObject
     QPDFObjGen form;
     // The form's object when known, so that writing the page needs no lookup in the document.
     QPDFObjectHandle object;
+    // The object only stands for a form already in the file while this page is written, so it
+    // is named in the page's own resources, never in the document's.
+    bool standIn = false;
 };
 
 } // namespace pdf::backend

@@ -11,8 +11,11 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 
 namespace pdf::backend {
 
@@ -20,6 +23,50 @@ namespace {
 
 // Direct objects form trees; the parser bounds their depth well below this.
 constexpr int maxValueDepth = 1000;
+
+// What save() gathers before it writes or compresses it.
+constexpr std::size_t flushSize = 1 << 16;
+
+// Flate compression of data that comes a piece at a time.
+class FlateStream
+{
+public:
+    FlateStream()
+    {
+        if (deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+            throw std::runtime_error("cannot set up a compressor");
+    }
+    ~FlateStream() { deflateEnd(&m_stream); }
+    FlateStream(const FlateStream&) = delete;
+    FlateStream& operator=(const FlateStream&) = delete;
+
+    void add(const char* data, std::size_t size) { run(data, size, Z_NO_FLUSH); }
+    const std::string& finish()
+    {
+        run(nullptr, 0, Z_FINISH);
+        return m_out;
+    }
+
+private:
+    void run(const char* data, std::size_t size, int flush)
+    {
+        m_stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
+        m_stream.avail_in = static_cast<uInt>(size);
+        unsigned char buffer[1 << 14];
+        int result = Z_OK;
+        do {
+            m_stream.next_out = buffer;
+            m_stream.avail_out = sizeof buffer;
+            result = deflate(&m_stream, flush);
+            if (result == Z_STREAM_ERROR)
+                throw std::runtime_error("compression failed");
+            m_out.append(reinterpret_cast<const char*>(buffer), sizeof buffer - m_stream.avail_out);
+        } while (m_stream.avail_out == 0 || (flush == Z_FINISH && result != Z_STREAM_END));
+    }
+
+    z_stream m_stream{};
+    std::string m_out;
+};
 
 void appendNumber(std::string& out, int number)
 {
@@ -56,6 +103,10 @@ int StreamedOutput::allocate()
 int StreamedOutput::numberOf(QPDFObjectHandle object)
 {
     const QPDFObjGen id = object.getObjGen();
+    if (m_standIns)
+        for (const auto& [stand, number] : *m_standIns)
+            if (stand == id)
+                return number;
     const auto found = m_numbers.find(id);
     if (found != m_numbers.end())
         return found->second;
@@ -132,19 +183,38 @@ void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
     out += "\nendstream\nendobj\n";
 }
 
+namespace {
+
+// Stand-ins hold for the one object being written, whatever leaves it.
+struct StandInsScope
+{
+    StandInsScope(const StreamedOutput::StandIns*& current, const StreamedOutput::StandIns& standIns)
+        : current(current)
+    {
+        current = standIns.empty() ? nullptr : &standIns;
+    }
+    ~StandInsScope() { current = nullptr; }
+    const StreamedOutput::StandIns*& current;
+};
+
+} // namespace
+
 void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::string* content)
 {
-    addPage(dictionary, content ? content->data() : nullptr, content ? content->size() : 0, true);
+    addPage(dictionary, content ? content->data() : nullptr, content ? content->size() : 0, true, {});
 }
 
-void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed)
+void StreamedOutput::addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed,
+                             const StandIns& standIns)
 {
     addPage(dictionary, compressed ? reinterpret_cast<const char*>(compressed->data()) : nullptr,
-            compressed ? compressed->size() : 0, false);
+            compressed ? compressed->size() : 0, false, standIns);
 }
 
-void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress)
+void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress,
+                             const StandIns& standIns)
 {
+    const StandInsScope scope(m_standIns, standIns);
     const bool content = data != nullptr;
     m_buffer.clear();
     int contentNumber = 0;
@@ -181,8 +251,10 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std:
     m_pages.push_back(pageNumber);
 }
 
-QPDFObjectHandle StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed)
+int StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed,
+                            const StandIns& standIns)
 {
+    const StandInsScope scope(m_standIns, standIns);
     m_buffer.clear();
     const int number = allocate();
     m_buffer += std::to_string(number);
@@ -192,13 +264,10 @@ QPDFObjectHandle StreamedOutput::addForm(QPDFObjectHandle dictionary, const std:
     m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
     m_pageOffsets[static_cast<std::size_t>(number)] = m_pagesSize + 1;
     m_pagesSize += m_buffer.size();
-    // Named by its number; kept out of the objects save() writes.
-    QPDFObjectHandle stand = m_document->makeIndirectObject(QPDFObjectHandle::newDictionary());
-    m_numbers.emplace(stand.getObjGen(), number);
-    return stand;
+    return number;
 }
 
-void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id)
+void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id, const std::function<void()>& flush)
 {
     out += std::to_string(m_numbers.at(id));
     out += " 0 obj\n";
@@ -210,6 +279,11 @@ void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id)
             if (i > 0)
                 out += ' ';
             appendNumber(out, m_pages[i]);
+            // The kids of a long run go out a piece at a time.
+            if (out.size() >= flushSize) {
+                flush();
+                out.clear();
+            }
         }
         out += "]>>\nendobj\n";
         return;
@@ -250,45 +324,56 @@ void StreamedOutput::save(const std::string& path)
         }
 
         // The shared objects, each where the pages part ends plus what came before it; writing
-        // one may name more, which are written in turn.
-        std::vector<std::uint64_t> offsets(m_pageOffsets.size(), 0);
-        for (std::size_t i = 1; i < m_pageOffsets.size(); ++i)
-            if (m_pageOffsets[i] != 0)
-                offsets[i] = m_pageOffsets[i] - 1 + header.size();
+        // one may name more, which are written in turn. They are numbered in the order they
+        // were named, so their offsets come in the order of their numbers.
+        std::vector<std::pair<std::size_t, std::uint64_t>> sharedOffsets;
         std::string out;
         for (std::size_t i = 0; i < m_named.size(); ++i) {
             const QPDFObjGen id = m_named[i];
             out.clear();
-            const std::uint64_t offset = written;
-            writeSharedObject(out, id);
+            sharedOffsets.emplace_back(static_cast<std::size_t>(m_numbers.at(id)), written);
+            writeSharedObject(out, id, [&] { write(out.data(), out.size()); });
             write(out.data(), out.size());
-            offsets.resize(m_pageOffsets.size(), 0);
-            offsets[static_cast<std::size_t>(m_numbers.at(id))] = offset;
         }
 
-        // A cross-reference stream: compact, and read back by qpdf far faster than a table.
+        // A cross-reference stream: compact, and read back by qpdf far faster than a table. Its
+        // entries are made and compressed a piece at a time, so that a long run needs no table
+        // of every object's offset beside the one it keeps.
         const int xrefNumber = allocate();
-        offsets.resize(m_pageOffsets.size(), 0);
         const std::uint64_t xref = written;
-        offsets[static_cast<std::size_t>(xrefNumber)] = xref;
+        sharedOffsets.emplace_back(static_cast<std::size_t>(xrefNumber), xref);
         int width = 1;
         while (width < 8 && (xref >> (8 * width)) != 0)
             ++width;
-        std::string entries;
-        entries.reserve(offsets.size() * static_cast<std::size_t>(width + 3));
-        const auto field = [&entries](std::uint64_t value, int bytes) {
+        FlateStream entries;
+        std::string piece;
+        const auto field = [&piece](std::uint64_t value, int bytes) {
             for (int i = bytes - 1; i >= 0; --i)
-                entries += static_cast<char>((value >> (8 * i)) & 0xFF);
+                piece += static_cast<char>((value >> (8 * i)) & 0xFF);
         };
         field(0, 1); // object 0 heads the free list
         field(0, width);
         field(65535, 2);
-        for (std::size_t i = 1; i < offsets.size(); ++i) {
-            // A number taken by a failed earlier save is free.
-            field(offsets[i] != 0 ? 1 : 0, 1);
-            field(offsets[i], width);
+        std::size_t nextShared = 0;
+        for (std::size_t i = 1; i < m_pageOffsets.size(); ++i) {
+            std::uint64_t offset = 0;
+            if (m_pageOffsets[i] != 0) {
+                offset = m_pageOffsets[i] - 1 + header.size();
+            } else if (nextShared < sharedOffsets.size() && sharedOffsets[nextShared].first == i) {
+                offset = sharedOffsets[nextShared].second;
+                ++nextShared;
+            }
+            // A number taken by a failed earlier save, or by a page that failed, is free.
+            field(offset != 0 ? 1 : 0, 1);
+            field(offset, width);
             field(0, 2);
+            if (piece.size() >= flushSize) {
+                entries.add(piece.data(), piece.size());
+                piece.clear();
+            }
         }
+        entries.add(piece.data(), piece.size());
+        const std::string& packed = entries.finish();
         // The identifier needs only to differ between files.
         const QByteArray id =
             QCryptographicHash::hash(QByteArray::fromStdString(path) +
@@ -296,7 +381,7 @@ void StreamedOutput::save(const std::string& path)
                                          QByteArray::number(static_cast<qulonglong>(written)),
                                      QCryptographicHash::Md5)
                 .toHex();
-        std::string trailer = "/Type /XRef /Size " + std::to_string(offsets.size()) + " /W [1 " +
+        std::string trailer = "/Type /XRef /Size " + std::to_string(m_pageOffsets.size()) + " /W [1 " +
                               std::to_string(width) + " 2] /Root ";
         appendNumber(trailer, m_numbers.at(m_document->getRoot().getObjGen()));
         QPDFObjectHandle info = m_document->getTrailer().getKey("/Info");
@@ -306,7 +391,7 @@ void StreamedOutput::save(const std::string& path)
         }
         trailer += " /ID [<" + id.toStdString() + "> <" + id.toStdString() + ">] ";
         out = std::to_string(xrefNumber) + " 0 obj\n";
-        writeStream(out, QPDFObjectHandle::newNull(), trailer, entries.data(), entries.size(), true);
+        writeStream(out, QPDFObjectHandle::newNull(), trailer, packed.data(), packed.size(), false, true);
         out += "startxref\n" + std::to_string(xref) + "\n%%EOF\n";
         write(out.data(), out.size());
     } catch (const std::exception& e) {

@@ -5,9 +5,12 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pdf::backend {
@@ -36,18 +39,23 @@ public:
     StreamedOutput(const StreamedOutput&) = delete;
     StreamedOutput& operator=(const StreamedOutput&) = delete;
 
+    // Objects of the document that, within the one page or form written, stand for objects the
+    // file holds already (forms of addForm): named by those numbers and never written themselves.
+    using StandIns = std::vector<std::pair<QPDFObjGen, int>>;
+
     // Writes one page: the entries of `dictionary` (a direct dictionary; its objects are the
     // document's), "Parent", and "Contents" with `content` unless it is null. Throws
     // toolbox::error::exception when the temporary file cannot take it (the page is left out).
     void addPage(QPDFObjectHandle dictionary, const std::string* content);
     // The same with the content already Flate-compressed.
-    void addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed);
+    void addPage(QPDFObjectHandle dictionary, const std::vector<unsigned char>* compressed,
+                 const StandIns& standIns = {});
 
     // Writes a Form XObject at once: the entries of `dictionary` (a direct dictionary) and the
-    // Flate-compressed `compressed`. The result stands for it in the document: an indirect
-    // object that objects of the document may name and that is never written itself. Throws
-    // like addPage.
-    QPDFObjectHandle addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed);
+    // Flate-compressed `compressed`. Returns its object number, which only stand-ins name: the
+    // document keeps nothing of it. Throws like addPage.
+    int addForm(QPDFObjectHandle dictionary, const std::vector<unsigned char>& compressed,
+                const StandIns& standIns = {});
 
     std::size_t pageCount() const { return m_pages.size(); }
 
@@ -64,21 +72,26 @@ private:
     // compressing, its filter, then `entries` as text) and data; the caller wrote "n 0 obj".
     void writeStream(std::string& out, QPDFObjectHandle dictionary, const std::string& entries,
                      const char* data, std::size_t size, bool compress, bool compressed = false);
-    void addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress);
-    void writeSharedObject(std::string& out, QPDFObjGen id);
+    void addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress,
+                 const StandIns& standIns);
+    // Long objects hand what `out` holds to `flush` as they go and clear it.
+    void writeSharedObject(std::string& out, QPDFObjGen id, const std::function<void()>& flush);
 
     std::shared_ptr<QPDF> m_document;
     std::unique_ptr<Deflater> m_deflater;
     std::unique_ptr<TemporaryFile> m_pagesFile;
     std::uint64_t m_pagesSize = 0;
     // By object number: where the object starts in the page part, plus 1; 0 for the others.
-    std::vector<std::uint64_t> m_pageOffsets;
+    // Deques: a long run's tables grow without being copied.
+    std::deque<std::uint64_t> m_pageOffsets;
     std::map<QPDFObjGen, int> m_numbers;
     // Shared objects in the order they were named; all are written by save().
     std::vector<QPDFObjGen> m_named;
-    std::vector<int> m_pages;
+    std::deque<int> m_pages;
     QPDFObjGen m_pageTree;
     std::string m_buffer;
+    // Those of the page or form being written.
+    const StandIns* m_standIns = nullptr;
 };
 
 } // namespace pdf::backend

@@ -360,6 +360,9 @@ int runBenchJob()
         printProblems("preflight", problems);
     }
     auto problems = std::make_shared<app::editor::ProblemList>();
+    // Each generation starts from what the job keeps, so that its peak over its start is what the
+    // generation itself holds.
+    malloc_trim(0);
     {
         Phase phase("generatePdf (file)");
         if (job.generate(out, problems) != 0)
@@ -377,6 +380,7 @@ int runBenchJob()
         options->setMultipleCopies(true);
         options->setColumns(2);
         options->setRows(5);
+        malloc_trim(0);
         Phase phase("generatePdf (N-up 2 x 5)");
         if (job.generate(dir.filePath("tickets-nup.pdf")) != 0)
             return 1;

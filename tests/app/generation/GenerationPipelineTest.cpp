@@ -27,6 +27,7 @@
 #include <qpdf/QPDF.hh>
 
 #include <csignal>
+#include <map>
 #include <set>
 
 #include <sys/resource.h>
@@ -273,6 +274,28 @@ TEST_F(GenerationPipeline, NUpSheetsWithTheirOwnProgress)
     EXPECT_EQ(mediaBox(sheets[0]), (std::vector<double>{0, 0, 400, 200}));
 }
 
+TEST_F(GenerationPipeline, TheOutputIsSavedWithoutBeingReadBack)
+{
+    useOnePage();
+    project->setRowCount(5);
+    options().setRows(2);
+    options().setColumns(2);
+    for (const bool nUp : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "n-up " << nUp);
+        options().setMultipleCopies(nUp);
+        std::map<std::string, int> finalised;
+        const Outcome run = generate([&](LongOperation&, const std::string& call) {
+            if (call.rfind("finalize", 0) == 0)
+                ++finalised[call];
+        });
+        ASSERT_EQ(run.error, noError);
+        // Only the pages of an N-up run are needed back, as the document the sheets place.
+        EXPECT_EQ(finalised["finalize"], 1);
+        EXPECT_EQ(finalised["finalizeAndReturnDocument"], nUp ? 1 : 0);
+        EXPECT_EQ(read()->getAllPages().size(), nUp ? 2u : 5u);
+    }
+}
+
 TEST_F(GenerationPipeline, FailingTextPathLeavesTheOldFile)
 {
     project->setRowCount(4);
@@ -479,11 +502,10 @@ TEST_F(GenerationPipeline, AFailedSaveSaysWhyAndKeepsTheOldFile)
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write("old contents");
         }
-        // The limit comes with the last finalisation, the one that writes the output.
-        int finalised = 0;
+        // The limit comes with the finalisation that writes the output.
         std::unique_ptr<FileSizeLimit> limit;
         const Outcome run = generate([&](LongOperation&, const std::string& call) {
-            if (call == "finalizeAndReturnDocument" && ++finalised == (nUp ? 2 : 1))
+            if (call == "finalize")
                 limit = std::make_unique<FileSizeLimit>(200);
         });
         limit.reset();

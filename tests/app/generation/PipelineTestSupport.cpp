@@ -98,6 +98,12 @@ std::shared_ptr<pdf::IPDFDocument> ForwardingWriter::finalizeAndReturnDocument()
     return m_inner->finalizeAndReturnDocument();
 }
 
+void ForwardingWriter::finalize()
+{
+    m_before("finalize");
+    m_inner->finalize();
+}
+
 HookedWriters::HookedWriters(ForwardingWriter::Hook before)
 {
     PdfServices::instance().streamer()->setWriterFactory([before](const std::string& target) {

@@ -53,6 +53,7 @@ public:
     void addRects(const pdf::OStreamRectsParams& params) override;
     void endPage() override;
     std::shared_ptr<pdf::IPDFDocument> finalizeAndReturnDocument() override;
+    void finalize() override;
 
 private:
     std::shared_ptr<pdf::IPDFOStream> m_inner;

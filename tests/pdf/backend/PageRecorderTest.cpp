@@ -4,15 +4,19 @@
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFOStream.h"
 #include "pdf/IPDFPage.h"
+#include "pdf/backend/Document.h"
 #include "pdf/backend/Library.h"
+#include "pdf/backend/OStream.h"
 #include "toolbox/error/Error.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <utility>
 
 using namespace writerfixtures;
 
@@ -172,4 +176,72 @@ TEST(PageRecorder, PagesWrittenAsFormsArePlacedByLaterPages)
     for (int cell : {0, 3})
         EXPECT_EQ(qGray(sheet.pixel(200 * cell + 20, 100 - 20)), 128) << cell;
     EXPECT_EQ(qGray(sheet.pixel(200 * 1 + 5, 100 - 5)), 255);
+}
+
+namespace {
+
+// Writes `pages` pages as forms and then sheets of four cells placing them, the last cell of
+// each sheet also drawing shapes when `shapes`. Returns the objects the writer's document held
+// before the save and the file's bytes.
+std::pair<std::size_t, QByteArray> writeSheets(int pages, bool shapes, const QString& folder)
+{
+    const std::string path = QDir(folder).filePath(QStringLiteral("sheets-%1.pdf").arg(pages)).toStdString();
+    auto writer = newWriter(path);
+    const std::shared_ptr<pdf::IPDFDocument> forms = writer->beginFormPages();
+    for (int n = 0; n < pages; ++n)
+        drawPage(*writer, n);
+    writer->endFormPages();
+    for (int first = 0; first < pages; first += 4) {
+        writer->beginPage({0, 0, 800, 100}, pdf::eRotation::Rotate0);
+        for (int cell = 0; cell < 4 && first + cell < pages; ++cell) {
+            pdf::OStreamPageParams place;
+            place.page = forms->page(std::size_t(first + cell));
+            place.targetRect = {200.0 * cell, 0, 200.0 * cell + 200, 100};
+            place.sourceRect = card;
+            writer->addPage(place);
+        }
+        if (shapes) {
+            pdf::OStreamShapesParams marks;
+            marks.color = deviceColor("DeviceGray", {0.0f});
+            marks.transform = pdf::Transform2D::translation(750, 60);
+            marks.shapes = {{1, outline(20), 0, 0}, {3, outline(10), 25, 0}};
+            writer->addShapes(marks);
+        }
+        writer->endPage();
+    }
+    const auto own = std::dynamic_pointer_cast<pdf::backend::OStream>(writer);
+    const std::size_t objects = own->outputDocument()->getDocument()->getObjectCount();
+    writer->finalize();
+    QFile file(QString::fromStdString(path));
+    file.open(QIODevice::ReadOnly);
+    return {objects, file.readAll()};
+}
+
+} // namespace
+
+// A run of any length keeps its page forms as object numbers in the file alone: the writer's
+// document holds the same objects for 4 pages on a sheet as for 40 on ten sheets.
+TEST(PageRecorder, PageFormsAndTheSheetsPlacingThemLeaveNothingPerPageInTheWriter)
+{
+    QTemporaryDir dir;
+    for (const bool shapes : {false, true}) {
+        SCOPED_TRACE(shapes ? "sheets with shapes" : "sheets of pages alone");
+        const auto few = writeSheets(4, shapes, dir.path());
+        const auto many = writeSheets(40, shapes, dir.path());
+        EXPECT_EQ(many.first, few.first);
+
+        EXPECT_EQ(qpdfCheck(many.second), 0);
+        auto pdf = parseStrict(many.second);
+        ASSERT_EQ(pdf->getAllPages().size(), 10u);
+        // Forty page forms and the shapes (a third one on the sheets), each written once.
+        EXPECT_EQ(formCount(*pdf), 40 + (shapes ? 3 : 2));
+        // Sheet 9 shows pages 36 to 39 in its cells, each with its own grey.
+        const QImage sheet = render(many.second, 9);
+        for (int cell = 0; cell < 4; ++cell) {
+            EXPECT_EQ(qGray(sheet.pixel(200 * cell + 20, 100 - 20)), 128) << cell;
+            EXPECT_EQ(qGray(sheet.pixel(200 * cell + 5, 100 - 5)), 255) << cell;
+        }
+        if (shapes)
+            EXPECT_LT(qGray(sheet.pixel(750 + 5, 100 - 60 - 2)), 128) << "the sheet's own shape";
+    }
 }
