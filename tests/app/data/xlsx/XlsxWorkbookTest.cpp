@@ -87,7 +87,7 @@ TEST(Xlsx, ReadsEveryCellTypeWithItsStyle)
                        "</row>");
     const Sheet sheet = loaded(builder).readSheet("Data");
     EXPECT_EQ(describe(sheet), QStringList{"1|0:s:beta:-1 1:n:12.5:1 2:b:1:-1 3:b:0:-1 4:e:#DIV/0!:-1 5:s:betax:-1 "
-                                           "6:s:in line:-1 7:d:45000.5:-1 8:n:2:-1 9:empty::2 11:d:1:-1 12:n:1000:-1"});
+                                           "6:s:in line:-1 7:d:45000.5:-1 8:n:2:-1 11:d:1:-1 12:n:1000:-1"});
     EXPECT_TRUE(sheet.warnings.isEmpty());
 }
 
@@ -113,7 +113,8 @@ TEST(Xlsx, SharedStringsJoinRichRunsAndDecodeEscapes)
                                   "tab\tend _x0041_ _xZZZZ_", "", "xy\nz"}));
 }
 
-TEST(Xlsx, AbsentCellsAreLeftOutAndStyledEmptyCellsKept)
+// Empty cells are counted, not held: a row only knows where its last cell, empty or not, stands.
+TEST(Xlsx, AbsentAndEmptyCellsAreLeftOutAndRowsKnowTheirLastCell)
 {
     XlsxBuilder builder;
     builder.sheet("S", "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"C3\"><v>3</v></c><c r=\"D3\" s=\"0\"/></row>"
@@ -123,10 +124,17 @@ TEST(Xlsx, AbsentCellsAreLeftOutAndStyledEmptyCellsKept)
                        "<row><c><v>6</v></c><c><v>7</v></c><c r=\"E7\"><v>8</v></c><c><v>9</v></c></row>"
                        // Out of order, and a cell given twice keeps the last value.
                        "<row r=\"9\"><c r=\"C9\"><v>1</v></c><c r=\"A9\"><v>2</v></c><c r=\"C9\"><v>3</v></c></row>"
-                       "<row r=\"8\"><c r=\"A8\"><v>4</v></c></row>");
-    EXPECT_EQ(describe(loaded(builder).readSheet("S")),
-              (QStringList{"2|0:n:1:-1 2:n:3:-1 3:empty::0", "4|1:n:5:-1", "5|0:n:6:-1 1:n:7:-1 4:n:8:-1 5:n:9:-1",
-                           "7|0:n:4:-1", "8|0:n:2:-1 2:n:3:-1"}));
+                       "<row r=\"8\"><c r=\"A8\"><v>4</v></c></row>"
+                       // Only empty cells, and a value that a later empty cell replaces.
+                       "<row r=\"10\"><c r=\"B10\" s=\"1\"/><c r=\"C10\"><v>1</v></c><c r=\"C10\" s=\"2\"/></row>");
+    const Sheet sheet = loaded(builder).readSheet("S");
+    EXPECT_EQ(describe(sheet),
+              (QStringList{"2|0:n:1:-1 2:n:3:-1", "4|1:n:5:-1", "5|0:n:6:-1 1:n:7:-1 4:n:8:-1 5:n:9:-1",
+                           "7|0:n:4:-1", "8|0:n:2:-1 2:n:3:-1", "9|"}));
+    std::vector<int> lastColumns;
+    for (const auto& row : sheet.rows)
+        lastColumns.push_back(row.lastColumn);
+    EXPECT_EQ(lastColumns, (std::vector<int>{3, 1, 5, 0, 2, 2}));
 }
 
 TEST(Xlsx, StylesGiveNumberFormatCodes)
