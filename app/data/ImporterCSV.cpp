@@ -1,6 +1,8 @@
 #include "app/data/ImporterCSV.h"
 
 #include "app/data/CsvText.h"
+#include "app/model/ProjectLimits.h"
+#include "toolbox/error/Error.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -40,8 +42,8 @@ bool ImporterCSV::openFile(const QString& path)
         m_fileIssues << QStringLiteral("%1 holds a NUL character at byte %2; the rest of the file was not read.")
                             .arg(QFileInfo(path).fileName())
                             .arg(nul);
-    for (const Piece& line : splitOutsideQuotes(text, QStringLiteral("\n"), QChar('"'), false))
-        m_lines << line.text.toString();
+    if (!text.isEmpty())
+        m_texts << text;
     invalidateTable();
     return true;
 }
@@ -51,18 +53,49 @@ void ImporterCSV::loadWholeData(QList<QStringList>& rows)
     rows.clear();
     for (const QString& issue : m_fileIssues)
         addReadIssue(issue);
+    const app::model::ProjectLimits limits;
     const QString doubled = QStringLiteral("\"\"");
     const QString single = QStringLiteral("\"");
-    for (const QString& line : m_lines) {
-        QStringList row;
-        for (const Piece& piece : splitOutsideQuotes(line, m_delimiter, QChar('"'), true)) {
-            QString cell = piece.text.toString();
-            if (piece.quoted)
-                cell.replace(doubled, single);
-            row << normalizeLineBreaks(cell);
+    const QChar quote('"');
+    qint64 textCells = 0;
+    qint64 cells = 0;
+    // Lines without a character after the last row: a file can hold millions of them.
+    qint64 emptyLines = 0;
+    for (const QString& text : m_texts) {
+        int start = 0;
+        while (true) {
+            const int end = lineEndOutsideQuotes(text, start, quote);
+            const QString line = text.mid(start, end - start);
+            QStringList row;
+            forEachPieceOutsideQuotes(line, m_delimiter, quote, true, [&](const Piece& piece) {
+                QString cell = piece.text.toString();
+                if (piece.quoted)
+                    cell.replace(doubled, single);
+                if (!cell.isEmpty() && ++textCells > limits.tableCells)
+                    refuseTextCellsBeyondLimit(limits.tableCells);
+                if (++cells > maxImportCells)
+                    throw toolbox::error::exception(
+                        QStringLiteral("The file is too large to import: it holds more than %1 cells.")
+                            .arg(maxImportCells)
+                            .toStdString());
+                row << normalizeLineBreaks(cell);
+            });
+            if (row.isEmpty() && !rows.isEmpty()) {
+                ++emptyLines;
+            } else {
+                // The header row is not counted.
+                if (rows.size() + emptyLines > limits.tableRows)
+                    refuseRowsBeyondLimit(limits.tableRows);
+                for (; emptyLines > 0; --emptyLines)
+                    rows << QStringList();
+                rows << row;
+            }
+            if (end >= text.size())
+                break;
+            start = end + 1;
         }
-        rows << row;
     }
+    addDroppedEmptyRows(emptyLines);
 }
 
 } // namespace app::data
