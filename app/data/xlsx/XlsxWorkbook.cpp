@@ -370,6 +370,7 @@ struct ZipPackage
     QBuffer buffer;
     std::unique_ptr<toolbox::qt::zip::BoundedZipReader> zip;
     QString name;
+    qint64 budget = 0;
     qint64 inflated = 0;
     QSet<QString> counted;
 };
@@ -387,12 +388,12 @@ XlsxWorkbook::PartReader zipParts(std::shared_ptr<ZipPackage> package)
         if (!entry)
             return std::nullopt;
         const bool counted = package->counted.contains(entry->name);
-        const qint64 left = counted ? maxWorkbookBytes : maxWorkbookBytes - package->inflated;
+        const qint64 left = counted ? package->budget : package->budget - package->inflated;
         // A part over the part cap gets the reader's own refusal.
         if (entry->size <= toolbox::qt::zip::maxXmlPartSize && entry->size > left)
             fail(QStringLiteral("The workbook '%1' is too large: its parts take more than %2 bytes together.")
                      .arg(package->name)
-                     .arg(maxWorkbookBytes));
+                     .arg(package->budget));
         // The declared size is checked above; the cap holds the data to it.
         QByteArray bytes = zip.read(entry->name, std::min(toolbox::qt::zip::maxXmlPartSize, left));
         if (!counted) {
@@ -405,7 +406,7 @@ XlsxWorkbook::PartReader zipParts(std::shared_ptr<ZipPackage> package)
 
 } // namespace
 
-void XlsxWorkbook::loadFile(const QString& path)
+void XlsxWorkbook::loadFile(const QString& path, qint64 budget)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -414,11 +415,12 @@ void XlsxWorkbook::loadFile(const QString& path)
     file.close();
     auto package = std::make_shared<ZipPackage>();
     package->name = path;
+    package->budget = budget;
     package->zip = std::make_unique<toolbox::qt::zip::BoundedZipReader>(path);
     load(zipParts(package));
 }
 
-void XlsxWorkbook::loadData(const QByteArray& bytes, const QString& name)
+void XlsxWorkbook::loadData(const QByteArray& bytes, const QString& name, qint64 budget)
 {
     refuseOleFile(bytes, name);
     auto package = std::make_shared<ZipPackage>();
@@ -426,6 +428,7 @@ void XlsxWorkbook::loadData(const QByteArray& bytes, const QString& name)
     package->buffer.setBuffer(&package->bytes);
     package->buffer.open(QIODevice::ReadOnly);
     package->name = name;
+    package->budget = budget;
     package->zip = std::make_unique<toolbox::qt::zip::BoundedZipReader>(&package->buffer, name);
     load(zipParts(package));
 }

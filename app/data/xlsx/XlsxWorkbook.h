@@ -67,10 +67,11 @@ public:
     XlsxWorkbook();
 
     // A workbook file. Refuses files that are no ZIP package, and says so for encrypted and
-    // legacy (.xls) files, which are OLE compound files.
-    void loadFile(const QString& path);
+    // legacy (.xls) files, which are OLE compound files. `budget` is what all parts read from it
+    // may inflate to together.
+    void loadFile(const QString& path, qint64 budget = maxWorkbookBytes);
     // The same from the file's bytes; `name` stands for it in messages.
-    void loadData(const QByteArray& bytes, const QString& name);
+    void loadData(const QByteArray& bytes, const QString& name, qint64 budget = maxWorkbookBytes);
     void load(const PartReader& parts);
 
     const QStringList& sheetTitles() const { return m_titles; }

@@ -2,9 +2,11 @@
 
 #include "app/data/support/XlsxBuilder.h"
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/zip/BoundedZipReader.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 using app::data::xlsx::Cell;
@@ -250,6 +252,14 @@ TEST(Xlsx, DamagedPackagesFailWithATextAndLeaveTheWorkbookAsItWas)
         {"no package relationships", XlsxBuilder().sheet("S", "").removePart("_rels/.rels").build(), "_rels/.rels"},
         {"no workbook part", XlsxBuilder().sheet("S", "").removePart("xl/workbook.xml").build(), "xl/workbook.xml"},
         {"broken xml", XlsxBuilder().sheet("S", "").replacePart("xl/workbook.xml", "<workbook><sheets>").build(), "damaged"},
+        {"root closed before the sheets",
+         XlsxBuilder()
+             .sheet("S", "")
+             .replacePart("xl/workbook.xml", "<workbook/><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets>")
+             .build(),
+         "The workbook part xl/workbook.xml is damaged"},
+        {"two sheets of one title", XlsxBuilder().sheet("Data", "").sheet(QString::fromUtf8("\u00c9t\u00e9"), "").sheet(QString::fromUtf8("\u00e9T\u00c9"), "").build(),
+         "The workbook part xl/workbook.xml is damaged: two sheets are named \"\u00e9T\u00c9\"."},
         {"document type", XlsxBuilder().sheet("S", "").replacePart("xl/sharedStrings.xml",
                                                                      "<!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;</t></si></sst>")
                               .replacePart("xl/_rels/workbook.xml.rels",
@@ -282,6 +292,8 @@ TEST(Xlsx, SheetsBeyondTheGridFailWhenRead)
         {"<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>", "1A"},
         {"<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>", "XFD"},
         {"<row r=\"1\"><c r=\"A1\"><v>1</v></row>", "damaged"},
+        {"</sheetData></worksheet><worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+         "The workbook part xl/worksheets/sheet1.xml is damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
@@ -304,4 +316,39 @@ TEST(Xlsx, ColumnLettersAndEscapes)
         EXPECT_EQ(XlsxWorkbook::columnIndex(QStringRef(&letters)), c.column) << c.letters;
     }
     EXPECT_EQ(XlsxWorkbook::decodeEscapes("_x0041__x0042_ _x00e9_ _x12_ _x+123_"), QString::fromUtf8("AB \u00e9 _x12_ _x+123_"));
+}
+
+// Sheet parts are inflated when their sheet is read, each counted once against the workbook's
+// budget, whose end is the usual refusal.
+TEST(Xlsx, SheetPartsAreInflatedWhenReadWithinOneBudget)
+{
+    XlsxBuilder builder;
+    for (const char* title : {"A", "B", "C"})
+        builder.sheet(title, QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>%1</t></is></c></row>")
+                                 .arg(QString(500, QLatin1Char(title[0]))));
+    const QByteArray bytes = builder.build();
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    const toolbox::qt::zip::BoundedZipReader zip(&buffer, "book.xlsx");
+    qint64 load = 0;
+    for (const char* part : {"_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/styles.xml"})
+        load += zip.find(part)->size;
+    const qint64 sheet = zip.find("xl/worksheets/sheet1.xml")->size;
+
+    XlsxWorkbook kept;
+    const std::string short1 = failureText([&] { kept.loadData(bytes, "book.xlsx", load - 1); });
+    EXPECT_NE(short1.find("is too large"), std::string::npos) << short1;
+    EXPECT_EQ(kept.sheetTitles(), QStringList{"Sheet1"});
+
+    XlsxWorkbook book;
+    book.loadData(bytes, "book.xlsx", load + 2 * sheet);
+    EXPECT_EQ(book.readSheet("A").rows.at(0).cells.at(0).text, QString(500, 'A'));
+    EXPECT_EQ(book.readSheet("B").rows.at(0).cells.at(0).text, QString(500, 'B'));
+    EXPECT_EQ(book.readSheet("A").rows.at(0).cells.at(0).text, QString(500, 'A'));
+    const std::string over = failureText([&] { book.readSheet("C"); });
+    EXPECT_EQ(over, QStringLiteral("The workbook 'book.xlsx' is too large: its parts take more than %1 bytes together.")
+                        .arg(load + 2 * sheet)
+                        .toStdString());
+    EXPECT_EQ(book.readSheet("B").rows.at(0).cells.at(0).text, QString(500, 'B'));
 }
