@@ -29,6 +29,17 @@ bool ImporterCSV::openFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
+    // Its text could not be held, and no project could store it.
+    const qint64 most = app::model::ProjectLimits().tableXmlBytes;
+    if (file.size() > most) {
+        m_refusal = QStringLiteral("%1 is too large to import: it takes %2 MiB, more than a project's table holds "
+                                   "(%3 MiB).")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(file.size() >> 20)
+                        .arg(most >> 20);
+        invalidateTable();
+        return true;
+    }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return false;
@@ -53,6 +64,8 @@ void ImporterCSV::loadWholeData(QList<QStringList>& rows)
     rows.clear();
     for (const QString& issue : m_fileIssues)
         addReadIssue(issue);
+    if (!m_refusal.isEmpty())
+        throw toolbox::error::exception(m_refusal.toStdString());
     const app::model::ProjectLimits limits;
     const QString doubled = QStringLiteral("\"\"");
     const QString single = QStringLiteral("\"");

@@ -28,7 +28,8 @@ public:
     void setDelimiter(const QString& delimiter);
 
     void loadWholeData(QList<QStringList>& rows) override;
-    // False, and nothing changes, when the file cannot be read.
+    // False, and nothing changes, when the file cannot be read. A file larger than a project's
+    // table could be is not read: the table then fails with the reason.
     Q_INVOKABLE bool openFile(const QString& path) override;
 
 signals:
@@ -38,6 +39,7 @@ private:
     QString m_delimiter = QStringLiteral(",");
     QStringList m_texts;  // one per file
     QStringList m_fileIssues;
+    QString m_refusal;  // of a file too large to read, which makes the whole table fail
 };
 
 } // namespace app::data

@@ -170,6 +170,26 @@ TEST(ImporterLimits, CsvFilesStopAtTheLimitsWithinASmallMultipleOfTheirSize)
     }
 }
 
+// A file larger than any table a project holds is not read at all, whatever else was opened.
+TEST(ImporterLimits, CsvFilesLargerThanAProjectsTableAreNotRead)
+{
+    importtest::registerTypes();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write("a,b\n") == 4);
+    // Sparse: the disk holds nothing of it.
+    ASSERT_TRUE(file.resize(app::model::ProjectLimits().tableXmlBytes + 1));
+    file.close();
+    const Measured measured = importCsv(path);
+    EXPECT_TRUE(measured.rows.isEmpty());
+    EXPECT_EQ(measured.issues,
+              QStringList{"huge.csv is too large to import: it takes 896 MiB, more than a project's table holds (896 MiB)."});
+    if (measured.peakMiB >= 0)
+        EXPECT_LT(measured.peakMiB, 50);
+}
+
 // A workbook whose 24 sheets name one 25 MB part once held every sheet's copy from the load (about
 // 1 GB), and a sheet of 10 million empty cells held each of them (about 470 MB).
 TEST(ImporterLimits, WorkbooksInflateOnlyTheSheetReadAndHoldNoEmptyCells)
