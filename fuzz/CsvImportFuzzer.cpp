@@ -1,4 +1,3 @@
-#include "FuzzSupport.h"
 #include "ImportFuzzSupport.h"
 
 #include "app/data/ImporterCSV.h"
@@ -11,9 +10,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzzsupport::startCoreApplication(argc, argv);
-    fuzzsupport::silence();
-    importfuzz::start();
+    importfuzz::start(argc, argv);
     return 0;
 }
 

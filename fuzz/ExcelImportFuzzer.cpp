@@ -1,4 +1,3 @@
-#include "FuzzSupport.h"
 #include "ImportFuzzSupport.h"
 
 #include "app/data/ImporterExcel.h"
@@ -46,9 +45,7 @@ QByteArray fixedPackage(const QByteArray& input)
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
-    fuzzsupport::startCoreApplication(argc, argv);
-    fuzzsupport::silence();
-    importfuzz::start();
+    importfuzz::start(argc, argv);
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FuzzSupport.h"
+
 #include "app/data/Importer.h"
 #include "app/model/MetaTypes.h"
 #include "app/model/ProjectLimits.h"
@@ -42,8 +44,10 @@ inline void releaseOldTables()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-inline void start()
+inline void start(int* argc, char*** argv)
 {
+    fuzzsupport::startCoreApplication(argc, argv);
+    fuzzsupport::silence();
     app::model::registerMetaTypes();
 }
 

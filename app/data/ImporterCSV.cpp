@@ -72,7 +72,9 @@ void ImporterCSV::loadWholeData(QList<QStringList>& rows)
     const QChar quote('"');
     qint64 textCells = 0;
     qint64 cells = 0;
-    // Lines without a character after the last row: a file can hold millions of them.
+    // Rows without text after the last row with text, as runs of rows of one width: a file can
+    // hold millions of them, and the normalisation removes them unless text follows.
+    QVector<QPair<int, qint64>> emptyRuns;
     qint64 emptyLines = 0;
     for (const QString& text : m_texts) {
         int start = 0;
@@ -80,10 +82,12 @@ void ImporterCSV::loadWholeData(QList<QStringList>& rows)
             const int end = lineEndOutsideQuotes(text, start, quote);
             const QString line = text.mid(start, end - start);
             QStringList row;
+            bool hasText = false;
             forEachPieceOutsideQuotes(line, m_delimiter, quote, true, [&](const Piece& piece) {
                 QString cell = piece.text.toString();
                 if (piece.quoted)
                     cell.replace(doubled, single);
+                hasText = hasText || !cell.isEmpty();
                 if (!cell.isEmpty() && ++textCells > limits.tableCells)
                     refuseTextCellsBeyondLimit(limits.tableCells);
                 if (++cells > maxImportCells)
@@ -93,14 +97,24 @@ void ImporterCSV::loadWholeData(QList<QStringList>& rows)
                             .toStdString());
                 row << normalizeLineBreaks(cell);
             });
-            if (row.isEmpty() && !rows.isEmpty()) {
+            if (!hasText && !rows.isEmpty()) {
+                if (emptyRuns.isEmpty() || emptyRuns.last().first != row.size())
+                    emptyRuns.append({row.size(), 0});
+                ++emptyRuns.last().second;
                 ++emptyLines;
             } else {
                 // The header row is not counted.
                 if (rows.size() + emptyLines > limits.tableRows)
                     refuseRowsBeyondLimit(limits.tableRows);
-                for (; emptyLines > 0; --emptyLines)
-                    rows << QStringList();
+                for (const auto& run : emptyRuns) {
+                    QStringList empty;
+                    for (int c = 0; c < run.first; ++c)
+                        empty << QString();
+                    for (qint64 k = 0; k < run.second; ++k)
+                        rows << empty;
+                }
+                emptyRuns.clear();
+                emptyLines = 0;
                 rows << row;
             }
             if (end >= text.size())

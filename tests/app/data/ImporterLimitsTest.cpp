@@ -170,6 +170,34 @@ TEST(ImporterLimits, CsvFilesStopAtTheLimitsWithinASmallMultipleOfTheirSize)
     }
 }
 
+// Rows without text are held only once text follows them; those at the end are counted, as the
+// rows the normalisation removes, however many cells they have.
+TEST(ImporterLimits, CsvRowsWithoutTextKeepTheirPlaceAndWidth)
+{
+    importtest::registerTypes();
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        QList<QStringList> rows;
+        QStringList issues;
+    } cases[] = {
+        {"between rows", "a,b\n,\n\n , \n1,2", {{"a", "b"}, {"", ""}, {"", ""}, {"", ""}, {"1", "2"}},
+         {"Row 2 is 0 item(s) long, must be 2, extra empty cells has been added."}},
+        {"at the end", "a,b\n1,2\n,\n\n,,,\n ,", {{"a", "b"}, {"1", "2"}},
+         {"4 empty line(s) removed from the end of the table."}},
+        {"only", ",\n\n,,", {}, {"2 empty line(s) removed from the end of the table.",
+                                  "2 empty column(s) removed from the right side of the table."}},
+    };
+    QTemporaryDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Measured measured = importCsv(testsupport::writeFileIn(dir.path(), QStringLiteral("rows.csv"), c.bytes));
+        EXPECT_EQ(measured.rows, c.rows);
+        EXPECT_EQ(measured.issues, c.issues);
+    }
+}
+
 // A file larger than any table a project holds is not read at all, whatever else was opened.
 TEST(ImporterLimits, CsvFilesLargerThanAProjectsTableAreNotRead)
 {
