@@ -39,8 +39,8 @@ public:
     int skipColumns() const { return m_skipColumns; }
     void setSkipColumns(int columns);
 
-    // Throws toolbox::error::exception for a sheet that is missing or damaged, and for a used
-    // area of more than maxImportCells cells.
+    // Throws toolbox::error::exception for a sheet that is missing or damaged, for a sheet part
+    // past the workbook's budget, and for a used area of more than maxImportCells cells.
     void loadWholeData(QList<QStringList>& rows) override;
     // False, with one error line in the log, when the file is missing or no readable workbook
     // (encrypted and .xls files among them); the importer is then unchanged.

@@ -60,8 +60,8 @@ class XlsxWorkbook
 {
 public:
     // Returns a part's bytes by its name inside the package (no leading "/"), or nothing when the
-    // package holds no such part. May throw for a part it refuses to read. Kept for reading
-    // sheets later.
+    // package holds no such part. May throw for a part it refuses to read. The workbook keeps it
+    // for reading sheets later, so what it refers to must outlive the workbook.
     using PartReader = std::function<std::optional<QByteArray>(const QString& partName)>;
 
     XlsxWorkbook();
