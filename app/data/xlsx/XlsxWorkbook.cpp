@@ -41,10 +41,14 @@ struct Relationship
 class PartXml
 {
 public:
+    // Fed through a device, which the reader decodes a block at a time; given the bytes whole it
+    // would hold them decoded whole too.
     PartXml(const QByteArray& bytes, const QString& name)
-        : reader(bytes)
-        , name(name)
+        : name(name)
     {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
     }
 
     // Enters the root element. No workbook part declares a document type; one that does is refused
@@ -137,6 +141,7 @@ public:
                      .arg(reader.lineNumber()));
     }
 
+    QBuffer buffer;
     QXmlStreamReader reader;
     QString name;
 };
