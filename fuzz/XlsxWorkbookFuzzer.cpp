@@ -53,8 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (input.startsWith("PK")) {
             book.loadData(input, QStringLiteral("fuzz.xlsx"));
         } else {
-            const auto parts = fixedPackage(input);
-            book.load([&parts](const QString& name) -> std::optional<QByteArray> {
+            // The workbook keeps the reader for its sheets.
+            book.load([parts = fixedPackage(input)](const QString& name) -> std::optional<QByteArray> {
                 const auto it = parts.constFind(name);
                 return it == parts.constEnd() ? std::nullopt : std::optional<QByteArray>(*it);
             });
