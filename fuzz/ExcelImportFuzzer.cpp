@@ -1,4 +1,5 @@
 #include "ImportFuzzSupport.h"
+#include "XlsxFuzzSupport.h"
 
 #include "app/data/ImporterExcel.h"
 
@@ -11,26 +12,13 @@
 
 // The workbook import as the import popup drives it: a file opened, then every sheet's preview
 // read, with and without skipped rows and columns. Input starting with "PK" is the file; any other
-// is split at the byte 0x1E into the workbook, styles, shared strings and two sheet parts of a
-// package whose relationships are fixed, so that the XML readers see the mutations directly.
+// gives the parts of a package whose relationships are fixed (XlsxFuzzSupport.h).
 
 namespace {
 
-const char* const partNames[] = {"xl/workbook.xml", "xl/styles.xml", "xl/sharedStrings.xml",
-                                 "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"};
-
 QByteArray fixedPackage(const QByteArray& input)
 {
-    QMap<QString, QByteArray> parts;
-    parts.insert("_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"x/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    parts.insert("xl/_rels/workbook.xml.rels",
-                 "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                 "<Relationship Id=\"rId2\" Type=\"x/worksheet\" Target=\"/xl/worksheets/sheet2.xml\"/>"
-                 "<Relationship Id=\"s\" Type=\"x/styles\" Target=\"styles.xml\"/>"
-                 "<Relationship Id=\"t\" Type=\"x/sharedStrings\" Target=\"/xl/sharedStrings.xml\"/></Relationships>");
-    const QList<QByteArray> pieces = input.split('\x1e');
-    for (int i = 0; i < pieces.size() && i < 5; ++i)
-        parts.insert(QString::fromLatin1(partNames[i]), pieces[i]);
+    const QMap<QString, QByteArray> parts = xlsxfuzz::fixedParts(input);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     QZipWriter writer(&buffer);
