@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "XlsxFuzzSupport.h"
 
 #include "app/data/xlsx/NumberFormat.h"
 #include "app/data/xlsx/XlsxWorkbook.h"
@@ -11,30 +12,13 @@
 
 // Any bytes either fail to load or read with a clean exception, or give a workbook whose every
 // sheet reads (or fails cleanly) and whose every cell format either parses or fails cleanly.
-// Input starting with "PK" is a whole package; any other is split at the byte 0x1E into the workbook,
-// styles, shared strings and sheet parts of a package whose relationships are fixed, so that the
-// XML readers see the mutations directly.
+// Input starting with "PK" is a whole package; any other gives the parts of a package whose
+// relationships are fixed (XlsxFuzzSupport.h).
 
 namespace {
 
 using app::data::xlsx::NumberFormat;
 using app::data::xlsx::XlsxWorkbook;
-
-const char* const partNames[] = {"xl/workbook.xml", "xl/styles.xml", "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml"};
-
-QMap<QString, QByteArray> fixedPackage(const QByteArray& input)
-{
-    QMap<QString, QByteArray> parts;
-    parts.insert("_rels/.rels", "<Relationships><Relationship Id=\"r\" Type=\"x/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>");
-    parts.insert("xl/_rels/workbook.xml.rels",
-                 "<Relationships><Relationship Id=\"rId1\" Type=\"x/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-                 "<Relationship Id=\"s\" Type=\"x/styles\" Target=\"styles.xml\"/>"
-                 "<Relationship Id=\"t\" Type=\"x/sharedStrings\" Target=\"/xl/sharedStrings.xml\"/></Relationships>");
-    const QList<QByteArray> pieces = input.split('\x1e');
-    for (int i = 0; i < pieces.size() && i < 4; ++i)
-        parts.insert(QString::fromLatin1(partNames[i]), pieces[i]);
-    return parts;
-}
 
 } // namespace
 
@@ -53,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (input.startsWith("PK")) {
             book.loadData(input, QStringLiteral("fuzz.xlsx"));
         } else {
-            const auto parts = fixedPackage(input);
-            book.load([&parts](const QString& name) -> std::optional<QByteArray> {
+            // The workbook keeps the reader for its sheets.
+            book.load([parts = xlsxfuzz::fixedParts(input)](const QString& name) -> std::optional<QByteArray> {
                 const auto it = parts.constFind(name);
                 return it == parts.constEnd() ? std::nullopt : std::optional<QByteArray>(*it);
             });

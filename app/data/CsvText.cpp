@@ -20,34 +20,21 @@ Piece trimAndUnquote(const QStringRef& part, bool trim, QChar quote)
 QVector<Piece> splitOutsideQuotes(const QString& text, const QString& separator, QChar quote, bool trim)
 {
     QVector<Piece> pieces;
-    if (separator.isEmpty()) {
-        if (!text.isEmpty())
-            pieces.append(trimAndUnquote(QStringRef(&text), trim, quote));
-        return pieces;
-    }
-    const QChar first = separator.front();
-    bool inQuotes = false;
-    int start = 0;
-    int i = 0;
-    while (i < text.size()) {
-        const QChar c = text.at(i);
-        if (inQuotes) {
-            if (c == quote)
-                inQuotes = false;
-            ++i;
-        } else if (c == first && text.midRef(i, separator.size()) == separator) {
-            pieces.append(trimAndUnquote(text.midRef(start, i - start), trim, quote));
-            i += separator.size();
-            start = i;
-        } else {
-            if (c == quote)
-                inQuotes = true;
-            ++i;
-        }
-    }
-    if (start < text.size() || text.endsWith(separator))
-        pieces.append(trimAndUnquote(text.midRef(start), trim, quote));
+    forEachPieceOutsideQuotes(text, separator, quote, trim, [&pieces](const Piece& piece) { pieces.append(piece); });
     return pieces;
+}
+
+int lineEndOutsideQuotes(const QString& text, int from, QChar quote)
+{
+    bool inQuotes = false;
+    for (int i = from; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == quote)
+            inQuotes = !inQuotes;
+        else if (c == QLatin1Char('\n') && !inQuotes)
+            return i;
+    }
+    return text.size();
 }
 
 QStringList splitLines(const QString& text)

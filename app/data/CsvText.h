@@ -23,6 +23,15 @@ struct Piece
 // piece. Each piece passes through trimAndUnquote.
 QVector<Piece> splitOutsideQuotes(const QString& text, const QString& separator, QChar quote, bool trim);
 
+// The pieces splitOutsideQuotes gives, handed to `take` one at a time, so that no list of them
+// is held.
+template <typename Take>
+void forEachPieceOutsideQuotes(const QString& text, const QString& separator, QChar quote, bool trim, Take&& take);
+
+// Where the line that starts at `from` ends: the first line feed outside quotes from there, or
+// the text's length. Lines so found are the pieces of splitOutsideQuotes with a line feed.
+int lineEndOutsideQuotes(const QString& text, int from, QChar quote);
+
 // With `trim`, white space goes from both ends and one pair of enclosing quotes is removed
 // (the piece is then quoted); without, the part is unchanged and counts as quoted when it begins
 // and ends with the quote.
@@ -43,5 +52,37 @@ QString decodeCsvText(const QByteArray& bytes, qint64* nulOffset, bool* windows1
 
 // Strict UTF-8: no overlong forms, surrogates or code points above U+10FFFF.
 bool isValidUtf8(const char* data, qint64 size);
+
+template <typename Take>
+void forEachPieceOutsideQuotes(const QString& text, const QString& separator, QChar quote, bool trim, Take&& take)
+{
+    if (separator.isEmpty()) {
+        if (!text.isEmpty())
+            take(trimAndUnquote(QStringRef(&text), trim, quote));
+        return;
+    }
+    const QChar first = separator.front();
+    bool inQuotes = false;
+    int start = 0;
+    int i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (inQuotes) {
+            if (c == quote)
+                inQuotes = false;
+            ++i;
+        } else if (c == first && text.midRef(i, separator.size()) == separator) {
+            take(trimAndUnquote(text.midRef(start, i - start), trim, quote));
+            i += separator.size();
+            start = i;
+        } else {
+            if (c == quote)
+                inQuotes = true;
+            ++i;
+        }
+    }
+    if (start < text.size() || text.endsWith(separator))
+        take(trimAndUnquote(text.midRef(start), trim, quote));
+}
 
 } // namespace app::data

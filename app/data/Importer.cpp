@@ -43,7 +43,7 @@ void Importer::loadWholeData(QList<QStringList>&)
 QStringList Importer::normalizeTable(QList<QStringList>& rows)
 {
     QStringList issues;
-    int removedRows = 0;
+    qint64 removedRows = m_droppedEmptyRows;
     while (rows.size() > 1 && isEmptyRow(rows.last())) {
         rows.removeLast();
         ++removedRows;
@@ -105,6 +105,26 @@ void Importer::addReadIssue(const QString& text)
     m_readIssues << text;
 }
 
+void Importer::addDroppedEmptyRows(qint64 count)
+{
+    m_droppedEmptyRows += count;
+}
+
+void Importer::refuseRowsBeyondLimit(qint64 limit)
+{
+    throw toolbox::error::exception(
+        QStringLiteral("The table has more than %1 rows; a project holds at most %1.").arg(limit).toStdString());
+}
+
+void Importer::refuseTextCellsBeyondLimit(qint64 limit)
+{
+    throw toolbox::error::exception(
+        QStringLiteral("The table has more than %1 cells that hold text (column names included); a project holds at "
+                       "most %1 cells.")
+            .arg(limit)
+            .toStdString());
+}
+
 app::model::StringTable* Importer::table()
 {
     if (!m_dirty)
@@ -112,6 +132,7 @@ app::model::StringTable* Importer::table()
     m_dirty = false;
     QList<QStringList> rows;
     m_readIssues.clear();
+    m_droppedEmptyRows = 0;
     QStringList issues;
     // QML reads this property: a failed read becomes an empty preview with its reason.
     try {

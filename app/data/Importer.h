@@ -15,6 +15,10 @@ class StringTable;
 
 namespace app::data {
 
+// Cells, empty ones included, an importer lays out for one table; more would cost memory for
+// absent or empty cells that a crafted file can give without limit.
+constexpr qint64 maxImportCells = 10'000'000;
+
 // Base of the data importers. An importer lives for one import: the user interface opens a file
 // with it, reads `table` for a preview (rebuilt after each option change), and finally copies the
 // table into the open document. Derived importers read the rows; the base makes every cell
@@ -64,6 +68,13 @@ protected:
     void invalidateTable();
     // For loadWholeData: a text shown before the normalisation's issues of this rebuild.
     void addReadIssue(const QString& text);
+    // For loadWholeData: empty rows that stood after the last row it gave and were never held;
+    // the normalisation reports them with those it removes.
+    void addDroppedEmptyRows(qint64 count);
+    // For loadWholeData, while rows are still being read: the table already has more data rows,
+    // or more cells that hold text, than a project holds. Both throw toolbox::error::exception.
+    [[noreturn]] static void refuseRowsBeyondLimit(qint64 limit);
+    [[noreturn]] static void refuseTextCellsBeyondLimit(qint64 limit);
 
 private:
     void buildTable(QList<QStringList> rows);
@@ -74,6 +85,7 @@ private:
     std::shared_ptr<app::model::StringTable> m_table;
     QStringList m_issues;
     QStringList m_readIssues;
+    qint64 m_droppedEmptyRows = 0;
 };
 
 } // namespace app::data

@@ -79,14 +79,18 @@ void ImporterExcel::loadWholeData(QList<QStringList>& rows)
     const xlsx::Sheet sheet = m_workbook->readSheet(title);
     for (const QString& warning : sheet.warnings)
         addReadIssue(warning);
-    if (sheet.rows.empty())
-        return;
+    // The used area's columns are those of cells that hold a value: an empty styled cell far
+    // to the right would otherwise cost a column of empty texts in every row.
     int firstColumn = xlsx::maxColumns;
-    int lastColumn = 0;
+    int lastColumn = -1;
     for (const xlsx::Row& row : sheet.rows) {
+        if (row.cells.empty())
+            continue;
         firstColumn = std::min(firstColumn, row.cells.front().column);
         lastColumn = std::max(lastColumn, row.cells.back().column);
     }
+    if (lastColumn < 0)
+        return;
     // Negative skips count as huge, as unsigned numbers would.
     const qint64 rowCount = qint64(sheet.rows.size());
     const qint64 columnCount = qint64(lastColumn) - firstColumn + 1;
@@ -108,9 +112,11 @@ void ImporterExcel::loadWholeData(QList<QStringList>& rows)
     const int startColumn = firstColumn + m_skipColumns;
     for (std::size_t r = std::size_t(m_skipRows); r < sheet.rows.size(); ++r) {
         const auto& cells = sheet.rows[r].cells;
+        // A row reaches its last cell, an empty one too, within the used area.
+        const int end = std::min(sheet.rows[r].lastColumn, lastColumn);
         QStringList row;
-        if (cells.back().column >= startColumn)
-            row.reserve(cells.back().column - startColumn + 1);
+        if (end >= startColumn)
+            row.reserve(end - startColumn + 1);
         for (const xlsx::Cell& cell : cells) {
             if (cell.column < startColumn)
                 continue;
@@ -118,6 +124,8 @@ void ImporterExcel::loadWholeData(QList<QStringList>& rows)
                 row.append(QString());
             row.append(text(cell));
         }
+        while (startColumn + row.size() <= end)
+            row.append(QString());
         rows.append(row);
     }
     for (const QString& issue : text.issues())

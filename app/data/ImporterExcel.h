@@ -10,15 +10,12 @@ namespace xlsx {
 class XlsxWorkbook;
 }
 
-// Cells in one used area of a sheet that the importer lays out; more would cost memory for
-// absent cells that a crafted sheet can make far apart.
-constexpr qint64 maxImportCells = 10'000'000;
-
 // The importer with the id "Excel": one sheet of an XLSX workbook, cells as the spreadsheet shows
 // them (numbers and dates through their number formats, system long dates and times in the
 // user's locale). Rows are the sheet's rows that hold cells, after the first `skipRows` of them;
 // cells keep their sheet columns (an absent cell reads as empty), starting `skipColumns` columns
-// to the right of the used area's first column.
+// to the right of the used area's first column. The used area spans the columns of cells that
+// hold a value; a row reaches as far as its last cell within it.
 //
 // Before a file is opened the workbook holds one empty sheet "Sheet1".
 class ImporterExcel : public Importer
@@ -42,8 +39,8 @@ public:
     int skipColumns() const { return m_skipColumns; }
     void setSkipColumns(int columns);
 
-    // Throws toolbox::error::exception for a sheet that is missing or damaged, and for a used
-    // area of more than maxImportCells cells.
+    // Throws toolbox::error::exception for a sheet that is missing or damaged, for a sheet part
+    // past the workbook's budget, and for a used area of more than maxImportCells cells.
     void loadWholeData(QList<QStringList>& rows) override;
     // False, with one error line in the log, when the file is missing or no readable workbook
     // (encrypted and .xls files among them); the importer is then unchanged.

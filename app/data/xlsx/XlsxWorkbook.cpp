@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QFile>
 #include <QLocale>
+#include <QSet>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -40,10 +41,14 @@ struct Relationship
 class PartXml
 {
 public:
+    // Fed through a device, which the reader decodes a block at a time; given the bytes whole it
+    // would hold them decoded whole too.
     PartXml(const QByteArray& bytes, const QString& name)
-        : reader(bytes)
-        , name(name)
+        : name(name)
     {
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
     }
 
     // Enters the root element. No workbook part declares a document type; one that does is refused
@@ -119,6 +124,15 @@ public:
         check();
     }
 
+    // Reads past the root element to the end: a part that is not well-formed is damaged even
+    // where its root element closed early.
+    void finish()
+    {
+        while (!reader.atEnd())
+            reader.readNext();
+        check();
+    }
+
     void check() const
     {
         if (reader.hasError())
@@ -127,6 +141,7 @@ public:
                      .arg(reader.lineNumber()));
     }
 
+    QBuffer buffer;
     QXmlStreamReader reader;
     QString name;
 };
@@ -184,6 +199,7 @@ QHash<QString, Relationship> readRelationships(const XlsxWorkbook::PartReader& p
                        {xml.attribute("Type"), resolveTarget(folder, xml.attribute("Target"))});
         xml.skip();
     }
+    xml.finish();
     return out;
 }
 
@@ -232,6 +248,7 @@ QStringList readSharedStrings(const QByteArray& bytes, const QString& name)
         else
             xml.skip();
     }
+    xml.finish();
     return strings;
 }
 
@@ -298,7 +315,6 @@ QString referenceText(int row, int column)
 
 XlsxWorkbook::XlsxWorkbook()
     : m_titles{QStringLiteral("Sheet1")}
-    , m_sheetParts(1)
     , m_sheetPartNames{QString()}
 {
 }
@@ -352,40 +368,74 @@ void refuseOleFile(const QByteArray& start, const QString& name)
                  .arg(name));
 }
 
-// Parts of a ZIP package, each within the XML part cap. Part names compare without regard to case.
-XlsxWorkbook::PartReader zipParts(const toolbox::qt::zip::BoundedZipReader& zip)
+// An open package, for parts read after the load.
+struct ZipPackage
 {
-    return [&zip](const QString& part) -> std::optional<QByteArray> {
+    QByteArray bytes;  // of a package read from memory
+    QBuffer buffer;
+    std::unique_ptr<toolbox::qt::zip::BoundedZipReader> zip;
+    QString name;
+    qint64 budget = 0;
+    qint64 inflated = 0;
+    QSet<QString> counted;
+};
+
+// Parts of a ZIP package, each within the XML part cap and all within the workbook's budget, a
+// part counted once however often it is read. Part names compare without regard to case.
+XlsxWorkbook::PartReader zipParts(std::shared_ptr<ZipPackage> package)
+{
+    return [package](const QString& part) -> std::optional<QByteArray> {
+        const toolbox::qt::zip::BoundedZipReader& zip = *package->zip;
         const toolbox::qt::zip::ZipEntry* entry = zip.find(part);
         for (auto it = zip.entries().begin(); !entry && it != zip.entries().end(); ++it)
             if (it->name.compare(part, Qt::CaseInsensitive) == 0)
                 entry = &*it;
         if (!entry)
             return std::nullopt;
-        return zip.read(entry->name, toolbox::qt::zip::maxXmlPartSize);
+        const bool counted = package->counted.contains(entry->name);
+        const qint64 left = counted ? package->budget : package->budget - package->inflated;
+        // A part over the part cap gets the reader's own refusal.
+        if (entry->size <= toolbox::qt::zip::maxXmlPartSize && entry->size > left)
+            fail(QStringLiteral("The workbook '%1' is too large: its parts take more than %2 bytes together.")
+                     .arg(package->name)
+                     .arg(package->budget));
+        // The declared size is checked above; the cap holds the data to it.
+        QByteArray bytes = zip.read(entry->name, std::min(toolbox::qt::zip::maxXmlPartSize, left));
+        if (!counted) {
+            package->inflated += bytes.size();
+            package->counted.insert(entry->name);
+        }
+        return bytes;
     };
 }
 
 } // namespace
 
-void XlsxWorkbook::loadFile(const QString& path)
+void XlsxWorkbook::loadFile(const QString& path, qint64 budget)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         fail(QStringLiteral("Can not open file '%1': %2").arg(path, file.errorString()));
     refuseOleFile(file.peek(8), path);
-    const toolbox::qt::zip::BoundedZipReader zip(&file, path);
-    load(zipParts(zip));
+    file.close();
+    auto package = std::make_shared<ZipPackage>();
+    package->name = path;
+    package->budget = budget;
+    package->zip = std::make_unique<toolbox::qt::zip::BoundedZipReader>(path);
+    load(zipParts(package));
 }
 
-void XlsxWorkbook::loadData(const QByteArray& bytes, const QString& name)
+void XlsxWorkbook::loadData(const QByteArray& bytes, const QString& name, qint64 budget)
 {
     refuseOleFile(bytes, name);
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    const toolbox::qt::zip::BoundedZipReader zip(&buffer, name);
-    load(zipParts(zip));
+    auto package = std::make_shared<ZipPackage>();
+    package->bytes = bytes;
+    package->buffer.setBuffer(&package->bytes);
+    package->buffer.open(QIODevice::ReadOnly);
+    package->name = name;
+    package->budget = budget;
+    package->zip = std::make_unique<toolbox::qt::zip::BoundedZipReader>(&package->buffer, name);
+    load(zipParts(package));
 }
 
 void XlsxWorkbook::load(const PartReader& parts)
@@ -402,8 +452,8 @@ void XlsxWorkbook::load(const PartReader& parts)
 
     XlsxWorkbook loaded;
     loaded.m_titles.clear();
-    loaded.m_sheetParts.clear();
     loaded.m_sheetPartNames.clear();
+    loaded.m_parts = parts;
     PartXml xml(*workbookBytes, workbookName);
     xml.root();
     while (xml.child()) {
@@ -423,9 +473,13 @@ void XlsxWorkbook::load(const PartReader& parts)
             xml.skip();
         }
     }
-    for (const QString& partName : loaded.m_sheetPartNames) {
-        std::optional<QByteArray> bytes = partName.isEmpty() ? std::nullopt : parts(partName);
-        loaded.m_sheetParts.push_back(bytes.value_or(QByteArray()));
+    xml.finish();
+    // Sheets are chosen by title, which the spreadsheet keeps unique without regard to case.
+    QSet<QString> folded;
+    for (const QString& title : loaded.m_titles) {
+        if (folded.contains(title.toCaseFolded()))
+            fail(QStringLiteral("The workbook part %1 is damaged: two sheets are named \"%2\".").arg(workbookName, title));
+        folded.insert(title.toCaseFolded());
     }
 
     if (const Relationship* styles = findByType(relationships, "/styles")) {
@@ -451,6 +505,7 @@ void XlsxWorkbook::load(const PartReader& parts)
                     styleXml.skip();
                 }
             }
+            styleXml.finish();
         }
     }
     if (const Relationship* strings = findByType(relationships, "/sharedStrings")) {
@@ -497,6 +552,7 @@ public:
                     xml.skip();
             }
         }
+        xml.finish();
         return std::move(sheet);
     }
 
@@ -528,9 +584,18 @@ private:
             }
             Cell cell = readCell(row.index, nextColumn);
             nextColumn = cell.column + 1;
-            placeByKey(row.cells, std::move(cell), [](const Cell& c) { return c.column; });
+            row.lastColumn = std::max(row.lastColumn, cell.column);
+            if (cell.type != Cell::Type::Empty) {
+                placeByKey(row.cells, std::move(cell), [](const Cell& c) { return c.column; });
+                continue;
+            }
+            // An empty cell given after a value of the same column replaces it.
+            auto at = std::lower_bound(row.cells.begin(), row.cells.end(), cell.column,
+                                       [](const Cell& existing, int column) { return existing.column < column; });
+            if (at != row.cells.end() && at->column == cell.column)
+                row.cells.erase(at);
         }
-        if (!row.cells.empty())
+        if (row.lastColumn >= 0)
             placeByKey(sheet.rows, std::move(row), [](const Row& r) { return r.index; });
     }
 
@@ -646,10 +711,22 @@ Sheet XlsxWorkbook::readSheet(const QString& title) const
     const int index = m_titles.indexOf(title);
     if (index < 0)
         fail(QStringLiteral("The workbook has no sheet named \"%1\".").arg(title));
-    const QByteArray& bytes = m_sheetParts[std::size_t(index)];
-    if (bytes.isEmpty())
+    const QString& partName = m_sheetPartNames.at(index);
+    if (partName.isEmpty() || !m_parts)
         return {};
-    return SheetReader(bytes, m_sheetPartNames.at(index), title, m_sharedStrings, m_date1904).read();
+    if (partName != m_lastPartName) {
+        // Released first: two sheets' parts are never held together.
+        m_lastPart = QByteArray();
+        m_lastPartName.clear();
+        const std::optional<QByteArray> bytes = m_parts(partName);
+        if (!bytes)
+            return {};
+        m_lastPart = *bytes;
+        m_lastPartName = partName;
+    }
+    if (m_lastPart.isEmpty())
+        return {};
+    return SheetReader(m_lastPart, partName, title, m_sharedStrings, m_date1904).read();
 }
 
 } // namespace app::data::xlsx

@@ -238,6 +238,24 @@ TEST(XlsxImporter, EmptyCachedValuesAreEmptyCells)
     }
 }
 
+// The used area spans cells that hold a value: a styled empty cell far to the right adds no
+// column of empty texts to every row, and a row still reaches its own empty cells within the area.
+TEST(XlsxImporter, EmptyStyledCellsFarRightAddNoColumns)
+{
+    QString data;
+    for (int r = 1; r <= 600; ++r)
+        data += QStringLiteral("<row r=\"%1\"><c r=\"A%1\"><v>%1</v></c><c r=\"B%1\" s=\"0\"/><c r=\"C%1\"><v>3</v></c>"
+                               "<c r=\"XFD%1\" s=\"0\"/></row>")
+                    .arg(r);
+    data += QStringLiteral("<row r=\"601\"><c r=\"A601\"><v>1</v></c><c r=\"B601\" s=\"0\"/></row>");
+    OpenImporter open(XlsxBuilder().sheet("S", data));
+    const QList<QStringList> rows = open.rows();
+    ASSERT_EQ(rows.size(), 601);
+    EXPECT_EQ(rows.first(), (QStringList{"1", "", "3"}));
+    EXPECT_EQ(rows.last(), (QStringList{"1", "", ""}));
+    EXPECT_EQ(open.importer.issues(), QStringList{"Row 600 is 2 item(s) long, must be 3, extra empty cells has been added."});
+}
+
 TEST(XlsxImporter, DamagedSheetsAndHugeAreasGiveAnEmptyTableWithTheReason)
 {
     // Each row's far cell would cost a row of 16384 texts.
@@ -254,6 +272,10 @@ TEST(XlsxImporter, DamagedSheetsAndHugeAreasGiveAnEmptyTableWithTheReason)
         {"far cells", XlsxBuilder().sheet("S", far), {},
          "Sheet \"S\" is too large to import: its used area of 700 rows and 16384 columns holds more than 10000000 cells."},
         {"broken sheet", XlsxBuilder().sheet("S", "<row r=\"1\"><c r=\"A1\"><v>1</v></row>"), {}, "damaged"},
+        {"sheet part with content after its root",
+         XlsxBuilder().sheet("S", "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>").replacePart("xl/worksheets/sheet1.xml",
+             "<worksheet/><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row></sheetData>"),
+         {}, "The workbook part xl/worksheets/sheet1.xml is damaged"},
         {"missing shared string", XlsxBuilder().sheet("S", row(1, {cell("A1", "1"), cell("B1", "4", -1, "s")})),
          {{"1"}}, "refers to a shared string that is missing"},
     };

@@ -71,7 +71,7 @@ TEST(Xlsx, CellsReadAsTheSpreadsheetShowsThem)
     CellText text(book, special);
     EXPECT_EQ(texts(book, "S", text),
               QStringList{"0|0=1234.5|1=1,234.50|2=0.1|3=F800 2023-3-15|4=2.5|5=3.5|6=2023-03-15|7=13%|"
-                          "8=03-15-23|9=45000|10=TRUE|11=FALSE|12=#N/A|13=a\nb|14=c\nd|15=|16=1|"
+                          "8=03-15-23|9=45000|10=TRUE|11=FALSE|12=#N/A|13=a\nb|14=c\nd|16=1|"
                           "17=4006381333931"});
     // One line per format that cannot be shown, however many cells use it.
     ASSERT_EQ(text.issues().size(), 2);
@@ -92,7 +92,7 @@ TEST(Xlsx, WorkbooksSavedByLibreOfficeReadAsShown)
          {"0|0=Name|1=Price|2=Share|3=Date|4=Time|5=Valid|6=Note|7=EAN|8=Double",
           "1|0=Ada|1=1,234.50|2=12.5%|3=2023-03-15|4=10:35:00|5=TRUE|6=first line\nsecond line|7=4006381333931|8=2469",
           "3|0=Bob|1=3.00|3=15-Mar-23|7=7"}},
-        {"formats.xlsx", "Merged", {"0|0=wide|1=|2=right", "1|0=a|2=c"}},
+        {"formats.xlsx", "Merged", {"0|0=wide|2=right", "1|0=a|2=c"}},
         {"dates1904.xlsx", "Dates", {"0|0=When", "1|0=2023-03-15", "2|0=1904-01-01"}},
     };
     for (const auto& c : cases) {

@@ -2,9 +2,11 @@
 
 #include "app/data/support/XlsxBuilder.h"
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/zip/BoundedZipReader.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 
 using app::data::xlsx::Cell;
@@ -87,7 +89,7 @@ TEST(Xlsx, ReadsEveryCellTypeWithItsStyle)
                        "</row>");
     const Sheet sheet = loaded(builder).readSheet("Data");
     EXPECT_EQ(describe(sheet), QStringList{"1|0:s:beta:-1 1:n:12.5:1 2:b:1:-1 3:b:0:-1 4:e:#DIV/0!:-1 5:s:betax:-1 "
-                                           "6:s:in line:-1 7:d:45000.5:-1 8:n:2:-1 9:empty::2 11:d:1:-1 12:n:1000:-1"});
+                                           "6:s:in line:-1 7:d:45000.5:-1 8:n:2:-1 11:d:1:-1 12:n:1000:-1"});
     EXPECT_TRUE(sheet.warnings.isEmpty());
 }
 
@@ -113,7 +115,8 @@ TEST(Xlsx, SharedStringsJoinRichRunsAndDecodeEscapes)
                                   "tab\tend _x0041_ _xZZZZ_", "", "xy\nz"}));
 }
 
-TEST(Xlsx, AbsentCellsAreLeftOutAndStyledEmptyCellsKept)
+// Empty cells are counted, not held: a row only knows where its last cell, empty or not, stands.
+TEST(Xlsx, AbsentAndEmptyCellsAreLeftOutAndRowsKnowTheirLastCell)
 {
     XlsxBuilder builder;
     builder.sheet("S", "<row r=\"3\"><c r=\"A3\"><v>1</v></c><c r=\"C3\"><v>3</v></c><c r=\"D3\" s=\"0\"/></row>"
@@ -123,10 +126,17 @@ TEST(Xlsx, AbsentCellsAreLeftOutAndStyledEmptyCellsKept)
                        "<row><c><v>6</v></c><c><v>7</v></c><c r=\"E7\"><v>8</v></c><c><v>9</v></c></row>"
                        // Out of order, and a cell given twice keeps the last value.
                        "<row r=\"9\"><c r=\"C9\"><v>1</v></c><c r=\"A9\"><v>2</v></c><c r=\"C9\"><v>3</v></c></row>"
-                       "<row r=\"8\"><c r=\"A8\"><v>4</v></c></row>");
-    EXPECT_EQ(describe(loaded(builder).readSheet("S")),
-              (QStringList{"2|0:n:1:-1 2:n:3:-1 3:empty::0", "4|1:n:5:-1", "5|0:n:6:-1 1:n:7:-1 4:n:8:-1 5:n:9:-1",
-                           "7|0:n:4:-1", "8|0:n:2:-1 2:n:3:-1"}));
+                       "<row r=\"8\"><c r=\"A8\"><v>4</v></c></row>"
+                       // Only empty cells, and a value that a later empty cell replaces.
+                       "<row r=\"10\"><c r=\"B10\" s=\"1\"/><c r=\"C10\"><v>1</v></c><c r=\"C10\" s=\"2\"/></row>");
+    const Sheet sheet = loaded(builder).readSheet("S");
+    EXPECT_EQ(describe(sheet),
+              (QStringList{"2|0:n:1:-1 2:n:3:-1", "4|1:n:5:-1", "5|0:n:6:-1 1:n:7:-1 4:n:8:-1 5:n:9:-1",
+                           "7|0:n:4:-1", "8|0:n:2:-1 2:n:3:-1", "9|"}));
+    std::vector<int> lastColumns;
+    for (const auto& row : sheet.rows)
+        lastColumns.push_back(row.lastColumn);
+    EXPECT_EQ(lastColumns, (std::vector<int>{3, 1, 5, 0, 2, 2}));
 }
 
 TEST(Xlsx, StylesGiveNumberFormatCodes)
@@ -242,6 +252,14 @@ TEST(Xlsx, DamagedPackagesFailWithATextAndLeaveTheWorkbookAsItWas)
         {"no package relationships", XlsxBuilder().sheet("S", "").removePart("_rels/.rels").build(), "_rels/.rels"},
         {"no workbook part", XlsxBuilder().sheet("S", "").removePart("xl/workbook.xml").build(), "xl/workbook.xml"},
         {"broken xml", XlsxBuilder().sheet("S", "").replacePart("xl/workbook.xml", "<workbook><sheets>").build(), "damaged"},
+        {"root closed before the sheets",
+         XlsxBuilder()
+             .sheet("S", "")
+             .replacePart("xl/workbook.xml", "<workbook/><sheets><sheet name=\"S\" r:id=\"rId1\"/></sheets>")
+             .build(),
+         "The workbook part xl/workbook.xml is damaged"},
+        {"two sheets of one title", XlsxBuilder().sheet("Data", "").sheet(QString::fromUtf8("\u00c9t\u00e9"), "").sheet(QString::fromUtf8("\u00e9T\u00c9"), "").build(),
+         "The workbook part xl/workbook.xml is damaged: two sheets are named \"\u00e9T\u00c9\"."},
         {"document type", XlsxBuilder().sheet("S", "").replacePart("xl/sharedStrings.xml",
                                                                      "<!DOCTYPE sst [<!ENTITY a \"aaaa\">]><sst><si><t>&a;</t></si></sst>")
                               .replacePart("xl/_rels/workbook.xml.rels",
@@ -274,6 +292,8 @@ TEST(Xlsx, SheetsBeyondTheGridFailWhenRead)
         {"<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>", "1A"},
         {"<row r=\"1\"><c r=\"XFD1\"><v>1</v></c><c><v>2</v></c></row>", "XFD"},
         {"<row r=\"1\"><c r=\"A1\"><v>1</v></row>", "damaged"},
+        {"</sheetData></worksheet><worksheet><sheetData><row r=\"1\"><c r=\"A1\"><v>1</v></c></row>",
+         "The workbook part xl/worksheets/sheet1.xml is damaged"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.data);
@@ -296,4 +316,39 @@ TEST(Xlsx, ColumnLettersAndEscapes)
         EXPECT_EQ(XlsxWorkbook::columnIndex(QStringRef(&letters)), c.column) << c.letters;
     }
     EXPECT_EQ(XlsxWorkbook::decodeEscapes("_x0041__x0042_ _x00e9_ _x12_ _x+123_"), QString::fromUtf8("AB \u00e9 _x12_ _x+123_"));
+}
+
+// Sheet parts are inflated when their sheet is read, each counted once against the workbook's
+// budget, whose end is the usual refusal.
+TEST(Xlsx, SheetPartsAreInflatedWhenReadWithinOneBudget)
+{
+    XlsxBuilder builder;
+    for (const char* title : {"A", "B", "C"})
+        builder.sheet(title, QStringLiteral("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>%1</t></is></c></row>")
+                                 .arg(QString(500, QLatin1Char(title[0]))));
+    const QByteArray bytes = builder.build();
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    const toolbox::qt::zip::BoundedZipReader zip(&buffer, "book.xlsx");
+    qint64 load = 0;
+    for (const char* part : {"_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/workbook.xml", "xl/styles.xml"})
+        load += zip.find(part)->size;
+    const qint64 sheet = zip.find("xl/worksheets/sheet1.xml")->size;
+
+    XlsxWorkbook kept;
+    const std::string short1 = failureText([&] { kept.loadData(bytes, "book.xlsx", load - 1); });
+    EXPECT_NE(short1.find("is too large"), std::string::npos) << short1;
+    EXPECT_EQ(kept.sheetTitles(), QStringList{"Sheet1"});
+
+    XlsxWorkbook book;
+    book.loadData(bytes, "book.xlsx", load + 2 * sheet);
+    EXPECT_EQ(book.readSheet("A").rows.at(0).cells.at(0).text, QString(500, 'A'));
+    EXPECT_EQ(book.readSheet("B").rows.at(0).cells.at(0).text, QString(500, 'B'));
+    EXPECT_EQ(book.readSheet("A").rows.at(0).cells.at(0).text, QString(500, 'A'));
+    const std::string over = failureText([&] { book.readSheet("C"); });
+    EXPECT_EQ(over, QStringLiteral("The workbook 'book.xlsx' is too large: its parts take more than %1 bytes together.")
+                        .arg(load + 2 * sheet)
+                        .toStdString());
+    EXPECT_EQ(book.readSheet("B").rows.at(0).cells.at(0).text, QString(500, 'B'));
 }
