@@ -18,6 +18,8 @@ Item {
     function delay(ms, callback) { Utils.delay(ms, callback) }
 
     function saveProjectAs() {
+        if (!app.isProjectLoaded())
+            return
         var path = app.askForProjectSavingName()
         if (path === "")
             return
@@ -25,6 +27,8 @@ Item {
     }
 
     function saveProject() {
+        if (!app.isProjectLoaded())
+            return
         var name = app.projectFileName
         var suffix = name.substring(name.lastIndexOf(".") + 1).toLowerCase()
         // A project started from a PDF or a sample is always saved under a new name.
@@ -53,7 +57,7 @@ Item {
     }
 
     function closeProject() {
-        if (app.ensureSaved())
+        if (app.isProjectLoaded() && app.ensureSaved())
             app.closeProject()
     }
 

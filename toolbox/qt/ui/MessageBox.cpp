@@ -1,5 +1,6 @@
 #include "toolbox/qt/ui/MessageBox.h"
 
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,7 +41,11 @@ int ask(const sRequest& request, const QList<QMessageBox::ButtonRole>& roles, QW
 
     QMessageBox box(iconFor(request.style), request.title, request.text, QMessageBox::NoButton,
                     parent);
+    // The texts quote names, paths and causes from outside: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(request.informativeText);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     std::vector<QAbstractButton*> buttons;
     for (int i = 0; i < request.buttons.size(); ++i)
