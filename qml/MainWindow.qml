@@ -93,15 +93,26 @@ Item {
                                 + "\", which is no host name, so this page cannot be opened.")
     }
 
+    // Takes a drag that carries an acceptable file, as a copy whatever the source proposes.
+    function offerCopy(drag) {
+        if (acceptsDrop(drag.urls))
+            drag.accept(Qt.CopyAction)
+        else
+            drag.accepted = false
+    }
+
     function dropExtension(url) {
         var text = url.toString()
         return text.substring(text.lastIndexOf(".") + 1).toLowerCase()
     }
 
+    // One local project or PDF; a web link would be read as a file of the working folder.
     function acceptsDrop(urls) {
         if (popupBusy || urls.length !== 1)
             return false
         var text = urls[0].toString().toLowerCase()
+        if (!text.startsWith("file:"))
+            return false
         return text.endsWith(".pdf") || text.endsWith(".stubcraft")
     }
 
@@ -122,14 +133,16 @@ Item {
         anchors.fill: parent
         enabled: !mainWindow.popupBusy
 
-        onEntered: drag.accepted = mainWindow.acceptsDrop(drag.urls)
+        // Always a copy: a source offering to move must not delete the user's file.
+        onEntered: mainWindow.offerCopy(drag)
+        onPositionChanged: mainWindow.offerCopy(drag)
         onDropped: {
             var ext = drop.urls.length === 1 ? mainWindow.dropExtension(drop.urls[0]) : ""
             if (!mainWindow.acceptsDrop(drop.urls) || (ext !== "pdf" && ext !== "stubcraft")) {
                 drop.accepted = false
                 return
             }
-            drop.accept()
+            drop.accept(Qt.CopyAction)
             var url = drop.urls[0].toString()
             Qt.callLater(function() {
                 if (app.ensureSaved())

@@ -37,6 +37,10 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 16
+        // Return presses the default button; a field passes it on once it took its value.
+        focus: true
+        Keys.onReturnPressed: cloneButton.clicked()
+        Keys.onEnterPressed: cloneButton.clicked()
 
         SCLabelNumericField {
             objectName: "columns"
@@ -82,6 +86,7 @@ Popup {
             spacing: 8
 
             Button {
+                id: cloneButton
                 objectName: "cloneButton"
                 text: "Clone"
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole

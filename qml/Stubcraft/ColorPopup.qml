@@ -248,6 +248,7 @@ Popup {
                 color: "red"
                 wrapMode: Text.WordWrap
                 elide: Text.ElideNone
+                textFormat: Text.PlainText
                 text: popup.errorText
             }
 

@@ -40,6 +40,10 @@ Popup {
     contentItem: ColumnLayout {
         id: content
         spacing: 0
+        // Return presses the default button; a field passes it on once it took its value.
+        focus: true
+        Keys.onReturnPressed: generateButton.clicked()
+        Keys.onEnterPressed: generateButton.clicked()
 
         ScrollView {
             id: scroll
@@ -157,6 +161,7 @@ Popup {
             spacing: 8
 
             Button {
+                id: generateButton
                 objectName: "generateButton"
                 text: "Generate PDF"
                 implicitHeight: 32

@@ -609,6 +609,7 @@ Rectangle {
                                         objectName: "problemsText"
                                         Layout.fillWidth: true
                                         Layout.bottomMargin: 16
+                                        textFormat: Text.PlainText
                                         text: editor.selectedElementProblems
                                         color: "#b00"
                                         font.bold: true

@@ -51,6 +51,10 @@ Popup {
         anchors.fill: parent
         anchors.margins: 20
         spacing: 16
+        // Return presses the default button; a field passes it on once it took its value.
+        focus: true
+        Keys.onReturnPressed: popup.accept()
+        Keys.onEnterPressed: popup.accept()
 
         LabelNumericField {
             objectName: "counterFrom"

@@ -46,6 +46,10 @@ Popup {
         anchors.fill: parent
         anchors.margins: 20
         spacing: 16
+        // Holds the keys while no field does: Return imports, as the default button.
+        focus: true
+        Keys.onReturnPressed: popup.accept()
+        Keys.onEnterPressed: popup.accept()
 
         RowLayout {
             Layout.fillWidth: true
@@ -126,6 +130,7 @@ Popup {
                                 wrapMode: Text.Wrap
                                 elide: Text.ElideNone
                                 color: "#b00"
+                                textFormat: Text.PlainText
                                 text: modelData
                             }
                         }

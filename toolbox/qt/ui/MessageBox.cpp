@@ -1,5 +1,7 @@
 #include "toolbox/qt/ui/MessageBox.h"
 
+#include "toolbox/qt/ui/ActivationKeeper.h"
+
 #include <QLabel>
 #include <QList>
 #include <QMessageBox>
@@ -52,7 +54,10 @@ int ask(const sRequest& request, const QList<QMessageBox::ButtonRole>& roles, QW
         buttons.push_back(box.addButton(request.buttons[i], roles.value(i, QMessageBox::AcceptRole)));
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons[static_cast<std::size_t>(request.escapeButton)]);
-    box.exec();
+    {
+        const ActivationKeeper keeper(parent);
+        box.exec();
+    }
 
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (box.clickedButton() == buttons[i])
