@@ -101,6 +101,17 @@ Item {
             drag.accepted = false
     }
 
+    // The folder of logs and support files; a desktop that cannot open it is said, with the
+    // path, so the user can go there by hand.
+    function openSystemFolder() {
+        var url = app.systemFolderUrl
+        if (Qt.openUrlExternally(url))
+            return
+        var path = decodeURIComponent(String(url).replace(/^file:\/\//, ""))
+        Ui.showErrorMessage("Cannot Open Folder",
+                            "Stubcraft could not open its system folder:\n" + path)
+    }
+
     function dropExtension(url) {
         var text = url.toString()
         return text.substring(text.lastIndexOf(".") + 1).toLowerCase()
@@ -194,7 +205,7 @@ Item {
         function onMenuFileSettings() { Utils.popups.show("Popups/Settings/SettingsPopup.qml", {}) }
         function onMenuHelpTutorials() { mainWindow.openWebsitePage("/stubcraft/tutorials/") }
         function onMenuHelpVisitWebsite() { mainWindow.openWebsitePage("/stubcraft/") }
-        function onMenuHelpOpenSystemFolder() { Qt.openUrlExternally(app.systemFolderUrl) }
+        function onMenuHelpOpenSystemFolder() { mainWindow.openSystemFolder() }
         function onMenuHelpCheckForUpdates() { Utils.popups.show("Popups/UpdateCheckerPopup.qml", {}) }
         function onMenuHelpAbout() { Utils.popups.show("Popups/AboutPopup.qml", {}) }
     }
