@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <set>
 
 namespace toolbox::qt::model {
 class MultiListener;
@@ -122,6 +123,9 @@ private:
     // The page list and its templates, to tell a changed list from changes inside the pages.
     QVector<const void*> pageListIdentity() const;
     void paintPage(QPainter* painter);
+    // Reports a paint failure of `what` (the page, its artwork, an element) unless the same one
+    // was told since the input last changed.
+    void reportPaintFailure(const QString& what, const std::exception& e, const char* where);
 
     bool m_ready = false;
     QPointer<app::model::DocumentModel> m_model;
@@ -141,6 +145,7 @@ private:
     std::weak_ptr<app::model::PageTemplate> m_listenedPage;
     QVector<const void*> m_pageList;
     bool m_destroying = false;
+    std::set<QString> m_reportedPaintFailures;
 };
 
 } // namespace app::editor
