@@ -1,6 +1,8 @@
 import QtQuick 2.14
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.3
+import QtQuick.Window 2.2
+import "PopupKeys.js" as PopupKeys
 import PellmarUI 2.1
 import PellmarUI.Composite 2.1
 import "../Popups"
@@ -40,10 +42,10 @@ Popup {
     contentItem: ColumnLayout {
         id: content
         spacing: 0
-        // Return presses the default button; a field passes it on once it took its value.
+        // Return presses the default button.
         focus: true
-        Keys.onReturnPressed: generateButton.clicked()
-        Keys.onEnterPressed: generateButton.clicked()
+        Keys.onReturnPressed: PopupKeys.pressDefault(event, Window.activeFocusItem, function() { generateButton.clicked() })
+        Keys.onEnterPressed: PopupKeys.pressDefault(event, Window.activeFocusItem, function() { generateButton.clicked() })
 
         ScrollView {
             id: scroll
