@@ -10,6 +10,8 @@
 #include "toolbox/qt/mru/PathsToConvenientNames.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QUndoStack>
 
@@ -27,6 +29,13 @@ bool loaded()
     return controller().isProjectLoaded();
 }
 
+// The web pages need a host; no page of the program offers the setting, so an item that could
+// only say so is off instead.
+bool websiteSet()
+{
+    return !Settings::instance()->WebsiteHost().trimmed().isEmpty();
+}
+
 // An item that only emits a signal of the controller.
 template <typename Signal>
 std::function<void(bool)> emits(Signal signal)
@@ -40,6 +49,13 @@ MainMenu::MainMenu(QMenuBar* bar)
     : m_menuManager(new toolbox::qt::ui::MenuManager(bar, nullptr))
 {
     build();
+    // A disabled item ignores its shortcut, so the checks cannot wait for their menu to open:
+    // they follow the clipboard, the project and its saved state as those change.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainMenu::updateMenu);
+    connect(appUndoStack().data(), &QUndoStack::cleanChanged, this, &MainMenu::updateMenu);
+    connect(&controller(), &declarative::QMLController::projectFileNameChanged, this,
+            &MainMenu::updateMenu);
+    connect(Settings::instance(), &Settings::WebsiteHostChanged, this, &MainMenu::updateMenu);
 }
 
 MainMenu::~MainMenu() = default;
@@ -64,6 +80,8 @@ void MainMenu::build()
     file->addSeparator();
     m_recentFiles = file->addMenu(QStringLiteral("Open Recent"));
     connect(m_recentFiles, &QMenu::aboutToShow, this, &MainMenu::fillRecentFiles);
+    // The full path tells two files of one name apart.
+    m_recentFiles->setToolTipsVisible(true);
     file->addSeparator();
     file->addItem(QStringLiteral("Import Data..."), emits(&C::menuFileImportData), ifLoaded)
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+I")));
@@ -125,9 +143,9 @@ void MainMenu::build()
         ->setShortcut(QKeySequence(QStringLiteral("Ctrl+0")));
 
     Menu* help = m_menuManager->addMenu(QStringLiteral("Help"));
-    help->addItem(QStringLiteral("Tutorials"), emits(&C::menuHelpTutorials), always)
+    help->addItem(QStringLiteral("Tutorials"), emits(&C::menuHelpTutorials), websiteSet)
         ->setShortcut(QKeySequence(QStringLiteral("F1")));
-    help->addItem(QStringLiteral("Visit Website"), emits(&C::menuHelpVisitWebsite), always);
+    help->addItem(QStringLiteral("Visit Website"), emits(&C::menuHelpVisitWebsite), websiteSet);
     help->addItem(QStringLiteral("Check For Updates..."), emits(&C::menuHelpCheckForUpdates), always);
     help->addSeparator();
     help->addItem(QStringLiteral("Open System Folder"), emits(&C::menuHelpOpenSystemFolder), always);

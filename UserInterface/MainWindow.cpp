@@ -68,13 +68,15 @@ void MainWindow::updateTitle()
 {
     const auto& controller = declarative::QMLController::instance();
     const QString file = controller.projectFileName();
-    // "[*]" is where the modified mark goes.
-    const QString title = file.isEmpty()
-                              ? QStringLiteral("Stubcraft")
-                              : QStringLiteral("%1[*] %2 %3")
-                                    .arg(QFileInfo(file).completeBaseName())
-                                    .arg(QChar(0x2014))
-                                    .arg(QStringLiteral("Stubcraft"));
+    // "[*]" is where the modified mark goes; one in the name itself is doubled to stay literal.
+    // Built in one step, so a "%1" in the name is never filled in.
+    const QString title =
+        file.isEmpty()
+            ? QStringLiteral("Stubcraft")
+            : QStringLiteral("%1[*] %2 %3")
+                  .arg(QFileInfo(file).completeBaseName().replace(QLatin1String("[*]"),
+                                                                  QLatin1String("[*][*]")),
+                       QString(QChar(0x2014)), QStringLiteral("Stubcraft"));
     setWindowTitle(title);
     // Without a project the title has no place for the mark.
     setWindowModified(!file.isEmpty() && !appUndoStack()->isClean());

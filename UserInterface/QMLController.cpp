@@ -52,6 +52,18 @@ QObject* JSObjectConstructor<T>::create()
 
 namespace {
 
+// What the exception in flight says; only inside a catch block.
+QString currentCause()
+{
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return QString::fromStdString(e.what());
+    } catch (...) {
+        return QStringLiteral("Unknown error.");
+    }
+}
+
 const QString projectSuffix = QStringLiteral("stubcraft");
 
 template <typename Body>
@@ -276,12 +288,14 @@ bool QMLController::busyWith(const char* what) const
 }
 
 bool QMLController::reportProjectFailure(const char* signature, const QString& prefix,
-                                         const QString& path)
+                                         const QString& path, const QString& cause)
 {
+    TOOLBOX_LOG_WARNING << (prefix + path + QLatin1Char('\'')).toStdString() << ": "
+                        << cause.toStdString();
     const std::string text = (prefix + path + QLatin1Char('\'')).toStdString();
     toolbox::error::reportErrorEvent(
         text, text, toolbox::error::errorLocation(signature, toolbox::error::currentThreadId()),
-        toolbox::error::show | toolbox::error::exitHeadless);
+        toolbox::error::show | toolbox::error::exitHeadless, cause.toStdString());
     try {
         removeFromMru(path, Settings::instance());
     } catch (...) {
@@ -310,13 +324,14 @@ bool QMLController::loadFile(QString path)
         if (busyWith("Opening a file"))
             return false;
     } catch (...) {
-        return reportProjectFailure(signature, failure, path);
+        return reportProjectFailure(signature, failure, path, currentCause());
     }
     const QString previousName = m_projectFile;
     const bool previousNeedsName = m_needsName;
     m_needsName = true;
     setProjectFileName(QString());
     bool read = false;
+    QString cause;
     try {
         path = normalizedPath(path);
         app::model::loadProject(*AppController::instance().document(), path);
@@ -329,13 +344,14 @@ bool QMLController::loadFile(QString path)
         setProjectFileName(path);
         return true;
     } catch (...) {
+        cause = currentCause();
     }
     if (!read) {
         // Nothing was read: the open project keeps its name, so its changes are still asked for.
         m_needsName = previousNeedsName;
         setProjectFileName(previousName);
     }
-    return reportProjectFailure(signature, failure, path);
+    return reportProjectFailure(signature, failure, path, cause);
 }
 
 bool QMLController::newProject(QString path)
@@ -366,18 +382,24 @@ bool QMLController::newProject(QString path)
         setProjectFileName(path);
         return true;
     } catch (...) {
+        return reportProjectFailure(signature, failure, path, currentCause());
     }
-    return reportProjectFailure(signature, failure, path);
 }
 
 bool QMLController::saveProject(QString path)
 {
     const char* const signature = "bool declarative::QMLController::saveProject(QString)";
     const QString failure = QStringLiteral("Stubcraft failed to save file '");
+    // Without a project there is nothing to save: a file of an empty model would reopen as
+    // the welcome page under the project's name.
+    if (!isProjectLoaded()) {
+        TOOLBOX_LOG_WARNING << "Saving '" << path.toStdString() << "' refused: no project is open";
+        return false;
+    }
     try {
         app::model::saveProject(*AppController::instance().document(), path);
     } catch (...) {
-        return reportProjectFailure(signature, failure, path);
+        return reportProjectFailure(signature, failure, path, currentCause());
     }
     try {
         m_needsName = false;
@@ -386,8 +408,8 @@ bool QMLController::saveProject(QString path)
         addToMru(path, Settings::instance());
         return true;
     } catch (...) {
+        return reportProjectFailure(signature, failure, path, currentCause());
     }
-    return reportProjectFailure(signature, failure, path);
 }
 
 void QMLController::closeProject()
@@ -395,12 +417,19 @@ void QMLController::closeProject()
     guardedVoid("void declarative::QMLController::closeProject()", [this] {
         if (busyWith("Closing the project"))
             return;
+        if (!isProjectLoaded()) {
+            TOOLBOX_LOG_WARNING << "Closing refused: no project is open";
+            return;
+        }
         m_needsName = true;
         setProjectFileName(QString());
-        auto document = AppController::instance().document();
-        auto quiet = document->silencer();
-        document->reset(true);
-        undoStack()->clear();
+        {
+            auto document = AppController::instance().document();
+            auto quiet = document->silencer();
+            document->reset(true);
+            undoStack()->clear();
+        }
+        afterProjectChange();
     });
 }
 

@@ -238,7 +238,9 @@ private:
     // Whether background work is listed (then the project must not change); logs `what`.
     bool busyWith(const char* what) const;
     void afterProjectChange();
-    bool reportProjectFailure(const char* signature, const QString& prefix, const QString& path);
+    // Logs and reports "<prefix><path>'" with the cause as the box's informative text; false.
+    bool reportProjectFailure(const char* signature, const QString& prefix, const QString& path,
+                              const QString& cause);
 
     std::map<QString, std::shared_ptr<IJSObjectConstructor>> m_importerConstructors;
     ToolbarPresenter* m_toolbarPresenter = nullptr;

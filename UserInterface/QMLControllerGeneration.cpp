@@ -16,6 +16,7 @@
 #include "app/runtime/FileUtils.h"
 #include "pdf/Colors.h"
 #include "toolbox/error/Error.h"
+#include "toolbox/logger/Logger.h"
 #include "toolbox/qt/model/Grouper.h"
 #include "toolbox/qt/ui/LongOperation.h"
 #include "toolbox/qt/ui/OperationManager.h"
@@ -188,7 +189,11 @@ toolbox::qt::ui::LongOperation* QMLController::generate(const QString& pathOrNam
     using toolbox::qt::ui::LongOperation;
     return guardedCall(
         "toolbox::qt::ui::LongOperation *declarative::QMLController::generate(QString)",
-        static_cast<LongOperation*>(nullptr), [&] {
+        static_cast<LongOperation*>(nullptr), [&]() -> LongOperation* {
+            if (!isProjectLoaded()) {
+                TOOLBOX_LOG_WARNING << "Generating refused: no project is open";
+                return nullptr;
+            }
             const QString output = pathOrName;
             // Taken here, on the GUI thread: the worker reads the model and nothing else of it.
             const auto document = AppController::instance().document();

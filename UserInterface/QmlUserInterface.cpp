@@ -2,6 +2,7 @@
 
 #include "UserInterface/UiScript.h"
 #include "toolbox/logger/Logger.h"
+#include "toolbox/qt/ui/ActivationKeeper.h"
 #include "toolbox/qt/ui/MessageBox.h"
 
 #include <QDir>
@@ -137,6 +138,7 @@ QString runFileDialog(QWidget* parent, const UiScript::sRequest& request, QFileD
     dialog.setDefaultSuffix(request.defaultSuffix);
     if (!request.fileName.isEmpty())
         dialog.selectFile(request.fileName);
+    const toolbox::qt::ui::ActivationKeeper keeper(parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     return dialog.selectedFiles().first();
@@ -262,6 +264,7 @@ QString QmlUserInterface::openFolderDialog(const QString& title, const QString& 
     if (UiScript* script = UiScript::current())
         return script->answerText(request);
 
+    const toolbox::qt::ui::ActivationKeeper keeper(m_dialogParent);
     return QFileDialog::getExistingDirectory(
         m_dialogParent, title, request.startFolder,
         QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);

@@ -18,6 +18,8 @@ Item {
     function delay(ms, callback) { Utils.delay(ms, callback) }
 
     function saveProjectAs() {
+        if (!app.isProjectLoaded())
+            return
         var path = app.askForProjectSavingName()
         if (path === "")
             return
@@ -25,6 +27,8 @@ Item {
     }
 
     function saveProject() {
+        if (!app.isProjectLoaded())
+            return
         var name = app.projectFileName
         var suffix = name.substring(name.lastIndexOf(".") + 1).toLowerCase()
         // A project started from a PDF or a sample is always saved under a new name.
@@ -53,7 +57,7 @@ Item {
     }
 
     function closeProject() {
-        if (app.ensureSaved())
+        if (app.isProjectLoaded() && app.ensureSaved())
             app.closeProject()
     }
 
@@ -89,15 +93,37 @@ Item {
                                 + "\", which is no host name, so this page cannot be opened.")
     }
 
+    // Takes a drag that carries an acceptable file, as a copy whatever the source proposes.
+    function offerCopy(drag) {
+        if (acceptsDrop(drag.urls))
+            drag.accept(Qt.CopyAction)
+        else
+            drag.accepted = false
+    }
+
+    // The folder of logs and support files; a desktop that cannot open it is said, with the
+    // path, so the user can go there by hand.
+    function openSystemFolder() {
+        var url = app.systemFolderUrl
+        if (Qt.openUrlExternally(url))
+            return
+        var path = decodeURIComponent(String(url).replace(/^file:\/\//, ""))
+        Ui.showErrorMessage("Cannot Open Folder",
+                            "Stubcraft could not open its system folder:\n" + path)
+    }
+
     function dropExtension(url) {
         var text = url.toString()
         return text.substring(text.lastIndexOf(".") + 1).toLowerCase()
     }
 
+    // One local project or PDF; a web link would be read as a file of the working folder.
     function acceptsDrop(urls) {
         if (popupBusy || urls.length !== 1)
             return false
         var text = urls[0].toString().toLowerCase()
+        if (!text.startsWith("file:"))
+            return false
         return text.endsWith(".pdf") || text.endsWith(".stubcraft")
     }
 
@@ -118,14 +144,16 @@ Item {
         anchors.fill: parent
         enabled: !mainWindow.popupBusy
 
-        onEntered: drag.accepted = mainWindow.acceptsDrop(drag.urls)
+        // Always a copy: a source offering to move must not delete the user's file.
+        onEntered: mainWindow.offerCopy(drag)
+        onPositionChanged: mainWindow.offerCopy(drag)
         onDropped: {
             var ext = drop.urls.length === 1 ? mainWindow.dropExtension(drop.urls[0]) : ""
             if (!mainWindow.acceptsDrop(drop.urls) || (ext !== "pdf" && ext !== "stubcraft")) {
                 drop.accepted = false
                 return
             }
-            drop.accept()
+            drop.accept(Qt.CopyAction)
             var url = drop.urls[0].toString()
             Qt.callLater(function() {
                 if (app.ensureSaved())
@@ -177,7 +205,7 @@ Item {
         function onMenuFileSettings() { Utils.popups.show("Popups/Settings/SettingsPopup.qml", {}) }
         function onMenuHelpTutorials() { mainWindow.openWebsitePage("/stubcraft/tutorials/") }
         function onMenuHelpVisitWebsite() { mainWindow.openWebsitePage("/stubcraft/") }
-        function onMenuHelpOpenSystemFolder() { Qt.openUrlExternally(app.systemFolderUrl) }
+        function onMenuHelpOpenSystemFolder() { mainWindow.openSystemFolder() }
         function onMenuHelpCheckForUpdates() { Utils.popups.show("Popups/UpdateCheckerPopup.qml", {}) }
         function onMenuHelpAbout() { Utils.popups.show("Popups/AboutPopup.qml", {}) }
     }

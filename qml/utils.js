@@ -98,5 +98,8 @@ var popups = {
         object.visible = true;
         popup.opacity = 1;
         popup.visible = true;
+        // The keys go to the popup at once, not to whatever the page had focused.
+        if (object.forceActiveFocus)
+            object.forceActiveFocus();
     }
 };

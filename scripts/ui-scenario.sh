@@ -274,6 +274,16 @@ log "  page at scene ($page_left, $page_top), $scale px/pt"
 page_x() { awk -v p="$1" -v l="$page_left" -v s="$scale" 'BEGIN { printf "%d", l + p * s + 0.5 }'; }
 page_y() { awk -v p="$1" -v t="$page_top" -v s="$scale" 'BEGIN { printf "%d", t + p * s + 0.5 }'; }
 
+# ---- Keys after a file dialog: the import popup takes Escape at once -----------------------------
+step="import popup takes Escape"
+log "step: $step"
+key ctrl+i
+answer_file_dialog "Import Data" "$fixtures/data.csv"
+wait_until 60 popup_shown || die "no import popup"
+key Escape
+wait_until 20 popup_gone || die "Escape does not close the import popup right after the file dialog"
+# ---- end of: import popup takes Escape ---------------------------------------------------------
+
 step="import data"
 log "step: $step"
 key ctrl+i
@@ -351,6 +361,31 @@ else
     fail "no content rectangle of the text in the editor"
 fi
 
+# ---- The grid takes the keys from a click -----------------------------------------------------
+step="grid click then Down"
+log "step: $step"
+# The text shows the current row: a click on the first row, then Down, shows the second one.
+row_colour() { shot_quiet; pixel "$(sx 140)" "$(sy $((49 + 24 * $1 + 12)))"; }
+page_crop() {
+    convert "$last_shot" -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
+        -format '%#' info:
+}
+first_current() { [ "$(row_colour 1)" != "255 255 255" ] && [ "$(row_colour 2)" = "255 255 255" ]; }
+second_current() { [ "$(row_colour 2)" != "255 255 255" ] && [ "$(row_colour 1)" = "255 255 255" ]; }
+xdotool mousemove --sync "$(sx 140)" "$(sy $((49 + 24 + 12)))" click 1
+wait_until 10 first_current || fail "the clicked row is not current"
+shot_quiet
+page_before="$(page_crop)"
+key Down
+wait_until 10 second_current || fail "Down after a click does not make the next row current"
+page_changed() { shot_quiet; [ "$(page_crop)" != "$page_before" ]; }
+wait_until 10 page_changed || fail "the page does not show the next row after Down"
+shot grid-down
+key Up
+wait_until 10 first_current || fail "Up does not go back to the first row"
+
+# ---- end of: grid click then Down -----------------------------------------------------------------
+
 step="Code as barcode (context menu)"
 log "step: $step"
 remember_windows
@@ -373,6 +408,31 @@ wait_until 10 submenu_shown || die "no submenu"
 key Down Down Return
 wait_until 20 menu_gone || die "the context menu stays"
 shot photo-added
+
+# ---- One copy, one paste (after the context menus, which list Paste first once it is on) -------
+step="copy then one paste"
+log "step: $step"
+# The selected text again (the grid had the keys), then Ctrl+C and one Ctrl+V: the pasted copy,
+# selected and offset, widens the area of the texts' markers; Ctrl+Z takes it away again.
+markers() {
+    shot_quiet
+    convert "$last_shot" -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
+        -fill black +opaque '#FF00FF' -fill white -opaque '#FF00FF' -format '%@' info: 2>/dev/null || true
+}
+xdotool mousemove --sync "$(sx "$name_x")" "$(sy "$name_y")" click 1
+markers_before="$(markers)"
+key ctrl+c
+key ctrl+v
+pasted() { [ "$(markers)" != "$markers_before" ]; }
+wait_until 10 pasted || fail "one Ctrl+V right after Ctrl+C pastes nothing"
+shot pasted
+markers_pasted="$(markers)"
+log "  markers $markers_before, with the copy $markers_pasted"
+# The later checks expect the one text: the copy goes again.
+key ctrl+z
+unpasted() { [ "$(markers)" != "$markers_pasted" ]; }
+wait_until 10 unpasted || fail "Ctrl+Z does not take the pasted copy away"
+# ---- end of: copy then one paste --------------------------------------------------------------
 
 step="preflight"
 log "step: $step"
@@ -482,6 +542,32 @@ wait_until 30 test -s "$out/tickets.stubcraft" || fail "no project file saved"
 wait_until 30 bash -c "xdotool search --onlyvisible --name '^tickets — Stubcraft\$' >/dev/null 2>&1" \
     || fail "the title does not name the saved project"
 shot saved
+
+# ---- No project, no save: Ctrl+S after Close Project opens no dialog -----------------------------
+step="Ctrl+S after Close Project"
+log "step: $step"
+focus "$win"
+key ctrl+w
+wait_until 30 bash -c "xdotool search --onlyvisible --name '^Stubcraft\$' >/dev/null 2>&1" \
+    || die "Close Project does not go back to the welcome page"
+# Ctrl+O after Ctrl+S: its dialog shows that the keys were handled, in order.
+key ctrl+s
+key ctrl+o
+dialog_up() { [ -n "$(find_window 'Save Stubcraft Project')" ] || [ -n "$(find_window 'Open Stubcraft Project')" ]; }
+wait_until 60 dialog_up || die "no Open dialog after Ctrl+O"
+if [ -n "$(find_window 'Save Stubcraft Project')" ]; then
+    shot save-without-project
+    fail "Ctrl+S without a project opens the save dialog"
+    focus "$(find_window 'Save Stubcraft Project')"
+    key Escape
+fi
+wait_until 30 bash -c "xdotool search --onlyvisible --name '^Open Stubcraft Project\$' >/dev/null 2>&1" \
+    || die "no Open dialog after Ctrl+O"
+focus "$(find_window 'Open Stubcraft Project')"
+key Escape
+wait_until 30 bash -c "! xdotool search --onlyvisible --name '^Open Stubcraft Project\$' >/dev/null 2>&1" \
+    || die "the Open dialog stays"
+# ---- end of: Ctrl+S after Close Project ----------------------------------------------------------
 
 # ---- The output --------------------------------------------------------------------------------
 step="pdfinfo"

@@ -192,7 +192,10 @@ void Item::setModel(app::model::DocumentModel* model)
             };
             m_artworkListener = std::make_shared<toolbox::qt::model::MultiListener>(
                 root, QStringList{QStringLiteral("showBackgroundArtwork")}, true);
-            m_artworkListener->changedCallback = [this] { update(); };
+            m_artworkListener->changedCallback = [this] {
+                m_reportedPaintFailures.clear();
+                update();
+            };
             setCurrentPage(0);
         } else {
             m_pagesListener.reset();
@@ -343,6 +346,8 @@ std::shared_ptr<app::model::PageTemplate> Item::currentPageTemplate() const
 
 void Item::rebuildSnapshots()
 {
+    // New input: a paint that fails again is told again.
+    m_reportedPaintFailures.clear();
     try {
         const std::shared_ptr<app::model::PageTemplate> pageTemplate = currentPageTemplate();
         const auto table = m_model ? m_model->table() : nullptr;
@@ -527,8 +532,17 @@ void Item::paint(QPainter* painter)
     try {
         paintPage(painter);
     } catch (const std::exception& e) {
-        reportEditorException(e, Q_FUNC_INFO);
+        reportPaintFailure(QStringLiteral("page"), e, Q_FUNC_INFO);
     }
+}
+
+void Item::reportPaintFailure(const QString& what, const std::exception& e, const char* where)
+{
+    // Paints repeat on every hover and scroll: the same failure is told once per page and
+    // element until its input changes.
+    const QString key = QStringLiteral("%1/%2/%3").arg(m_currentPage).arg(what, QString::fromUtf8(e.what()));
+    if (m_reportedPaintFailures.insert(key).second)
+        reportEditorException(e, where);
 }
 
 void Item::paintPage(QPainter* painter)
@@ -552,8 +566,8 @@ void Item::paintPage(QPainter* painter)
                 artworkDrawn = true;
             }
         } catch (const std::exception& e) {
-            // The page still shows its elements on white; the failure is told once per paint.
-            reportEditorException(e, Q_FUNC_INFO);
+            // The page still shows its elements on white.
+            reportPaintFailure(QStringLiteral("artwork"), e, Q_FUNC_INFO);
         }
     }
     if (!artworkDrawn)
@@ -599,9 +613,15 @@ void Item::paintPage(QPainter* painter)
         const double scale = record.element ? record.element->scale() : 1.0;
         painter->setTransform(content);
         if (record.kind == ElementSnapshot::Image) {
-            if (record.source) {
-                const QImage preview = record.source->scaledImage(z * scale);
-                painter->drawImage(record.content, preview, QRectF(preview.rect()));
+            // One image that cannot be drawn leaves the others and the frames drawn.
+            try {
+                if (record.source) {
+                    const QImage preview = record.source->scaledImage(z * scale);
+                    painter->drawImage(record.content, preview, QRectF(preview.rect()));
+                }
+            } catch (const std::exception& e) {
+                reportPaintFailure(QStringLiteral("element %1").arg(quintptr(record.element.get())), e,
+                                   Q_FUNC_INFO);
             }
         } else if (record.kind == ElementSnapshot::Barcode) {
             // A barcode's bars are kept apart from its text lines.

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <set>
 
 namespace toolbox::qt::model {
 class MultiListener;
@@ -128,6 +129,9 @@ private:
     // The page list and its templates, to tell a changed list from changes inside the pages.
     QVector<const void*> pageListIdentity() const;
     void paintPage(QPainter* painter);
+    // Reports a paint failure of `what` (the page, its artwork, an element) unless the same one
+    // was told since the input last changed.
+    void reportPaintFailure(const QString& what, const std::exception& e, const char* where);
 
     bool m_ready = false;
     QPointer<app::model::DocumentModel> m_model;
@@ -150,6 +154,7 @@ private:
     // An element drag is under way: its moves only repaint.
     bool m_dragging = false;
     bool m_reevaluationQueued = false;
+    std::set<QString> m_reportedPaintFailures;
 };
 
 } // namespace app::editor

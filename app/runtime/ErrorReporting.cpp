@@ -74,6 +74,8 @@ void logEventText(const toolbox::error::event& event)
     if (has(event, toolbox::error::show)) {
         const std::uint8_t targets = isCommandLine() ? logger::console : logger::both;
         logger::logstream(logger::instance(), logLevelOfEvent(event), targets) << event.text << "\n";
+        if (!event.detail.empty())
+            logger::logstream(logger::instance(), logLevelOfEvent(event), targets) << event.detail << "\n";
     }
     if (isCommandLine() && (has(event, toolbox::error::fatal) || has(event, toolbox::error::exitHeadless)))
         std::exit(-1);
@@ -161,7 +163,7 @@ void QtErrorHandling::checkForReportedErrors()
         if (has(event, toolbox::error::fatal))
             fatal.push_back(&event);
         else if ((event.flags & (toolbox::error::show | toolbox::error::warning)) == toolbox::error::show)
-            showReport(event.text, false);
+            showReport(event.text, false, event.detail);
     }
     if (fatal.empty())
         return;
@@ -176,17 +178,18 @@ void QtErrorHandling::checkForReportedErrors()
     // exit is asked for only once the fatal dialog has returned. Without a dialog the exit is
     // queued behind this batch's work; a loop that has not started yet ends as soon as it runs.
     std::function<void()> exitAfterwards = [exit = m_exit] { exit(-1); };
-    if (!postReport(description, true, exitAfterwards) && QCoreApplication::instance())
+    if (!postReport(description, {}, true, exitAfterwards) && QCoreApplication::instance())
         QTimer::singleShot(0, exitAfterwards);
     m_fatalShown = true;
 }
 
-void QtErrorHandling::showReport(const std::string& text, bool fatal)
+void QtErrorHandling::showReport(const std::string& text, bool fatal, const std::string& detail)
 {
-    postReport(text, fatal, nullptr);
+    postReport(text, detail, fatal, nullptr);
 }
 
-bool QtErrorHandling::postReport(const std::string& text, bool fatal, std::function<void()> afterwards)
+bool QtErrorHandling::postReport(const std::string& text, const std::string& detail, bool fatal,
+                                 std::function<void()> afterwards)
 {
     if (m_fatalShown)
         return false;
@@ -201,10 +204,11 @@ bool QtErrorHandling::postReport(const std::string& text, bool fatal, std::funct
     }
     // Opened from the event loop once the current work has returned; posted calls run in order.
     QPointer<QWidget> guardedParent(parent);
-    QTimer::singleShot(0, [dialogText, logFolder, guardedParent, afterwards] {
+    const QString informative = QString::fromStdString(detail);
+    QTimer::singleShot(0, [dialogText, informative, logFolder, guardedParent, afterwards] {
         if (!logFolder.isEmpty())
             QDesktopServices::openUrl(QUrl::fromLocalFile(logFolder));
-        toolbox::qt::ui::message_box::alert(QStringLiteral("Stubcraft"), dialogText, QString(),
+        toolbox::qt::ui::message_box::alert(QStringLiteral("Stubcraft"), dialogText, informative,
                                             guardedParent.data());
         if (afterwards)
             afterwards();

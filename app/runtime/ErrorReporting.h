@@ -57,7 +57,8 @@ public:
     // Posts the error (not fatal) or fatal dialog unless the fatal dialog was already shown.
     // Needs a parent: the active window, else the first top-level main window; without one,
     // nothing is shown. The fatal dialog opens the log folder (the logger's) first.
-    void showReport(const std::string& text, bool fatal);
+    // `detail`, when given, is the box's informative text.
+    void showReport(const std::string& text, bool fatal, const std::string& detail = {});
 
     // Tests: what ends the event loop after a fatal event (QCoreApplication::exit).
     void setExitFunction(std::function<void(int)> exit);
@@ -80,7 +81,8 @@ public slots:
 private:
     // showReport, running `afterwards` once the posted dialog was closed; false when no dialog
     // was posted (then `afterwards` never runs).
-    bool postReport(const std::string& text, bool fatal, std::function<void()> afterwards);
+    bool postReport(const std::string& text, const std::string& detail, bool fatal,
+                    std::function<void()> afterwards);
 
     QMutex m_mutex;
     std::vector<toolbox::error::event> m_pending;

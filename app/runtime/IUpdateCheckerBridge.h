@@ -20,6 +20,8 @@ public:
     virtual QString extras() const = 0;
     // One log line with level error, to file and console.
     virtual void log(const QString& text) = 0;
+    // One log line with level information, for what is no fault (no endpoint configured).
+    virtual void logInformation(const QString& text) = 0;
     // The host of the update endpoint; empty when none is configured (then no check runs).
     virtual QString updateHost() const = 0;
 };

@@ -94,6 +94,11 @@ toolbox::physical::units::length Settings::measurementUnits()
     return m_units;
 }
 
+QString Settings::measurementInForce()
+{
+    return toolbox::physical::units::lengthToLongString(measurementUnits());
+}
+
 template <typename T>
 T Settings::read(const QString& key, const T& def) const
 {

@@ -78,6 +78,8 @@ public:
     // is no unit gives defaultMeasurementUnit and a warning in the log: a bad setting must not
     // stop the program (toolbox::physical::units::parseUnitName still throws for it).
     toolbox::physical::units::length measurementUnits();
+    // The long name of measurementUnits(): the unit in force, whatever "measurement" holds.
+    Q_INVOKABLE QString measurementInForce();
 
     bool ShowPageNumbers() const;                      // "showpagenumbers", true
     void setShowPageNumbers(bool value);

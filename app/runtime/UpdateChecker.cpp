@@ -49,6 +49,13 @@ std::shared_ptr<UpdateCheckerPresenter> UpdateChecker::presenter()
 
 void UpdateChecker::doStart()
 {
+    // A build without an endpoint is no failure: there is nothing to retry and no log to read.
+    if (m_bridge->updateHost().isEmpty()) {
+        m_presenter->setError(QStringLiteral("No update server is configured."));
+        m_presenter->setStatus(QStringLiteral("error"));
+        m_bridge->logInformation(QStringLiteral("No update server is configured; no update check ran"));
+        return;
+    }
     m_request.setHost(m_bridge->updateHost());
     m_request.start(m_appName, m_currentVersion, m_bridge->checkForUpdatesIncludingBetas(),
                     m_bridge->extras());

@@ -61,6 +61,11 @@ void UpdateCheckerBridge::log(const QString& text)
     TOOLBOX_LOG_ERROR << text;
 }
 
+void UpdateCheckerBridge::logInformation(const QString& text)
+{
+    TOOLBOX_LOG_INFO << text;
+}
+
 QString UpdateCheckerBridge::updateHost() const
 {
     return m_settings->UpdateEndpointHost().trimmed();

@@ -22,6 +22,7 @@ public:
     void setLastUpdateChecked(QDate date) override;
     QString extras() const override;
     void log(const QString& text) override;
+    void logInformation(const QString& text) override;
     QString updateHost() const override;
 
 private:

@@ -91,6 +91,7 @@ Popup {
         ColumnLayout {
             BodyLabel {
                 objectName: "updateError"
+                textFormat: Text.PlainText
                 text: popup.updates.error
             }
         }

@@ -1,6 +1,8 @@
 import QtQuick 2.14
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.3
+import QtQuick.Window 2.2
+import "PopupKeys.js" as PopupKeys
 import PellmarUI 2.1
 import PellmarUI.Composite 2.1
 import "../Popups"
@@ -37,6 +39,10 @@ Popup {
 
     contentItem: ColumnLayout {
         spacing: 16
+        // Return presses the default button.
+        focus: true
+        Keys.onReturnPressed: PopupKeys.pressDefault(event, Window.activeFocusItem, function() { footer.accepted() })
+        Keys.onEnterPressed: PopupKeys.pressDefault(event, Window.activeFocusItem, function() { footer.accepted() })
 
         SCLabelNumericField {
             objectName: "columns"
@@ -76,6 +82,7 @@ Popup {
         }
 
         FooterButtons {
+            id: footer
             Layout.rightMargin: 20
             Layout.bottomMargin: 20
             acceptButton.objectName: "cloneButton"

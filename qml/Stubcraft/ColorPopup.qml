@@ -125,7 +125,9 @@ Popup {
     focus: true
     anchors.centerIn: parent
     width: 500
-    height: Math.min(content.implicitHeight, parent ? parent.height - 100 : content.implicitHeight)
+    // The sliders scroll when the window is small; the buttons stay on the popup.
+    height: Math.min(content.implicitHeight + buttons.implicitHeight + 40,
+                     parent ? parent.height - 100 : content.implicitHeight + buttons.implicitHeight + 40)
     padding: 0
 
     background: Rectangle {
@@ -151,130 +153,146 @@ Popup {
     }
 
     contentItem: Item {
-        clip: true
+        ScrollView {
+            id: scroller
+            objectName: "colorScroll"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: buttons.top
+            anchors.bottomMargin: 20
+            clip: true
+            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            ScrollBar.vertical.policy: scroller.contentHeight > scroller.availableHeight
+                                       ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
-        ColumnLayout {
-            id: content
-            width: parent.width
-            spacing: 8
-
-            Rectangle {
-                objectName: "swatch"
-                Layout.fillWidth: true
-                Layout.margins: 20
-                height: 48
-                radius: 8
-                border.width: 2
-                border.color: "#DDD"
-                color: Qt.rgba(popup.rgb[0], popup.rgb[1], popup.rgb[2], 1)
-            }
-
-            ComponentField {
-                id: cyanField
-                objectName: "cyan"
-                title: "Cyan"
-                onEdited: popup.cmykEdited(0, value)
-            }
-            ComponentField {
-                id: magentaField
-                objectName: "magenta"
-                title: "Magenta"
-                onEdited: popup.cmykEdited(1, value)
-            }
-            ComponentField {
-                id: yellowField
-                objectName: "yellow"
-                title: "Yellow"
-                onEdited: popup.cmykEdited(2, value)
-            }
-            ComponentField {
-                id: blackField
-                objectName: "black"
-                title: "Black"
-                onEdited: popup.cmykEdited(3, value)
-            }
-            ComponentField {
-                id: redField
-                objectName: "red"
-                Layout.topMargin: 16
-                title: "Red"
-                onEdited: popup.rgbEdited(0, value)
-            }
-            ComponentField {
-                id: greenField
-                objectName: "green"
-                title: "Green"
-                onEdited: popup.rgbEdited(1, value)
-            }
-            ComponentField {
-                id: blueField
-                objectName: "blue"
-                title: "Blue"
-                onEdited: popup.rgbEdited(2, value)
-            }
-
-            RowLayout {
-                Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.topMargin: 16
-                spacing: 0
-
-                Label {
-                    Layout.preferredWidth: 75
-                    text: "Spot color"
-                }
-                TextField {
-                    id: spotField
-                    objectName: "spotName"
-                    Layout.fillWidth: true
-                    placeholderText: "spot color name, if any"
-                    onTextChanged: {
-                        if (popup.spot === text)
-                            return
-                        popup.spot = text
-                        popup.checkSpot()
-                    }
-                }
-            }
-
-            Label {
-                objectName: "spotError"
-                visible: popup.duplicate
-                // A width of its own: the wrapped height must not depend on the popup's.
-                Layout.preferredWidth: popup.width - 40
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                color: "red"
-                wrapMode: Text.WordWrap
-                elide: Text.ElideNone
-                text: popup.errorText
-            }
-
-            RowLayout {
-                Layout.alignment: Qt.AlignRight
-                Layout.margins: 20
+            ColumnLayout {
+                id: content
+                width: scroller.availableWidth
                 spacing: 8
 
-                Button {
-                    objectName: "cancelButton"
-                    Layout.preferredWidth: 140
-                    text: "Cancel"
-                    onClicked: popup.close()
+                Rectangle {
+                    objectName: "swatch"
+                    Layout.fillWidth: true
+                    Layout.margins: 20
+                    height: 48
+                    radius: 8
+                    border.width: 2
+                    border.color: "#DDD"
+                    color: Qt.rgba(popup.rgb[0], popup.rgb[1], popup.rgb[2], 1)
                 }
-                Button {
-                    objectName: "okButton"
-                    Layout.preferredWidth: 140
-                    text: popup.duplicate ? "Use This Color" : "OK"
-                    onClicked: popup.commit(popup.colorMap())
+
+                ComponentField {
+                    id: cyanField
+                    objectName: "cyan"
+                    title: "Cyan"
+                    onEdited: popup.cmykEdited(0, value)
                 }
-                Button {
-                    objectName: "useExistingButton"
-                    Layout.preferredWidth: 140
+                ComponentField {
+                    id: magentaField
+                    objectName: "magenta"
+                    title: "Magenta"
+                    onEdited: popup.cmykEdited(1, value)
+                }
+                ComponentField {
+                    id: yellowField
+                    objectName: "yellow"
+                    title: "Yellow"
+                    onEdited: popup.cmykEdited(2, value)
+                }
+                ComponentField {
+                    id: blackField
+                    objectName: "black"
+                    title: "Black"
+                    onEdited: popup.cmykEdited(3, value)
+                }
+                ComponentField {
+                    id: redField
+                    objectName: "red"
+                    Layout.topMargin: 16
+                    title: "Red"
+                    onEdited: popup.rgbEdited(0, value)
+                }
+                ComponentField {
+                    id: greenField
+                    objectName: "green"
+                    title: "Green"
+                    onEdited: popup.rgbEdited(1, value)
+                }
+                ComponentField {
+                    id: blueField
+                    objectName: "blue"
+                    title: "Blue"
+                    onEdited: popup.rgbEdited(2, value)
+                }
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 16
+                    spacing: 0
+
+                    Label {
+                        Layout.preferredWidth: 75
+                        text: "Spot color"
+                    }
+                    TextField {
+                        id: spotField
+                        objectName: "spotName"
+                        Layout.fillWidth: true
+                        placeholderText: "spot color name, if any"
+                        onTextChanged: {
+                            if (popup.spot === text)
+                                return
+                            popup.spot = text
+                            popup.checkSpot()
+                        }
+                    }
+                }
+
+                Label {
+                    objectName: "spotError"
                     visible: popup.duplicate
-                    text: "Use Existing Color"
-                    onClicked: popup.useExisting()
+                    // A width of its own: the wrapped height must not depend on the popup's.
+                    Layout.preferredWidth: popup.width - 40
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    color: "red"
+                    wrapMode: Text.WordWrap
+                    elide: Text.ElideNone
+                    textFormat: Text.PlainText
+                    text: popup.errorText
                 }
+            }
+        }
+
+        RowLayout {
+            id: buttons
+            objectName: "colorButtons"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 20
+            spacing: 8
+
+            Button {
+                objectName: "cancelButton"
+                Layout.preferredWidth: 140
+                text: "Cancel"
+                onClicked: popup.close()
+            }
+            Button {
+                objectName: "okButton"
+                Layout.preferredWidth: 140
+                text: popup.duplicate ? "Use This Color" : "OK"
+                onClicked: popup.commit(popup.colorMap())
+            }
+            Button {
+                objectName: "useExistingButton"
+                Layout.preferredWidth: 140
+                visible: popup.duplicate
+                text: "Use Existing Color"
+                onClicked: popup.useExisting()
             }
         }
     }

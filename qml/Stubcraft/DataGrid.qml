@@ -37,6 +37,10 @@ FocusScope {
         return columns ? columns.stringAt(index) : ""
     }
 
+    function takeKeys() {
+        list.forceActiveFocus(Qt.MouseFocusReason)
+    }
+
     function closeHint() {
         showHint = false
         app.settings.set("ShowDragHint", false)

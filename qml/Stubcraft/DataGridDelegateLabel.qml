@@ -46,6 +46,7 @@ Rectangle {
         elide: Text.ElideRight
         font.pixelSize: 12
         color: cell.current ? "white" : "#17181A"
+        textFormat: Text.PlainText
         text: cell.text.replace(/\n/g, "\u21B5")
     }
 
@@ -54,7 +55,12 @@ Rectangle {
         anchors.fill: parent
         hoverEnabled: true
         preventStealing: true
-        onPressed: cell.pressPoint = Qt.point(mouse.x, mouse.y)
+        onPressed: {
+            cell.pressPoint = Qt.point(mouse.x, mouse.y)
+            // A click hands the keys to the grid, so Up and Down step from the clicked row.
+            if (cell.owner)
+                cell.owner.takeKeys()
+        }
         onPositionChanged: {
             if (!pressed || cell.dragging || !cell.owner || !cell.owner.dragEnabled)
                 return

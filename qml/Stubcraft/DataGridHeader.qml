@@ -14,6 +14,7 @@ Item {
         font.bold: true
         font.pixelSize: 12
         color: parent.text === "" ? "#b00" : "#17181A"
+        textFormat: Text.PlainText
         text: parent.text === "" ? "!!! no data !!!" : parent.text
     }
 }

@@ -1,6 +1,8 @@
 import QtQuick 2.14
 import QtQuick.Controls 2.15
 import QtQuick.Layouts 1.3
+import QtQuick.Window 2.2
+import "PopupKeys.js" as PopupKeys
 import PellmarUI 2.1
 import PellmarUI.Composite 2.1
 import "../Popups"
@@ -68,6 +70,10 @@ Popup {
     contentItem: ColumnLayout {
         id: content
         spacing: 0
+        // Return presses the default button.
+        focus: true
+        Keys.onReturnPressed: PopupKeys.pressDefault(event, Window.activeFocusItem, function() { footer.accepted() })
+        Keys.onEnterPressed: PopupKeys.pressDefault(event, Window.activeFocusItem, function() { footer.accepted() })
 
         ScrollView {
             id: scroll
@@ -112,6 +118,7 @@ Popup {
         }
 
         FooterButtons {
+            id: footer
             Layout.topMargin: 36
             Layout.rightMargin: 20
             Layout.bottomMargin: 20

@@ -593,27 +593,41 @@ Rectangle {
                                 }
                             }
 
+                            // A place of its own, the same with or without problems, so the
+                            // controls below never move as problems come and go; a long list
+                            // scrolls inside it.
                             Loader {
                                 objectName: "problemsLoader"
                                 Layout.fillWidth: true
-                                active: !!page.selection && editor.selectedElementProblems !== ""
+                                active: !!page.selection
                                 visible: active
                                 sourceComponent: ColumnLayout {
+                                    id: problemsBlock
+                                    readonly property bool hasProblems: editor.selectedElementProblems !== ""
                                     spacing: 16
                                     Title {
                                         Layout.topMargin: 16
                                         text: "Problems"
-                                        color: "#b00"
+                                        color: problemsBlock.hasProblems ? "#b00" : "#888"
                                     }
-                                    Label {
-                                        objectName: "problemsText"
+                                    ScrollView {
+                                        id: problemsScroll
+                                        objectName: "problemsArea"
                                         Layout.fillWidth: true
+                                        Layout.preferredHeight: 88
                                         Layout.bottomMargin: 16
-                                        text: editor.selectedElementProblems
-                                        color: "#b00"
-                                        font.bold: true
-                                        wrapMode: Text.Wrap
-                                        elide: Text.ElideNone
+                                        clip: true
+                                        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+                                        Label {
+                                            objectName: problemsBlock.hasProblems ? "problemsText" : "noProblemsText"
+                                            width: problemsScroll.availableWidth
+                                            textFormat: Text.PlainText
+                                            text: problemsBlock.hasProblems ? editor.selectedElementProblems : "No problems"
+                                            color: problemsBlock.hasProblems ? "#b00" : "#888"
+                                            font.bold: problemsBlock.hasProblems
+                                            wrapMode: Text.Wrap
+                                            elide: Text.ElideNone
+                                        }
                                     }
                                 }
                             }

@@ -7,7 +7,9 @@ Rectangle {
     height: 128
     width: ListView.view ? ListView.view.width : 460
     radius: 8
-    color: mouse.containsMouse ? Theme.gSelectionBackgroundColor : "transparent"
+    // The mouse's sample and the keyboard's current one are both marked.
+    readonly property bool current: ListView.isCurrentItem
+    color: mouse.containsMouse || current ? Theme.gSelectionBackgroundColor : "transparent"
 
     property string image
 
@@ -18,8 +20,8 @@ Rectangle {
         anchors.fill: parent
         anchors.margins: 8
         mipmap: true
-        fillMode: Image.PreserveAspectCrop
-        clip: true
+        // The whole preview, never cropped.
+        fillMode: Image.PreserveAspectFit
         source: delegate.image
     }
 

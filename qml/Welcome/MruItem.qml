@@ -33,6 +33,7 @@ Item {
                 objectName: "mruName"
                 Layout.fillWidth: true
                 Layout.topMargin: 6
+                textFormat: Text.PlainText
                 text: item.name
                 font.bold: true
                 elide: Text.ElideRight
@@ -41,6 +42,7 @@ Item {
                 id: pathLabel
                 Layout.fillWidth: true
                 Layout.bottomMargin: 6
+                textFormat: Text.PlainText
                 text: item.path
                 color: "#888"
                 elide: Text.ElideMiddle

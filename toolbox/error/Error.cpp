@@ -132,9 +132,11 @@ void raiseErrorEvent(const char* text, const char* message, const location& wher
 }
 
 void reportErrorEvent(const std::string& text, const std::string& message, const location& where,
-                      int flags)
+                      int flags, const std::string& detail)
 {
-    dispatcher::instance().dispatch(event(text, message, where, flags));
+    event e(text, message, where, flags);
+    e.detail = detail;
+    dispatcher::instance().dispatch(e);
 }
 
 void raiseStdExceptionEvent(const std::exception& e, const location& where)

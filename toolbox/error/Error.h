@@ -43,6 +43,7 @@ struct event
     toolbox::error::location location;
     std::string text;     // for the user
     std::string message;  // for the log's trace line
+    std::string detail;   // the cause, for the user: shown under the text; may be empty
 };
 
 // The calling thread's id; the same value on every call from one thread.
@@ -103,7 +104,7 @@ event eventFromStdException(const std::exception& e, const location& where);
 
 void raiseErrorEvent(const char* text, const char* message, const location& where, int flags);
 void reportErrorEvent(const std::string& text, const std::string& message, const location& where,
-                      int flags);
+                      int flags, const std::string& detail = {});
 void raiseStdExceptionEvent(const std::exception& e, const location& where);
 
 } // namespace toolbox::error

@@ -35,7 +35,11 @@ ColumnLayout {
     Component.onCompleted: {
         // The runtime's own default unit: Measurement reads it while the key is unset.
         var stored = String(settings.get("measurement", app.settings.Measurement))
-        measurement.currentIndex = Math.max(0, units.indexOf(stored))
+        var index = units.indexOf(stored)
+        // A name that is none of the list shows the unit the panels use instead of it.
+        if (index < 0)
+            index = units.indexOf(app.settings.measurementInForce())
+        measurement.currentIndex = Math.max(0, index)
         ready = true
     }
 }

@@ -60,12 +60,16 @@ Popup {
 
         ScrollView {
             id: scroll
+            objectName: "settingsScroll"
             Layout.fillWidth: true
             Layout.fillHeight: true
             leftPadding: 24
             rightPadding: 24
             clip: true
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+            // Shown whenever pages lie below the fold: a small window must not hide one unseen.
+            ScrollBar.vertical.policy: scroll.contentHeight > scroll.availableHeight
+                                       ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
 
             GridLayout {
                 width: scroll.availableWidth

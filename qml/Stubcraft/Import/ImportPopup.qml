@@ -1,5 +1,7 @@
 import QtQuick 2.14
 import QtQuick.Layouts 1.3
+import QtQuick.Window 2.2
+import "../PopupKeys.js" as PopupKeys
 import QtQuick.Controls 2.15
 import PellmarUI 2.1 as P
 import "../../Popups"
@@ -46,6 +48,10 @@ Popup {
         anchors.fill: parent
         anchors.margins: 20
         spacing: 16
+        // Holds the keys while no field does: Return imports, as the default button.
+        focus: true
+        Keys.onReturnPressed: PopupKeys.pressDefault(event, Window.activeFocusItem, function() { popup.accept() })
+        Keys.onEnterPressed: PopupKeys.pressDefault(event, Window.activeFocusItem, function() { popup.accept() })
 
         RowLayout {
             Layout.fillWidth: true
@@ -126,6 +132,7 @@ Popup {
                                 wrapMode: Text.Wrap
                                 elide: Text.ElideNone
                                 color: "#b00"
+                                textFormat: Text.PlainText
                                 text: modelData
                             }
                         }

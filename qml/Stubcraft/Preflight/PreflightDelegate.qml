@@ -46,6 +46,7 @@ Rectangle {
             objectName: "columnLabel"
             width: 150
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: delegate.header ? "Column" : delegate.problemColumn
             font.bold: delegate.header
             color: delegate.textColor
@@ -55,6 +56,7 @@ Rectangle {
             objectName: "problemLabel"
             width: Math.max(0, delegate.width - 8 - 350)
             anchors.verticalCenter: parent.verticalCenter
+            textFormat: Text.PlainText
             text: delegate.header ? "Problem" : delegate.problemText
             font.bold: delegate.header
             color: delegate.textColor

@@ -222,3 +222,42 @@ TEST_F(DataGrid, UpAndDownMoveTheCurrentRowThatTheEditorShows)
     settle();
     EXPECT_EQ(editor()->currentRow(), 1);
 }
+
+// A click on a row hands the keys to the grid: Down then steps from the clicked row.
+TEST_F(DataGrid, AClickOnARowGivesTheGridTheKeys)
+{
+    setTable({{"A"}, {"1"}, {"2"}, {"3"}});
+    QQuickItem* list = item(QStringLiteral("dataGridList"));
+    ASSERT_NE(list, nullptr);
+    // Something else holds the keys first: the page's own editor.
+    page()->forceActiveFocus();
+    ASSERT_FALSE(list->hasActiveFocus());
+    // The second row (after the header of 24, rows of 24).
+    const QPoint row = list->mapToScene(QPointF(40, 24 + 24 + 12)).toPoint();
+    QTest::mouseClick(window()->qmlWidget(), Qt::LeftButton, Qt::NoModifier, row);
+    ASSERT_TRUE(testsupport::waitUntil([this] { return editor()->currentRow() == 1; }, 2000))
+        << "awaited: the clicked row current";
+    EXPECT_TRUE(list->hasActiveFocus() || (list->window() && list->window()->activeFocusItem()
+                                           && list->isAncestorOf(list->window()->activeFocusItem())));
+    QTest::keyClick(window()->qmlWidget(), Qt::Key_Down);
+    EXPECT_TRUE(testsupport::waitUntil([this] { return editor()->currentRow() == 2; }, 2000))
+        << "awaited: Down steps to the next row";
+}
+
+// The popup takes the keys as it opens: Return imports, Escape cancels.
+TEST_F(ImportPopup, ReturnImportsAndEscapeCancels)
+{
+    const QString csv = write(QStringLiteral("keys.csv"), "Name\nZoe\nBob\n");
+    for (const bool escape : {true, false}) {
+        SCOPED_TRACE(escape ? "Escape" : "Return");
+        QObject* shown = import(csv);
+        ASSERT_NE(shown, nullptr);
+        const int before = undoCount();
+        QTest::keyClick(window()->qmlWidget(), escape ? Qt::Key_Escape : Qt::Key_Return);
+        EXPECT_TRUE(testsupport::waitUntil(
+            [this] { return popup(QStringLiteral("importPopup")) == nullptr; }, 2000))
+            << "awaited: the popup closed";
+        EXPECT_EQ(undoCount(), escape ? before : before + 1);
+    }
+    EXPECT_EQ(tableRows().size(), 3);
+}

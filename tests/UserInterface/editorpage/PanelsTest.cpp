@@ -279,3 +279,27 @@ TEST_F(ElementPanels, ChoiceRowsWriteTheirAttributes)
         EXPECT_NE(comboIndex(QString::fromLatin1(c.row)), c.index);
     }
 }
+
+// The problems have a place of their own: the controls below stay put as problems come and go.
+TEST_F(ElementPanels, ControlsStayPutAsProblemsComeAndGo)
+{
+    auto* element = addElement(QStringLiteral("text"), QStringLiteral("A"));
+    ASSERT_NE(element, nullptr);
+    settle();
+    ASSERT_FALSE(editor()->selectedElementProblems().isEmpty());
+    QQuickItem* panel = item(QStringLiteral("textPanelLoader"));
+    ASSERT_NE(panel, nullptr);
+    const auto top = [panel] { return panel->mapToScene(QPointF(0, 0)).y(); };
+    const qreal withProblems = top();
+
+    editor()->setFont(element, QStringLiteral("DejaVu Sans"), QStringLiteral("Book"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return editor()->selectedElementProblems().isEmpty(); }, 2000));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return has(QStringLiteral("noProblemsText")); }, 2000))
+        << "awaited: the problem gone from the panel";
+    EXPECT_EQ(top(), withProblems) << "the text panel did not move";
+
+    editor()->setFont(element, QStringLiteral("Courier New"), QString());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return has(QStringLiteral("problemsText")); }, 2000))
+        << "awaited: the problem back";
+    EXPECT_EQ(top(), withProblems);
+}

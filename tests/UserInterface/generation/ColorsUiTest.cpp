@@ -297,3 +297,40 @@ ColumnLayout {
     EXPECT_FALSE(item("mainWell")->isVisible()) << "images have no colour";
     delete wells;
 }
+
+// In the smallest window the duplicate-name message makes the popup taller than the room: the
+// sliders scroll and every button stays on the popup.
+TEST_F(ColorPopup, TheButtonsStayOnThePopupInTheSmallestWindow)
+{
+    const QSize before = window()->size();
+    window()->resize(window()->minimumSize());
+    ASSERT_TRUE(testsupport::waitUntil([this] { return window()->qmlWidget()->height() < 620; }, 3000))
+        << "awaited: the scene at the minimum size";
+    openProject(1);
+    auto gold = addText(0, "A");
+    gold->setColor(colors::colorFromVariantMap(goldRed));
+    auto element = addText(0, "A");
+    open(element.get(), false);
+    typeInto(item("spotName"), "Gold");
+    ASSERT_TRUE(item("spotError")->isVisible());
+    QObject* popup = object("colorPopup");
+    ASSERT_NE(popup, nullptr);
+    auto* background = popup->property("background").value<QQuickItem*>();
+    ASSERT_NE(background, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([&] {
+        return item("useExistingButton")->isVisible() && background->height() > 0;
+    }, 3000)) << "awaited: the popup laid out with its third button";
+    const QRectF panel(background->mapToScene(QPointF(0, 0)), background->size());
+    EXPECT_LE(panel.bottom(), window()->qmlWidget()->height()) << "the popup fits the window";
+    for (const char* name : {"cancelButton", "okButton", "useExistingButton"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* button = item(QString::fromLatin1(name));
+        const QRectF rect(button->mapToScene(QPointF(0, 0)), button->size());
+        EXPECT_TRUE(panel.contains(rect)) << "button at " << rect.y() << ".." << rect.bottom()
+                                          << ", popup " << panel.y() << ".." << panel.bottom();
+    }
+    screenshot("color-popup-duplicate-small");
+    click(item("cancelButton"));
+    ASSERT_TRUE(waitForPopupsIdle());
+    window()->resize(before);
+}

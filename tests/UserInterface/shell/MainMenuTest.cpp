@@ -8,9 +8,11 @@
 #include "app/runtime/RecentFiles.h"
 #include "app/runtime/Settings.h"
 #include "support/TestSupport.h"
+#include "support/UrlRecorder.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +31,7 @@ protected:
     {
         QGuiApplication::clipboard()->clear();
         window()->menu()->setEnabled(true);
+        Settings::instance()->setWebsiteHost(QString());
         WindowTest::TearDown();
     }
 
@@ -54,6 +57,19 @@ protected:
                 return action;
         }
         ADD_FAILURE() << "no item " << item.toStdString();
+        return nullptr;
+    }
+
+    // The item as it stands, without its menu being opened.
+    QAction* item(const QString& menu, const QString& text) const
+    {
+        if (QMenu* found = topMenu(menu)) {
+            for (QAction* action : found->actions()) {
+                if (action->text() == text)
+                    return action;
+            }
+        }
+        ADD_FAILURE() << "no item " << text.toStdString();
         return nullptr;
     }
 
@@ -102,6 +118,7 @@ TEST_F(MainMenuTest, ItemsNeedingAProjectAreOffWithoutOne)
         {"Help", "About...", true, true},
     };
     QGuiApplication::clipboard()->clear();
+    Settings::instance()->setWebsiteHost(QStringLiteral("www.example.org"));
     for (const bool project : {false, true}) {
         if (project) {
             ASSERT_TRUE(app().loadFile(pdf()));
@@ -217,6 +234,10 @@ TEST_F(MainMenuTest, ShortcutsEmitTheirSignalsUnlessTheBarIsOff)
         {"Copy", &C::menuEditCopy, QKeySequence(QKeySequence::Copy)},
         {"Tutorials", &C::menuHelpTutorials, QKeySequence("F1")},
     };
+    // With a web site set, Tutorials opens its page (kept here, not in a browser).
+    Settings::instance()->setWebsiteHost(QStringLiteral("www.example.org"));
+    UrlRecorder browser;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
     window()->activateWindow();
     QApplication::setActiveWindow(window());
     for (const bool barOn : {true, false}) {
@@ -224,11 +245,11 @@ TEST_F(MainMenuTest, ShortcutsEmitTheirSignalsUnlessTheBarIsOff)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (barOn ? "" : " with the bar off"));
             QSignalSpy spy(&app(), c.signal);
-            // Without a web site set, the shell says so; the editor page cancels the import's file
-            // dialog and answers the message about the empty table.
+            // The editor page cancels the import's file dialog and answers the message about the
+            // empty table.
             if (barOn && c.signal == &C::menuFileImportData)
                 script().cancel();
-            if (barOn && (c.signal == &C::menuHelpTutorials || c.signal == &C::menuFileGeneratePDF))
+            if (barOn && c.signal == &C::menuFileGeneratePDF)
                 script().chooseButton(0);
             QTest::keySequence(window(), c.keys);
             settle();
@@ -240,4 +261,78 @@ TEST_F(MainMenuTest, ShortcutsEmitTheirSignalsUnlessTheBarIsOff)
             }
         }
     }
+}
+
+// A disabled item ignores its shortcut: the items follow the clipboard and the project as they
+// change, without their menu ever being opened.
+TEST_F(MainMenuTest, ItemsFollowTheClipboardAndTheProjectWithoutOpeningTheirMenu)
+{
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(app().loadFile(pdf()));
+    QAction* paste = item("Edit", "Paste");
+    ASSERT_NE(paste, nullptr);
+    EXPECT_FALSE(paste->isEnabled());
+    copyElementToClipboard({{elementClassNameKey, QStringLiteral("app::model::TextElement")}});
+    EXPECT_TRUE(paste->isEnabled()) << "a copy turns Paste on";
+    QGuiApplication::clipboard()->clear();
+    EXPECT_FALSE(paste->isEnabled()) << "an emptied clipboard turns it off";
+    copyElementToClipboard({{elementClassNameKey, QStringLiteral("app::model::TextElement")}});
+
+    app().closeProject();
+    const char* const offWithoutProject[][2] = {
+        {"File", "Save Project..."}, {"File", "Save Project As..."}, {"File", "Close Project"},
+        {"File", "Generate PDF..."}, {"Edit", "Paste"}, {"Edit", "Copy"}, {"View", "Zoom In"},
+    };
+    for (const auto& entry : offWithoutProject) {
+        SCOPED_TRACE(std::string(entry[0]) + "/" + entry[1] + " after Close Project");
+        QAction* action = item(entry[0], entry[1]);
+        ASSERT_NE(action, nullptr);
+        EXPECT_FALSE(action->isEnabled());
+    }
+    ASSERT_TRUE(app().loadFile(pdf()));
+    for (const auto& entry : offWithoutProject) {
+        SCOPED_TRACE(std::string(entry[0]) + "/" + entry[1] + " after a load");
+        EXPECT_TRUE(item(entry[0], entry[1])->isEnabled());
+    }
+}
+
+TEST_F(MainMenuTest, KeysFollowTheClipboardAndTheProject)
+{
+    using C = declarative::QMLController;
+    QGuiApplication::clipboard()->clear();
+    ASSERT_TRUE(app().loadFile(pdf()));
+    window()->activateWindow();
+    QApplication::setActiveWindow(window());
+    QSignalSpy pasted(&app(), &C::menuEditPaste);
+    copyElementToClipboard({{elementClassNameKey, QStringLiteral("app::model::TextElement")}});
+    QTest::keySequence(window(), QKeySequence::Paste);
+    EXPECT_EQ(pasted.count(), 1) << "Ctrl+V right after a copy";
+
+    app().closeProject();
+    QSignalSpy saved(&app(), &C::menuFileSaveProject);
+    QSignalSpy closed(&app(), &C::menuFileCloseProject);
+    QTest::keySequence(window(), QKeySequence::Save);
+    QTest::keySequence(window(), QKeySequence::Close);
+    QTest::keySequence(window(), QKeySequence::Paste);
+    EXPECT_EQ(saved.count(), 0) << "Ctrl+S after Close Project";
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(pasted.count(), 1);
+}
+
+// No page of the program offers the web site's host: without it the two web items are off.
+TEST_F(MainMenuTest, WebPagesAreOffWithoutAHost)
+{
+    for (const char* host : {"", "  ", "www.example.org"}) {
+        SCOPED_TRACE(std::string("host '") + host + "'");
+        Settings::instance()->setWebsiteHost(QString::fromLatin1(host));
+        const bool on = QString::fromLatin1(host).trimmed() != QString();
+        EXPECT_EQ(item("Help", "Tutorials")->isEnabled(), on);
+        EXPECT_EQ(item("Help", "Visit Website")->isEnabled(), on);
+        EXPECT_EQ(shown("Help", "Tutorials")->isEnabled(), on);
+    }
+}
+
+TEST_F(MainMenuTest, RecentFilesShowTheirPathAsToolTip)
+{
+    EXPECT_TRUE(window()->menu()->recentFilesMenu()->toolTipsVisible());
 }

@@ -45,6 +45,29 @@ TEST_F(MainWindowTest, TitleShowsTheProjectAndItsChanges)
     EXPECT_EQ(title(), QStringLiteral("Stubcraft"));
 }
 
+TEST_F(MainWindowTest, TitleShowsTheNameAsWritten)
+{
+    const struct
+    {
+        const char* file;
+        const char* clean;
+        const char* modified;
+    } cases[] = {
+        {"Promo %1 100%.pdf", "Promo %1 100% — Stubcraft", "Promo %1 100%* — Stubcraft"},
+        {"Offer %2 %3.pdf", "Offer %2 %3 — Stubcraft", "Offer %2 %3* — Stubcraft"},
+        {"Draft [*].pdf", "Draft [*] — Stubcraft", "Draft [*]* — Stubcraft"},
+        {"[*][*]x.pdf", "[*][*]x — Stubcraft", "[*][*]x* — Stubcraft"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(app().loadFile(pdf(QString::fromUtf8(c.file))));
+        EXPECT_EQ(title(), QString::fromUtf8(c.clean));
+        edit();
+        EXPECT_EQ(title(), QString::fromUtf8(c.modified));
+        appUndoStack()->undo();
+    }
+}
+
 TEST_F(MainWindowTest, StartUpRunsOnceOverShowHideShow)
 {
     UpdateChecker* checker = app().updateChecker();

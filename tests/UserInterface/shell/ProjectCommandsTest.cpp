@@ -15,7 +15,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QResource>
+#include <QSignalSpy>
 #include <QUndoStack>
+
+#include <functional>
 
 using shelltest::ProgramTest;
 using toolbox::error::ScopedEventCapture;
@@ -349,4 +352,56 @@ TEST_F(ProjectCommandsTest, ASampleProjectSkipsTheRecentFilesAndSavesToTheDeskto
     EXPECT_EQ(QDir(dialog.startFolder).filePath(dialog.fileName),
               shelltest::desktopFolder() + "/Gift Card.stubcraft");
     EXPECT_EQ(app().projectFileName(), shelltest::desktopFolder() + "/Gift Card.stubcraft");
+}
+
+// The box names the file; its informative text says why, in the exception's own words.
+TEST_F(ProjectCommandsTest, AFailureCarriesItsCause)
+{
+    const QString bad = write(QStringLiteral("bad.pdf"), "%PDF-1.4 not really");
+    const QString damaged = write(QStringLiteral("damaged.stubcraft"), "no project at all");
+    const QString unwritable = path(QStringLiteral("no-such-folder/Card.stubcraft"));
+    const struct
+    {
+        const char* name;
+        std::function<bool()> command;
+        QString text;
+    } cases[] = {
+        {"new project", [&] { return app().newProject(bad); },
+         "Stubcraft failed to load file '" + bad + "'"},
+        {"open", [&] { return app().loadFile(damaged); },
+         "Stubcraft failed to load file '" + damaged + "'"},
+        {"open a missing file", [&] { return app().loadFile(path(QStringLiteral("gone.stubcraft"))); },
+         "Stubcraft failed to load file '" + path(QStringLiteral("gone.stubcraft")) + "'"},
+        {"save", [&] { return app().saveProject(unwritable); },
+         "Stubcraft failed to save file '" + unwritable + "'"},
+    };
+    ASSERT_TRUE(app().loadFile(pdf()));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEventCapture events;
+        EXPECT_FALSE(c.command());
+        ASSERT_EQ(events.events().size(), 1u);
+        EXPECT_EQ(events.events()[0].text, c.text.toStdString());
+        EXPECT_FALSE(events.events()[0].detail.empty()) << "the cause is kept";
+        EXPECT_NE(events.events()[0].detail, "Unknown error.");
+    }
+}
+
+// With no project, saving writes no file, closing and generating do nothing.
+TEST_F(ProjectCommandsTest, CommandsNeedingAProjectRefuseWithoutOne)
+{
+    ASSERT_TRUE(app().loadFile(pdf()));
+    app().closeProject();
+    ASSERT_FALSE(app().isProjectLoaded());
+    const QString target = path(QStringLiteral("Empty.stubcraft"));
+    ScopedEventCapture events;
+    EXPECT_FALSE(app().saveProject(target));
+    EXPECT_FALSE(QFile::exists(target)) << "no project file without a project";
+    EXPECT_EQ(app().projectFileName(), QString());
+    EXPECT_EQ(app().generate(path(QStringLiteral("out.pdf"))), nullptr);
+    QSignalSpy named(&app(), &declarative::QMLController::projectFileNameChanged);
+    app().closeProject();
+    EXPECT_EQ(named.count(), 0);
+    EXPECT_TRUE(events.events().empty()) << "refused quietly: the menu items are off";
+    EXPECT_TRUE(recentFiles().filter(QStringLiteral("Empty")).isEmpty());
 }

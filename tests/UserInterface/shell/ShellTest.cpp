@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QFont>
 #include <QMimeData>
 #include <QQmlContext>
 #include <QTest>
@@ -187,4 +188,57 @@ TEST_F(ShellTest, AMissingRecentFileLeavesTheWelcomePagesList)
     ASSERT_EQ(events.events().size(), 1u);
     EXPECT_FALSE(has("mruItem0"));
     EXPECT_TRUE(item("noRecentFiles")->isVisible());
+}
+
+// A file name is outside text: it is shown as written, never read as markup.
+TEST_F(ShellTest, RecentFileNamesAreShownAsWritten)
+{
+    const QString file = pdf(QStringLiteral("<u>Summer promo.pdf"));
+    ASSERT_TRUE(app().loadFile(pdf()));
+    settle();
+    Settings::instance()->set(QStringLiteral("mru"), QStringList{file});
+    app().closeProject();
+    ASSERT_TRUE(testsupport::waitUntil([this] { return has("mruItem0"); }, 2000))
+        << "awaited: the welcome page's first recent file";
+    QObject* name = shelltest::findInScene(item("mruItem0"), QStringLiteral("mruName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("<u>Summer promo.pdf"));
+    EXPECT_EQ(name->property("textFormat").toInt(), int(Qt::PlainText));
+    EXPECT_EQ(name->property("font").value<QFont>().underline(), false);
+}
+
+// Only local files are taken, and always as a copy: a source that offers to move the file
+// would otherwise delete the user's artwork.
+TEST_F(ShellTest, DropsTakeOnlyLocalFilesAndOnlyAsCopies)
+{
+    ScopedEventCapture events;
+    for (const char* link : {"https://example.org/promo.pdf", "http://example.org/a.stubcraft",
+                             "ftp://example.org/promo.pdf"}) {
+        SCOPED_TRACE(link);
+        EXPECT_FALSE(drop({QUrl(QString::fromLatin1(link))}));
+    }
+    settle();
+    EXPECT_FALSE(app().isProjectLoaded());
+    EXPECT_TRUE(events.events().empty()) << "nothing tried, nothing reported";
+
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(pdf(QStringLiteral("Moved.pdf")))});
+    QWidget* target = window()->qmlWidget();
+    const QPoint at(target->width() / 2, target->height() / 2);
+    const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    enter.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    move.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &move);
+    EXPECT_TRUE(move.isAccepted());
+    EXPECT_EQ(move.dropAction(), Qt::CopyAction);
+    QDropEvent dropped(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    dropped.setDropAction(Qt::MoveAction);
+    QCoreApplication::sendEvent(target, &dropped);
+    EXPECT_TRUE(dropped.isAccepted());
+    EXPECT_EQ(dropped.dropAction(), Qt::CopyAction);
+    EXPECT_TRUE(testsupport::waitUntil([this] { return app().isProjectLoaded(); }, 2000))
+        << "awaited: the dropped PDF open";
 }

@@ -3,6 +3,7 @@
 #include "app/runtime/Settings.h"
 #include "support/TestSupport.h"
 
+#include <QDesktopServices>
 #include <QUrl>
 
 using shelltest::PopupTest;
@@ -62,4 +63,21 @@ TEST_F(HelpLinks, WebPagesNeedTheWebsiteHost)
     ASSERT_EQ(browser.urls().size(), 1);
     EXPECT_EQ(browser.urls()[0], app().systemFolderUrl());
     EXPECT_TRUE(browser.urls()[0].isLocalFile());
+}
+
+// A desktop that cannot open the system folder: the user is told where it is.
+TEST_F(HelpLinks, AFolderThatDoesNotOpenIsNamed)
+{
+    QObject refusing;
+    // No such slot: the desktop services answer that nothing was opened.
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &refusing, "noSuchSlot");
+    const int asked = script().requests().size();
+    script().chooseButton(0);
+    menu("menuHelpOpenSystemFolder");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(script().requests().size(), asked + 1);
+    const auto& message = script().requests().last();
+    EXPECT_EQ(message.kind, UiScript::eKind::messageBox);
+    EXPECT_EQ(message.title, "Cannot Open Folder");
+    EXPECT_TRUE(message.text.contains(app().systemFolderUrl().toLocalFile())) << message.text.toStdString();
 }

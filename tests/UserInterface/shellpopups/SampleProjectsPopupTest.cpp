@@ -2,10 +2,12 @@
 
 #include "UserInterface/MainMenu.h"
 #include "UserInterface/MainWindow.h"
+#include "UserInterface/QmlWidget.h"
 #include "app/runtime/Settings.h"
 #include "support/TestSupport.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 using shelltest::PopupTest;
 
@@ -92,4 +94,37 @@ TEST_F(SampleProjectsPopup, CancelOpensNothing)
     ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
     EXPECT_TRUE(app().isProjectLoaded());
     EXPECT_EQ(app().projectFileName(), app().demoProjects().value(0).toMap().value("project").toString());
+}
+
+// Each preview is shown whole, and the keyboard's current sample is marked as the mouse's is.
+TEST_F(SampleProjectsPopup, PreviewsAreWholeAndTheCurrentOneIsMarked)
+{
+    ASSERT_NE(open(), nullptr);
+    QQuickItem* first = delegateAt(0);
+    QQuickItem* second = delegateAt(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    for (QQuickItem* delegate : {first, second}) {
+        auto* preview = delegate->findChild<QQuickItem*>(QStringLiteral("preview"));
+        ASSERT_NE(preview, nullptr);
+        ASSERT_TRUE(testsupport::waitUntil([preview] { return preview->property("status").toInt() == 1; }, 3000));
+        // Fitted: the painted picture lies inside the item, its aspect kept.
+        const QSizeF source = preview->property("sourceSize").toSizeF();
+        const double paintedWidth = preview->property("paintedWidth").toReal();
+        const double paintedHeight = preview->property("paintedHeight").toReal();
+        EXPECT_LE(paintedWidth, preview->width() + 0.5);
+        EXPECT_LE(paintedHeight, preview->height() + 0.5);
+        ASSERT_GT(source.height(), 0);
+        EXPECT_NEAR(paintedWidth / paintedHeight, source.width() / source.height(), 0.02);
+    }
+    const QColor none = QColor(Qt::transparent);
+    EXPECT_NE(first->property("color").value<QColor>(), none) << "the current sample is marked";
+    EXPECT_EQ(second->property("color").value<QColor>(), none);
+    QTest::keyClick(window()->qmlWidget(), Qt::Key_Down);
+    EXPECT_TRUE(testsupport::waitUntil([&] {
+        return second->property("color").value<QColor>() != none
+               && first->property("color").value<QColor>() == none;
+    }, 2000)) << "awaited: the mark follows Down";
+    closePopup(QStringLiteral("demoProjectsPopup"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
 }

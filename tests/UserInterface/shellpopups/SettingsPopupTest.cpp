@@ -3,9 +3,11 @@
 #include "UserInterface/MainMenu.h"
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/QmlWidget.h"
+#include "app/runtime/AppController.h"
 #include "app/runtime/Settings.h"
 #include "app/runtime/UpdateChecker.h"
 #include "support/TestSupport.h"
+#include "toolbox/paper/Units.h"
 
 #include <QElapsedTimer>
 #include <QQmlProperty>
@@ -137,7 +139,7 @@ TEST_F(SettingsPopup, ControlsStoreTheirKeysOnOkOnly)
     }
 }
 
-// What is stored shows again, a unit name that is none of the list shows the first item, and
+// What is stored shows again, a unit name that is none of the list shows the unit in force, and
 // the beta box is usable only while notifications are on.
 TEST_F(SettingsPopup, PagesShowStoredValuesAndTheBetaBoxFollowsNotifications)
 {
@@ -162,7 +164,10 @@ TEST_F(SettingsPopup, PagesShowStoredValuesAndTheBetaBoxFollowsNotifications)
 
     Settings::instance()->set(QStringLiteral("measurement"), QStringLiteral("furlongs"));
     ASSERT_NE(open(), nullptr);
-    EXPECT_EQ(item("measurementBox")->property("currentText").toString(), "points");
+    EXPECT_EQ(item("measurementBox")->property("currentText").toString(),
+              toolbox::physical::units::lengthToLongString(Settings::instance()->measurementUnits()));
+    EXPECT_EQ(item("measurementBox")->property("currentText").toString(), "inches")
+        << "the default unit is in force, not the first of the list";
     press("settingsOk");
     ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
     EXPECT_EQ(stored("measurement"), "furlongs") << "showing is no choice";
@@ -211,4 +216,32 @@ TEST_F(SettingsPopup, AnUpdateFoundMeanwhileOpensFiftyMillisecondsAfterTheyClose
     EXPECT_FALSE(changes[1].enabled);
     EXPECT_TRUE(changes[1].updateShown);
     closePopup("updatePopup");
+}
+
+// In the smallest window the pages do not fit: the scroll bar shows that more lies below.
+TEST_F(SettingsPopup, PagesBelowTheFoldShowAScrollBar)
+{
+    MainWindow* main = appMainWindow();
+    ASSERT_NE(main, nullptr);
+    const QSize before = main->size();
+    main->resize(main->minimumSize());
+    ASSERT_TRUE(testsupport::waitUntil([main] { return main->qmlWidget()->height() < 620; }, 3000))
+        << "awaited: the scene at the minimum size";
+    ASSERT_NE(open(), nullptr);
+    QQuickItem* scroll = item(QStringLiteral("settingsScroll"));
+    ASSERT_NE(scroll, nullptr);
+    ASSERT_TRUE(testsupport::waitUntil([scroll] {
+        return scroll->property("contentHeight").toReal() > scroll->property("availableHeight").toReal();
+    }, 3000)) << "awaited: pages taller than the popup at the minimum size";
+    QQuickItem* bar = nullptr;
+    for (QQuickItem* child : scroll->findChildren<QQuickItem*>()) {
+        if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical)
+            bar = child;
+    }
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->property("policy").toInt(), 2) << "ScrollBar.AlwaysOn";
+    press("settingsCancel");
+    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    main->resize(before);
 }

@@ -114,7 +114,7 @@ TEST_F(UpdatePopup, UnknownStartsACheckAndClosingTellsThePresenter)
     EXPECT_EQ(presenter()->status(), "error");
     EXPECT_EQ(item("updateTitle")->property("text").toString(), "Error Checking Updates");
     EXPECT_EQ(item("updateError")->property("text").toString(), presenter()->error());
-    EXPECT_TRUE(presenter()->error().contains("failed to check for updates"));
+    EXPECT_EQ(presenter()->error(), "No update server is configured.");
     EXPECT_EQ(item("updateFirstButton")->property("text").toString(), "Close");
     EXPECT_EQ(closed.count(), 0);
     screenshot(QStringLiteral("update-popup-no-endpoint"));

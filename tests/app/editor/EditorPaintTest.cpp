@@ -2,6 +2,7 @@
 
 #include "app/model/DocumentModel.h"
 #include "pdf/ColorUtility.h"
+#include "toolbox/error/Error.h"
 
 #include <QFontDatabase>
 #include <QTemporaryDir>
@@ -223,3 +224,26 @@ TEST_F(EditorPaint, BackgroundsAndContentUseTheScreenColours)
 }
 
 } // namespace
+
+// Paints repeat on every hover and scroll: an artwork that cannot be drawn is told once, and
+// again only after the input changed.
+TEST_F(EditorPaint, AFailingPaintIsToldOnceUntilItsInputChanges)
+{
+    page->setIndex(99);
+    page->releaseCachedPage();
+    settle();
+    // The shown error events of `paints` paints.
+    const auto reportsOf = [this](int paints) {
+        toolbox::error::ScopedEventCapture events;
+        for (int i = 0; i < paints; ++i)
+            paintItem();
+        int shown = 0;
+        for (const auto& e : events.events())
+            shown += (e.flags & toolbox::error::show) ? 1 : 0;
+        return shown;
+    };
+    EXPECT_EQ(reportsOf(3), 1) << "three paints, one report";
+    EXPECT_EQ(reportsOf(2), 0) << "still the same failure";
+    item->setCurrentRow(1);
+    EXPECT_EQ(reportsOf(2), 1) << "a new row is new input: told once more";
+}

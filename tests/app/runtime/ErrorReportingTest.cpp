@@ -68,6 +68,7 @@ protected:
         logger::instance().setConsoleStreams(&console, &console);
         message_box::setAnswerHook([this](const message_box::sRequest& request) {
             dialogs << request.text;
+            informatives << request.informativeText;
             return 0;
         });
         QDesktopServices::setUrlHandler("file", &urls, "open");
@@ -134,6 +135,7 @@ protected:
     QString logFolder;
     std::ostringstream console;
     QStringList dialogs;
+    QStringList informatives;
     UrlRecorder urls;
 };
 
@@ -334,3 +336,19 @@ TEST_F(ErrorReportingTest, CommandLineFatalEventExitsWithMinusOne)
     EXPECT_EXIT(run(1), ::testing::ExitedWithCode(7), "Not implemented.");
 }
 
+
+// A cause given with the event is the box's informative text, under the main text, and a line
+// of the log.
+TEST_F(ErrorReportingTest, TheCauseIsTheBoxsInformativeText)
+{
+    QtErrorHandling handling;
+    toolbox::error::event withCause = makeEvent(1, "Stubcraft failed to load file 'a.pdf'");
+    withCause.detail = "The file is no PDF.";
+    raise(handling, withCause);
+    raise(handling, makeEvent(1, "plain"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return dialogs.size() == 2; }, 3000))
+        << "awaited: both boxes";
+    EXPECT_EQ(dialogs, QStringList({"Stubcraft failed to load file 'a.pdf'", "plain"}));
+    EXPECT_EQ(informatives, QStringList({"The file is no PDF.", ""}));
+    EXPECT_NE(console.str().find("The file is no PDF."), std::string::npos);
+}

@@ -39,6 +39,7 @@ public:
     void setLastUpdateChecked(QDate date) override { last = date; }
     QString extras() const override { return extrasText; }
     void log(const QString& text) override { logs << text; }
+    void logInformation(const QString& text) override { infos << text; }
     QString updateHost() const override { return host; }
 
     bool betaBuild = false;
@@ -49,6 +50,7 @@ public:
     QString extrasText;
     QString host = "127.0.0.1";
     QStringList logs;
+    QStringList infos;
 };
 
 const QString failureText =
@@ -507,8 +509,10 @@ TEST_F(UpdateCheckerTest, NoEndpointConfigured)
     checker->checkAtStartup();
     EXPECT_EQ(checker->presenter()->status(), "unknown") << "no automatic check";
     EXPECT_EQ(check(), "error");
-    EXPECT_EQ(bridge->logs,
-              QStringList({"Error checking for updates: No update endpoint is configured"}));
+    // Said as it is, and logged as information: nothing failed and nothing is worth retrying.
+    EXPECT_EQ(checker->presenter()->error(), "No update server is configured.");
+    EXPECT_TRUE(bridge->logs.isEmpty()) << bridge->logs.join("; ").toStdString();
+    EXPECT_EQ(bridge->infos, QStringList({"No update server is configured; no update check ran"}));
     EXPECT_TRUE(server.requests.isEmpty());
 }
 

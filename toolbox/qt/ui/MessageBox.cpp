@@ -1,5 +1,8 @@
 #include "toolbox/qt/ui/MessageBox.h"
 
+#include "toolbox/qt/ui/ActivationKeeper.h"
+
+#include <QLabel>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
@@ -40,14 +43,21 @@ int ask(const sRequest& request, const QList<QMessageBox::ButtonRole>& roles, QW
 
     QMessageBox box(iconFor(request.style), request.title, request.text, QMessageBox::NoButton,
                     parent);
+    // The texts quote names, paths and causes from outside: never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setInformativeText(request.informativeText);
+    if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+        informative->setTextFormat(Qt::PlainText);
     box.setWindowModality(Qt::ApplicationModal);
     std::vector<QAbstractButton*> buttons;
     for (int i = 0; i < request.buttons.size(); ++i)
         buttons.push_back(box.addButton(request.buttons[i], roles.value(i, QMessageBox::AcceptRole)));
     box.setDefaultButton(static_cast<QPushButton*>(buttons.front()));
     box.setEscapeButton(buttons[static_cast<std::size_t>(request.escapeButton)]);
-    box.exec();
+    {
+        const ActivationKeeper keeper(parent);
+        box.exec();
+    }
 
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         if (box.clickedButton() == buttons[i])

@@ -10,7 +10,8 @@ class QWidget;
 // Modal message boxes on the GUI thread. Each call blocks until the user answers while the
 // event loop keeps running modally. The title becomes the window title; the parent only
 // places the box (it is application-modal either way). Each button carries its role (accept,
-// reject, destructive, yes, no), so the platform style arranges them as its users expect.
+// reject, destructive, yes, no), so the platform style arranges them as its users expect. Both
+// texts are shown as plain text, never as markup.
 namespace toolbox::qt::ui::message_box {
 
 // Result codes shared by yesNo and savingConfirmation.

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -134,4 +135,27 @@ TEST(MessageBox, RealDialogMapsEscapeAndClicks)
 
     whenBoxShown([](QMessageBox* box) { buttonNamed(box, "Yes")->click(); });
     EXPECT_EQ(mb::yesNo("t", "Sure?", ""), mb::affirmative);
+}
+
+TEST(MessageBox, TextsAreShownAsWrittenNeverAsMarkup)
+{
+    const QString text = QStringLiteral("Stubcraft failed to load file '<b>Bad.pdf'");
+    const QString informative = QStringLiteral("<u>Summer</u> &amp; <i>cause</i>");
+    QStringList shown;
+    bool plain = false;
+    whenBoxShown([&](QMessageBox* box) {
+        plain = true;
+        for (QLabel* label : box->findChildren<QLabel*>()) {
+            if (label->text().isEmpty())
+                continue;
+            shown << label->text();
+            plain = plain && label->textFormat() == Qt::PlainText;
+        }
+        box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)->click()
+                                     : box->buttons().first()->click();
+    });
+    mb::alert(QStringLiteral("Stubcraft"), text, informative);
+    EXPECT_TRUE(shown.contains(text)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.contains(informative)) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(plain) << "every label with text is plain text";
 }
