@@ -9,7 +9,6 @@
 #include <qpdf/Buffer.hh>
 
 #include <QCryptographicHash>
-#include <QDateTime>
 
 #include <zlib.h>
 
@@ -304,9 +303,15 @@ void StreamedOutput::save(const std::string& path)
 {
     QtFileStream file(path, QIODevice::WriteOnly);
     std::uint64_t written = 0;
+    QCryptographicHash content(QCryptographicHash::Md5);
     const auto write = [&](const char* data, std::size_t size) {
         if (!file.writeBlock(data, static_cast<qint64>(size)))
             throw std::runtime_error(file.errorString());
+        for (std::size_t done = 0; done < size;) {
+            const std::size_t part = std::min<std::size_t>(size - done, 1 << 30);
+            content.addData(data + done, static_cast<int>(part));
+            done += part;
+        }
         written += size;
     };
     try {
@@ -374,13 +379,8 @@ void StreamedOutput::save(const std::string& path)
         }
         entries.add(piece.data(), piece.size());
         const std::string& packed = entries.finish();
-        // The identifier needs only to differ between files.
-        const QByteArray id =
-            QCryptographicHash::hash(QByteArray::fromStdString(path) +
-                                         QByteArray::number(QDateTime::currentMSecsSinceEpoch()) +
-                                         QByteArray::number(static_cast<qulonglong>(written)),
-                                     QCryptographicHash::Md5)
-                .toHex();
+        // The identifier comes from the content, so that the same run writes the same bytes.
+        const QByteArray id = content.result().toHex();
         std::string trailer = "/Type /XRef /Size " + std::to_string(m_pageOffsets.size()) + " /W [1 " +
                               std::to_string(width) + " 2] /Root ";
         appendNumber(trailer, m_numbers.at(m_document->getRoot().getObjGen()));

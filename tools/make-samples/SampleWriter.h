@@ -53,6 +53,8 @@ struct Written
 // Builds the sample's project on its artwork, refuses it unless every row preflights clean,
 // saves it as "<name>.stubcraft" in `folder` and renders the first row's generated page as
 // "<name>.png", as large as fits `previewSize` pixels. Throws with the problems or the failure.
+// Both files are the same bytes on every run: the package's entries carry one fixed time and
+// the PDF writer names its files by their content.
 Written writeSample(const Sample& sample, const QString& folder, const QSize& previewSize);
 
 } // namespace samples

@@ -10,8 +10,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-"$here/build/make-samples"}
 out="$build/samples-out"
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DSTUBCRAFT_BUILD_SAMPLE_MAKER=ON -DSTUBCRAFT_BUILD_TESTS=OFF -DSTUBCRAFT_BUILD_BENCHMARKS=OFF
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DSTUBCRAFT_BUILD_TESTS=OFF -DSTUBCRAFT_BUILD_BENCHMARKS=OFF
 cmake --build "$build" --target make-samples
 
 rm -rf "$out"

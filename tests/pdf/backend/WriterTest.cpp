@@ -675,3 +675,30 @@ TEST(Writer, AFileRunWritesWhatARunInMemoryHolds)
     // The file's own document lists its spot colour.
     EXPECT_EQ(written->getColorManager()->separationColors().size(), 1u);
 }
+
+TEST(Writer, AFileIsNamedByItsContent)
+{
+    QTemporaryDir dir;
+    // Written twice under two names, and once with a page more.
+    const auto write = [&dir](const QString& name, int pages) {
+        const QString path = dir.filePath(name);
+        auto writer = newWriter(path.toStdString());
+        writeSquares(*writer, pages);
+        writer->finalizeAndReturnDocument();
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
+        return file.readAll();
+    };
+    const QByteArray first = write("first.pdf", 3);
+    const QByteArray again = write("again.pdf", 3);
+    const QByteArray longer = write("longer.pdf", 4);
+    EXPECT_TRUE(first == again) << "the same run gave other bytes";
+    const auto idOf = [](const QByteArray& bytes) {
+        QPDFObjectHandle id = parseStrict(bytes)->getTrailer().getKey("/ID");
+        EXPECT_TRUE(id.isArray() && id.getArrayNItems() == 2);
+        EXPECT_EQ(id.getArrayItem(0).getStringValue(), id.getArrayItem(1).getStringValue());
+        return id.getArrayItem(0).getStringValue();
+    };
+    EXPECT_EQ(idOf(first).size(), 16u);
+    EXPECT_NE(idOf(first), idOf(longer));
+}
