@@ -285,8 +285,10 @@ TEST_F(ElementPanels, ControlsStayPutAsProblemsComeAndGo)
 {
     auto* element = addElement(QStringLiteral("text"), QStringLiteral("A"));
     ASSERT_NE(element, nullptr);
-    settle();
-    ASSERT_FALSE(editor()->selectedElementProblems().isEmpty());
+    // A family the system lacks gives the text a problem.
+    editor()->setFont(element, QStringLiteral("Zz Made Up Family"), QStringLiteral("Regular"));
+    ASSERT_TRUE(testsupport::waitUntil([this] { return !editor()->selectedElementProblems().isEmpty(); }, 2000))
+        << "awaited: the substitution listed as a problem";
     QQuickItem* panel = item(QStringLiteral("textPanelLoader"));
     ASSERT_NE(panel, nullptr);
     const auto top = [panel] { return panel->mapToScene(QPointF(0, 0)).y(); };
