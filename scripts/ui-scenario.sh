@@ -413,14 +413,18 @@ shot photo-added
 step="copy then one paste"
 log "step: $step"
 # The selected text again (the grid had the keys), then Ctrl+C and one Ctrl+V: the pasted copy,
-# selected and offset, widens the area of the texts' markers; Ctrl+Z takes it away again.
+# selected and offset, changes the page; Ctrl+Z takes it away again. The page is compared by
+# the signature of its pixels: a new text is drawn without a problem marker to look for.
 markers() {
     shot_quiet
     convert "$last_shot" -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
-        -fill black +opaque '#FF00FF' -fill white -opaque '#FF00FF' -format '%@' info: 2>/dev/null || true
+        -format '%#' info: 2>/dev/null || true
 }
 xdotool mousemove --sync "$(sx "$name_x")" "$(sy "$name_y")" click 1
+# The click's repaint is over when two looks in a row agree.
 markers_before="$(markers)"
+settled() { local now; now="$(markers)"; [ "$now" = "$markers_before" ] || { markers_before="$now"; false; }; }
+wait_until 10 settled || fail "the page keeps changing after the click on the text"
 key ctrl+c
 key ctrl+v
 pasted() { [ "$(markers)" != "$markers_before" ]; }
