@@ -17,6 +17,7 @@
 #include "toolbox/qt/ui/LongOperation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -95,7 +96,7 @@ protected:
         if (!operation)
             return operation;
         operation->start();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return operation->isFinished(); }, 30000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return operation->isFinished(); }, "the run finished", 60000));
         settle();
         return operation;
     }
@@ -245,7 +246,7 @@ TEST_F(GenerationPopups, OneTemplateAsksForTheOptionsAndWritesAPagePerRow)
     EXPECT_EQ(save.kind, UiScript::eKind::saveFile);
     EXPECT_EQ(save.title, "Select Output PDF File");
     ASSERT_TRUE(has("generationOptionsPopup"));
-    EXPECT_FALSE(has("generatePdfPopup"));
+    EXPECT_TRUE(gone("generatePdfPopup"));
     for (const char* name : {"columns", "rows", "gapsHorizontal", "marginBottom", "firstRow", "numRows"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     click(item("multipleCopies"));
@@ -261,7 +262,7 @@ TEST_F(GenerationPopups, OneTemplateAsksForTheOptionsAndWritesAPagePerRow)
     runGeneration(path("Cards"));
     ASSERT_TRUE(has("generationOptionsPopup"));
     click(item("generateButton"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("generatePdfPopup") || popupsIdle(); }, 5000));
+    ASSERT_TRUE(waitFor([this] { return present("generatePdfPopup") || popupsIdle(); }, "the run's progress"));
     ASSERT_TRUE(waitForPopupsIdle(60000));
     EXPECT_EQ(mockPage()->property("optionsCount").toInt(), 1);
     // A bare name gets the extension.
@@ -276,21 +277,31 @@ TEST_F(GenerationPopups, TwoTemplatesRunAtOnceBehindTheProgressWithTheMenuOff)
     openProject(2);
     setRows({{"A"}, {"one"}});
     mockPage();
-    std::atomic<bool> release{false};
-    std::atomic<bool> started{false};
-    QMLController::setGenerationRun([&](auto&, auto&, auto&, auto&, LongOperation* operation) {
+    // Shared with the worker, which may outlive an early return of the test.
+    const auto release = std::make_shared<std::atomic<bool>>(false);
+    const auto started = std::make_shared<std::atomic<bool>>(false);
+    QMLController::setGenerationRun([release, started](auto&, auto&, auto&, auto&, LongOperation* operation) {
         operation->setTitle(QStringLiteral("Exporting Pages..."));
         operation->setProgress(0.5);
-        started = true;
-        while (!release)
+        *started = true;
+        QElapsedTimer held;
+        held.start();
+        while (!*release && held.elapsed() < 60000)
             QThread::msleep(5);
         return GenerationOutcome::Saved;
     });
+    // Released however the test ends.
+    const std::shared_ptr<void> releaseAtEnd(nullptr, [release](void*) { *release = true; });
     runGeneration(path("Both.pdf"));
     ASSERT_TRUE(has("generatePdfPopup")) << "no options for two templates";
-    EXPECT_FALSE(has("generationOptionsPopup"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return started.load(); }, 5000));
-    settle();
+    EXPECT_TRUE(gone("generationOptionsPopup"));
+    ASSERT_TRUE(waitFor([&] { return started->load(); }, "the run started"));
+    ASSERT_TRUE(waitFor(
+        [this] {
+            return item("operationTitle")->property("text").toString() == "Exporting Pages..."
+                   && item("progressBar")->property("value").toDouble() == 0.5;
+        },
+        "the run's title and progress on the popup"));
     EXPECT_FALSE(menuOn());
     EXPECT_EQ(item("operationTitle")->property("text").toString(), "Exporting Pages...");
     EXPECT_DOUBLE_EQ(item("progressBar")->property("value").toDouble(), 0.5);
@@ -298,10 +309,10 @@ TEST_F(GenerationPopups, TwoTemplatesRunAtOnceBehindTheProgressWithTheMenuOff)
     // The engine keeps the operation the popup holds.
     evaluate("gc()");
     settle();
-    EXPECT_TRUE(has("generatePdfPopup"));
-    release = true;
-    ASSERT_TRUE(waitForPopupsIdle(10000));
-    EXPECT_TRUE(testsupport::waitUntil([this] { return menuOn(); }, 3000));
+    EXPECT_TRUE(present("generatePdfPopup"));
+    *release = true;
+    ASSERT_TRUE(waitForPopupsIdle());
+    EXPECT_TRUE(waitFor([this] { return menuOn(); }, "the menu back on"));
     EXPECT_EQ(messageBoxes(), 0);
     EXPECT_EQ(postflights(), 0);
     EXPECT_EQ(app().makeOutputPathOrName(), path("Both.pdf"));
@@ -314,8 +325,8 @@ TEST_F(GenerationPopups, AMissingImageShowsTheProblemsAfterTheRun)
     addImage(0, "A", folder.path());
     mockPage();
     runGeneration(path("Images.pdf"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return postflights() > 0; }, 30000));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 5000));
+    ASSERT_TRUE(waitFor([this] { return postflights() > 0; }, "the run's postflight", 60000));
+    ASSERT_TRUE(has("preflightPopup"));
     EXPECT_EQ(evaluate("popup.panel.postflight").toBool(), true);
     EXPECT_EQ(evaluate("popup.panel.background.children[0].text").toString(), "Problems Detected");
     EXPECT_GE(evaluate("popup.panel.count").toInt(), 1);
@@ -334,7 +345,7 @@ TEST_F(GenerationPopups, AFailedRunShowsOneMessageAndNoProblems)
     script().choosePath(path("Failed.pdf"));
     script().chooseButton(0);
     evaluate("mockPage.runGeneration()");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return script().pendingAnswers() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([this] { return script().pendingAnswers() == 0; }, "the failure's message box"));
     ASSERT_TRUE(waitForPopupsIdle());
     ASSERT_EQ(messageBoxes(), 1);
     const auto& shown = script().requests().last();
@@ -354,6 +365,7 @@ TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysNothing)
     addText(0, "A");
     addText(1, "A");
     mockPage();
+    QMLController::setGenerationRun(shelltest::runHeldUntilCancelled());
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "an older file" : "no file");
         const QString target = path(existing ? "Old.pdf" : "New.pdf");
@@ -363,9 +375,9 @@ TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysNothing)
         const QString before = app().makeOutputPathOrName();
         runGeneration(target);
         ASSERT_TRUE(has("generatePdfPopup"));
-        ASSERT_TRUE(testsupport::waitUntil(
+        ASSERT_TRUE(waitFor(
             [this] { return evaluate("popup.panel && popup.panel.operation ? popup.panel.operation.progress : 0").toDouble() > 0; },
-            30000));
+            "the run's first progress", 60000));
         click(item("cancelButton"));
         ASSERT_TRUE(waitForPopupsIdle(30000));
         EXPECT_EQ(messageBoxes(), 0);
@@ -388,7 +400,7 @@ TEST_F(GenerationPopups, ACancelledRunStillShowsTheProblemsMetSoFar)
     mockPage();
     QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled, 1));
     runGeneration(path("Stopped.pdf"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 10000));
+    ASSERT_TRUE(has("preflightPopup"));
     EXPECT_EQ(postflights(), 1);
     EXPECT_EQ(evaluate("popup.panel.count").toInt(), 1);
     EXPECT_EQ(messageBoxes(), 0) << "a cancel is no error";

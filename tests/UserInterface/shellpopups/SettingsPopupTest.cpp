@@ -124,7 +124,7 @@ TEST_F(SettingsPopup, ControlsStoreTheirKeysOnOkOnly)
         if (row.name == std::string("a chosen unit"))
             screenshot(QStringLiteral("settings-popup"));
         press(row.ok ? QStringLiteral("settingsOk") : QStringLiteral("settingsCancel"));
-        ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+        ASSERT_TRUE(waitForPopupsIdle());
         EXPECT_EQ(stored(QString::fromLatin1(row.key)), row.expected);
         if (!row.ok) {
             for (const char* key : {"measurement", "OutputFile/OutputFileSuffix", "CheckForUpdates"})
@@ -158,13 +158,13 @@ TEST_F(SettingsPopup, PagesShowStoredValuesAndTheBetaBoxFollowsNotifications)
     press("notifyUpdatesBox");
     EXPECT_TRUE(item("betaUpdatesBox")->isEnabled());
     press("settingsCancel");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    ASSERT_TRUE(waitForPopupsIdle());
 
     Settings::instance()->set(QStringLiteral("measurement"), QStringLiteral("furlongs"));
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(item("measurementBox")->property("currentText").toString(), "points");
     press("settingsOk");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    ASSERT_TRUE(waitForPopupsIdle());
     EXPECT_EQ(stored("measurement"), "furlongs") << "showing is no choice";
 }
 
@@ -180,7 +180,7 @@ TEST_F(SettingsPopup, AnUpdateFoundMeanwhileOpensFiftyMillisecondsAfterTheyClose
     ASSERT_NE(checker, nullptr);
     ASSERT_TRUE(QMetaObject::invokeMethod(checker, "updateFound"));
     settle();
-    EXPECT_FALSE(has("updatePopup")) << "it waits";
+    EXPECT_FALSE(present("updatePopup")) << "it waits";
 
     QElapsedTimer clock;
     SignalClock closed(clock);
@@ -198,7 +198,7 @@ TEST_F(SettingsPopup, AnUpdateFoundMeanwhileOpensFiftyMillisecondsAfterTheyClose
     });
     clock.start();
     press("settingsCancel");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("updatePopup"); }, 3000));
+    ASSERT_TRUE(has("updatePopup"));
     settle();
     QObject::disconnect(watch);
 
