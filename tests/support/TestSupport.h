@@ -16,11 +16,11 @@ namespace testsupport {
 // Folder of the small fixtures committed under tests/data.
 QString dataPath(const QString& relative = QString());
 
-// Runs the Qt event loop until `done` returns true or `timeoutMs` passes; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-
 // How long a test waits for something asynchronous: generous, since the suite runs on busy machines.
 constexpr int waitMs = 10000;
+
+// Runs the Qt event loop until `done` returns true or `timeoutMs` passes; returns `done()`.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = waitMs);
 
 // waitUntil() that also deletes the objects left for deletion on each turn (popups, delegates);
 // a failure says what was awaited and for how long.

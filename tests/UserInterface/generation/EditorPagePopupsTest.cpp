@@ -92,15 +92,15 @@ protected:
         PageTest::TearDown();
     }
 
-    // The real pipeline, held back until `go` is set (or for 10 s), so that the progress popup is
-    // seen while it runs.
+    // The real pipeline, held back until `go` is set or the run is cancelled (a minute at most),
+    // so that the progress popup is seen while it runs.
     static void holdRunUntil(const std::shared_ptr<std::atomic<bool>>& go)
     {
         QMLController::setGenerationRun([go](PdfServices& services, const QString& path, const auto& model,
                                              const auto& problems, LongOperation* operation) {
             QElapsedTimer waited;
             waited.start();
-            while (!*go && waited.elapsed() < 10000)
+            while (!*go && !operation->canceled() && waited.elapsed() < 60000)
                 QThread::msleep(5);
             return generatePdf(services, path, model, problems, operation);
         });

@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -208,9 +209,27 @@ class GenerationPopups : public WindowProjectTest
 protected:
     void TearDown() override
     {
+        release();
         QMLController::setGenerationRun({});
         WindowProjectTest::TearDown();
     }
+
+    // A run that does `first`, then holds until release() (or a cancel, or the test's end; a
+    // minute at most) and ends as `outcome`: its progress popup stays to be looked at. The
+    // flag is shared with the worker, which may outlive an early return of the test.
+    void holdRun(GenerationOutcome outcome, std::function<void(LongOperation*)> first = {})
+    {
+        QMLController::setGenerationRun([go = m_go, outcome, first](auto&, auto&, auto&, auto&, LongOperation* operation) {
+            if (first)
+                first(operation);
+            QElapsedTimer held;
+            held.start();
+            while (!*go && !operation->canceled() && held.elapsed() < 60000)
+                QThread::msleep(2);
+            return outcome;
+        });
+    }
+    void release() { *m_go = true; }
 
     // The page's generate command with `answer` chosen in the save dialog.
     void runGeneration(const QString& answer)
@@ -229,6 +248,9 @@ protected:
             count += request.kind == UiScript::eKind::messageBox;
         return count;
     }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_go = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace
@@ -277,25 +299,13 @@ TEST_F(GenerationPopups, TwoTemplatesRunAtOnceBehindTheProgressWithTheMenuOff)
     openProject(2);
     setRows({{"A"}, {"one"}});
     mockPage();
-    // Shared with the worker, which may outlive an early return of the test.
-    const auto release = std::make_shared<std::atomic<bool>>(false);
-    const auto started = std::make_shared<std::atomic<bool>>(false);
-    QMLController::setGenerationRun([release, started](auto&, auto&, auto&, auto&, LongOperation* operation) {
+    holdRun(GenerationOutcome::Saved, [](LongOperation* operation) {
         operation->setTitle(QStringLiteral("Exporting Pages..."));
         operation->setProgress(0.5);
-        *started = true;
-        QElapsedTimer held;
-        held.start();
-        while (!*release && held.elapsed() < 60000)
-            QThread::msleep(5);
-        return GenerationOutcome::Saved;
     });
-    // Released however the test ends.
-    const std::shared_ptr<void> releaseAtEnd(nullptr, [release](void*) { *release = true; });
     runGeneration(path("Both.pdf"));
     ASSERT_TRUE(has("generatePdfPopup")) << "no options for two templates";
     EXPECT_TRUE(gone("generationOptionsPopup"));
-    ASSERT_TRUE(waitFor([&] { return started->load(); }, "the run started"));
     ASSERT_TRUE(waitFor(
         [this] {
             return item("operationTitle")->property("text").toString() == "Exporting Pages..."
@@ -310,7 +320,7 @@ TEST_F(GenerationPopups, TwoTemplatesRunAtOnceBehindTheProgressWithTheMenuOff)
     evaluate("gc()");
     settle();
     EXPECT_TRUE(present("generatePdfPopup"));
-    *release = true;
+    release();
     ASSERT_TRUE(waitForPopupsIdle());
     EXPECT_TRUE(waitFor([this] { return menuOn(); }, "the menu back on"));
     EXPECT_EQ(messageBoxes(), 0);
@@ -412,7 +422,7 @@ TEST_F(GenerationPopups, TheSaveDialogOpensWithoutADesktopAndAddsTheExtension)
     setRows({{"A"}, {"one"}});
     mockPage();
     app().setProjectFileName(QString());
-    QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled));
+    holdRun(GenerationOutcome::Cancelled);
     QDir home(shelltest::homeFolder());
     ASSERT_TRUE(home.rename(QStringLiteral("Desktop"), QStringLiteral("Desktop-away")));
     if (lastOutputPath().isEmpty()) {
@@ -425,5 +435,6 @@ TEST_F(GenerationPopups, TheSaveDialogOpensWithoutADesktopAndAddsTheExtension)
     EXPECT_TRUE(QFileInfo(save.startFolder).isDir()) << save.startFolder.toStdString();
     ASSERT_TRUE(has("generatePdfPopup"));
     EXPECT_EQ(evaluate("popup.panel.pdf").toString(), path("Bare.pdf"));
+    release();
     ASSERT_TRUE(waitForPopupsIdle());
 }

@@ -183,8 +183,11 @@ TEST_F(SettingsPopup, AnUpdateFoundMeanwhileOpensFiftyMillisecondsAfterTheyClose
     EXPECT_FALSE(present("updatePopup")) << "it waits";
 
     QElapsedTimer clock;
+    // Hidden: the popup's last signal before closed(), from the same call. The queue's own
+    // handler of closed() was connected first and starts the delay, so timing closed() itself
+    // would come after that start on a busy machine.
     SignalClock closed(clock);
-    QObject::connect(settings, SIGNAL(closed()), &closed, SLOT(hit()));
+    QObject::connect(settings, SIGNAL(visibleChanged()), &closed, SLOT(hit()));
     struct sChange
     {
         qint64 at;
