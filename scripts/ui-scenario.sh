@@ -5,34 +5,55 @@
 #
 #   scripts/ui-scenario.sh [OUTDIR]
 #
-# OUTDIR keeps the screenshots (one per step), the fixtures and the PDFs (default: a new folder
-# under /tmp). STUBCRAFT_EXE names the program (default: the build of scripts/run.sh).
-# Exits 0 only when every step and check passes; a failure names its step.
+# Each run keeps its screenshots (one per step), fixtures and PDFs in a new folder of its own
+# under OUTDIR (default /tmp), and prints where. Runs in the same OUTDIR never meet: each has its
+# folder and its own X display. STUBCRAFT_EXE names the program (default: the build of
+# scripts/run.sh). Every step waits, bounded, for what it changes on the screen. Exits 0 only
+# when every step and check passes; a failure names its step.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 root="$(cd "$here/.." && pwd)"
 
 if [ "${1:-}" != "--inside" ]; then
-    out="${1:-$(mktemp -d /tmp/stubcraft-scenario.XXXXXX)}"
-    mkdir -p "$out"
-    out="$(cd "$out" && pwd)"
+    parent="${1:-/tmp}"
+    mkdir -p "$parent"
+    # Earlier runs' folders go after two days.
+    find "$parent" -maxdepth 1 -type d -name 'scenario-*' -mtime +2 -exec rm -rf {} + 2>/dev/null || true
+    out="$(mktemp -d "$(cd "$parent" && pwd)/scenario-$(date +%Y%m%d-%H%M%S).XXXX")"
+    echo "scenario folder: $out"
     exe="${STUBCRAFT_EXE:-$root/${STUBCRAFT_BUILD_DIR:-build/release}/app/stubcraft}"
     if [ ! -x "$exe" ]; then
         echo "FAIL [start]: no program at $exe (build it with scripts/run.sh or set STUBCRAFT_EXE)" >&2
         exit 1
     fi
-    for tool in xvfb-run xauth xdotool import convert pdfinfo pdftotext pdftoppm pdfimages zbarimg qpdf; do
+    for tool in Xvfb xdotool import convert compare pdfinfo pdftotext pdftoppm pdfimages zbarimg qpdf; do
         command -v "$tool" >/dev/null || { echo "FAIL [start]: $tool is missing (scripts/install-deps.sh)" >&2; exit 1; }
     done
-    # A display of its own, a fresh home and nothing of the caller's environment.
+    # A display of its own: the server picks a free number itself and writes it once it listens,
+    # so runs started together never take the same one.
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3>"$out/display" >"$out/xvfb.log" 2>&1 &
+    xvfb=$!
+    trap 'kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true' EXIT
+    deadline=$((SECONDS + 60))
+    until grep -q '^[0-9][0-9]*$' "$out/display" 2>/dev/null; do
+        if [ "$SECONDS" -ge "$deadline" ] || ! kill -0 "$xvfb" 2>/dev/null; then
+            echo "FAIL [start]: no X display (see $out/xvfb.log)" >&2
+            exit 1
+        fi
+        sleep 0.1
+    done
+    # A fresh home and nothing of the caller's environment.
     home="$out/home"
-    rm -rf "$home"
     mkdir -p "$home"
-    exec env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
+    set +e
+    env -i PATH=/usr/local/bin:/usr/bin:/bin HOME="$home" LANG=C.UTF-8 LC_ALL=C.UTF-8 \
         XDG_CONFIG_HOME="$home/.config" XDG_RUNTIME_DIR="$home/runtime" \
-        STUBCRAFT_EXE="$exe" \
-        xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" --inside "$out"
+        DISPLAY=":$(cat "$out/display")" STUBCRAFT_EXE="$exe" \
+        "$0" --inside "$out"
+    status=$?
+    echo "scenario folder: $out"
+    exit $status
 fi
 
 out="$2"
@@ -58,7 +79,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Runs the command until it succeeds, up to $1 seconds.
+# Runs the command until it succeeds, up to $1 seconds. Every step waits this way for what it
+# changes on the screen, never for a fixed time.
 wait_until() {
     local limit=$1
     shift
@@ -170,6 +192,35 @@ popup_gone() { shot_quiet; [ "$(pixel "$(sx 4)" "$(sy 4)")" = "242 243 246" ]; }
 shot_quiet() { import -window root "$out/.probe.png"; last_shot="$out/.probe.png"; }
 # A wide popup (the problem list) is up: white where the grid shows through a narrow one.
 problems_shown() { shot_quiet; [ "$(pixel "$(sx 200)" "$(sy $((scene_h / 2)))")" = "255 255 255" ]; }
+# The menu bar is on (no popup shown or waiting, no run): its darkest pixel is the black of its
+# labels, not the grey of disabled ones.
+menu_on() {
+    shot_quiet
+    [ "$(convert "$last_shot" -crop "300x${scene_top}+${win_x}+${win_y}" +repage -colorspace gray \
+        -format '%[fx:int(255*minima)]' info:)" -lt 80 ]
+}
+# Whether two images differ in more than $3 pixels.
+differ() {
+    local count
+    count="$(compare -metric AE "$1" "$2" null: 2>&1 || true)"
+    awk -v c="$count" -v most="$3" 'BEGIN { exit !(c ~ /^[0-9.e+]+$/ && c + 0 > most) }'
+}
+# The screen has come to rest: two screenshots in a row are the same but for a text cursor.
+still() {
+    shot_quiet
+    cp "$last_shot" "$out/.still.png"
+    sleep 0.1
+    shot_quiet
+    ! differ "$out/.still.png" "$last_shot" 40
+}
+# The editor's area as it is now, and whether it has changed since.
+editor_area() { echo "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)"; }
+remember_editor() { shot_quiet; convert "$last_shot" -crop "$(editor_area)" +repage "$out/.editor.png"; }
+editor_changed() {
+    shot_quiet
+    convert "$last_shot" -crop "$(editor_area)" +repage "$out/.editor-now.png"
+    differ "$out/.editor.png" "$out/.editor-now.png" 50
+}
 
 # A top-level window with that exact title, once it is mapped.
 find_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
@@ -297,10 +348,10 @@ bx="$(second_button_x "$(sx $((scene_w - 70)))" "$(sy $((import_bottom - 4)))")"
 [ -n "$bx" ] || die "no Import button in the popup"
 xdotool mousemove --sync "$bx" "$(sy $import_row_y)" click 1
 wait_until 60 popup_gone || die "the import popup stays"
-shot imported
 # The grid: a header of 24 and rows of 24, the first row current.
-first_row="$(pixel "$(sx 140)" "$(sy $((49 + 24 + 12)))")"
-[ "$first_row" != "255 255 255" ] || fail "the grid shows no current first row"
+first_row_current() { shot_quiet; [ "$(pixel "$(sx 140)" "$(sy $((49 + 24 + 12)))")" != "255 255 255" ]; }
+wait_until 30 first_row_current || fail "the grid shows no current first row"
+shot imported
 
 # Drags a grid cell to a scene point in small moves, so that the drag starts and travels.
 drag() {
@@ -343,14 +394,21 @@ page_changes() {
         -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
         -colorspace gray -threshold 10% -format '%@' info: 2>/dev/null || true
 }
-name_drawn() { shot_quiet; [[ "$(page_changes)" =~ ^[1-9][0-9]*x[1-9] ]]; }
-wait_until 20 name_drawn || fail "the new text is not drawn"
+# Drawn once the change is a box that is not empty and two looks in a row agree.
+name_seen=""
+name_drawn() {
+    shot_quiet
+    local now
+    now="$(page_changes)"
+    [[ "$now" =~ ^[1-9][0-9]*x[1-9] ]] && [ "$now" = "$name_seen" ] || { name_seen="$now"; false; }
+}
+wait_until 30 name_drawn || die "the new text is not drawn, or the page keeps changing"
 shot name-added
 
 # The element is selected and, with an installed font, has no problem marker: on the page only
 # the text and its selection frame changed, the frame one page point and a pixel outside the
 # text's content rectangle in the editor.
-marker="$(page_changes)"
+marker="$name_seen"
 text_rect=""
 if [[ "$marker" =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]]; then
     text_rect="$(awk -v w="${BASH_REMATCH[1]}" -v h="${BASH_REMATCH[2]}" -v x="${BASH_REMATCH[3]}" -v y="${BASH_REMATCH[4]}" \
@@ -389,6 +447,7 @@ wait_until 10 first_current || fail "Up does not go back to the first row"
 step="Code as barcode (context menu)"
 log "step: $step"
 remember_windows
+remember_editor
 xdotool mousemove --sync "$(sx "$(page_x 250)")" "$(sy "$(page_y 50)")" click 3
 wait_until 20 menu_shown || die "no context menu"
 # Paste (disabled, skipped), then the columns' submenus: Add 'Code' is the second.
@@ -396,17 +455,20 @@ key Down Down Right
 wait_until 10 submenu_shown || die "no submenu"
 key Down Return
 wait_until 20 menu_gone || die "the context menu stays"
+wait_until 30 editor_changed || die "the editor shows no barcode"
 shot code-added
 
 step="Photo as image (context menu)"
 log "step: $step"
 remember_windows
+remember_editor
 xdotool mousemove --sync "$(sx "$(page_x 90)")" "$(sy "$(page_y 150)")" click 3
 wait_until 20 menu_shown || die "no context menu"
 key Down Down Down Right
 wait_until 10 submenu_shown || die "no submenu"
 key Down Down Return
 wait_until 20 menu_gone || die "the context menu stays"
+wait_until 30 editor_changed || die "the editor shows no image"
 shot photo-added
 
 # ---- One copy, one paste (after the context menus, which list Paste first once it is on) -------
@@ -449,7 +511,8 @@ bx="$(second_button_x "$(sx $((scene_w - 8)))" "$(sy 42)")"
 [ -n "$bx" ] || die "no Preflight button in the toolbar"
 xdotool mousemove --sync "$bx" "$(sy 24)" click 1
 wait_until 60 popup_shown || die "no preflight popup"
-wait_until 10 problems_shown || die "the preflight lists no problems (Cy's photo is missing)"
+wait_until 30 problems_shown || die "the preflight lists no problems (Cy's photo is missing)"
+wait_until 30 still || die "the preflight popup does not come to rest"
 shot preflight
 # Return on the list shows its first problem: the photo of Cy's row, whose problem the right
 # panel shows in red.
@@ -469,6 +532,7 @@ generation_options() {
     key ctrl+g
     answer_file_dialog "Select Output PDF File" "$1"
     wait_until 60 popup_shown || die "no export options"
+    wait_until 30 still || die "the export options do not come to rest"
 }
 # The options popup: 500 wide and centred, its buttons 20 from its bottom right; its height is
 # read from the screenshot (the white panel's lowest row, inside its left margin).
@@ -484,26 +548,21 @@ press_generate() {
     [ -n "$bx" ] || die "no Generate PDF button"
     xdotool mousemove --sync "$bx" "$(sy $y)" click 1
 }
-# Waits for the run's end. The problem list of a run ("Problems Detected") follows the progress
-# popup a moment later: it is kept in a screenshot and closed with Escape. The run has ended when
-# no popup has been shown for two seconds.
+# Waits for the run's end: its file written, and the menu bar back on (it is off while the
+# progress or any popup queued behind it is shown). The problem list of a run ("Problems
+# Detected") follows the progress popup: it is kept in a screenshot and closed with Escape.
 wait_for_run() {
-    local target=$1 quiet=0 deadline=$((SECONDS + 240))
+    local target=$1 deadline=$((SECONDS + 240))
     wait_until 180 test -s "$target" || die "no $(basename "$target") written"
-    while [ "$quiet" -lt 8 ]; do
+    until test -s "$target" && popup_gone && menu_on; do
         [ "$SECONDS" -lt "$deadline" ] || die "the run does not end"
-        shot_quiet
-        if [ "$(pixel "$(sx 4)" "$(sy 4)")" = "242 243 246" ]; then
-            quiet=$((quiet + 1))
-        else
-            quiet=0
-            if problems_shown; then
-                shot problems-detected
-                key Escape
-                wait_until 20 popup_gone || die "the problem list stays"
-            fi
+        if problems_shown; then
+            wait_until 30 still || die "the problem list does not come to rest"
+            shot problems-detected
+            key Escape
+            wait_until 20 popup_gone || die "the problem list stays"
         fi
-        sleep 0.25
+        sleep 0.2
     done
 }
 
@@ -532,6 +591,7 @@ for field in 85 134; do
     type_text 2
     key Tab
 done
+wait_until 30 still || die "the options do not come to rest"
 shot nup-options
 press_generate
 wait_for_run "$out/tickets-2x2.pdf"
@@ -642,7 +702,7 @@ if ! wait_until 30 bash -c "! kill -0 $app_pid 2>/dev/null"; then
     shot not-quit
     fail "the program does not quit"
 fi
-rm -f "$out/.probe.png"
+rm -f "$out"/.probe.png "$out"/.still.png "$out"/.editor*.png
 
 if [ "$failures" -gt 0 ]; then
     log "$failures check(s) failed; screenshots and PDFs in $out"

@@ -31,6 +31,22 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+::testing::AssertionResult waitFor(const std::function<bool()>& done, const std::string& what, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (done())
+            return ::testing::AssertionSuccess();
+        if (timer.elapsed() > timeoutMs)
+            break;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+    return ::testing::AssertionFailure() << "waited " << timeoutMs << " ms for " << what;
+}
+
 QString writeFileIn(const QString& folder, const QString& name, const QByteArray& bytes)
 {
     const QString path = QDir(folder).absoluteFilePath(name);

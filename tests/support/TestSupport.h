@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <string>
 
@@ -14,8 +16,16 @@ namespace testsupport {
 // Folder of the small fixtures committed under tests/data.
 QString dataPath(const QString& relative = QString());
 
+// How long a test waits for something asynchronous: generous, since the suite runs on busy machines.
+constexpr int waitMs = 10000;
+
 // Runs the Qt event loop until `done` returns true or `timeoutMs` passes; returns `done()`.
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = waitMs);
+
+// waitUntil() that also deletes the objects left for deletion on each turn (popups, delegates);
+// a failure says what was awaited and for how long.
+::testing::AssertionResult waitFor(const std::function<bool()>& done, const std::string& what,
+                                   int timeoutMs = waitMs);
 
 // Writes `bytes` to `folder`/`name` (replacing it); returns its absolute path, or an empty text
 // when the file cannot be written.

@@ -160,8 +160,7 @@ protected:
     QObject* open()
     {
         onPage(QStringLiteral("useCounter()"));
-        testsupport::waitUntil([this] { return popup(QStringLiteral("counterPopup")) != nullptr; }, 2000);
-        QObject* shown = popup(QStringLiteral("counterPopup"));
+        QObject* shown = object(QStringLiteral("counterPopup"));
         EXPECT_NE(shown, nullptr);
         settle();
         return shown;
@@ -201,7 +200,7 @@ TEST_F(CounterPopup, GenerateFillsTheTableWithPrefixAndPadding)
     click(item(QStringLiteral("counterPad0")));
     typeInto(item(QStringLiteral("counterPrefix")), QStringLiteral("N-"));
     click(item(QStringLiteral("counterGenerate")));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popup(QStringLiteral("counterPopup")) == nullptr; }, 2000));
+    ASSERT_TRUE(gone(QStringLiteral("counterPopup")));
     const auto rows = tableRows();
     ASSERT_EQ(rows.size(), 13);
     EXPECT_EQ(rows[1], QStringList{QStringLiteral("N-01")});

@@ -254,7 +254,7 @@ TEST_F(EditorPage, EachMenuSignalReachesItsFunction)
     }
 
     QMetaObject::invokeMethod(&app(), "menuFileUseCounter");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popup(QStringLiteral("counterPopup")) != nullptr; }, 2000));
+    ASSERT_TRUE(has(QStringLiteral("counterPopup")));
     closePopups();
 
     // Editing: copy, paste, cut and delete act on the selection.
@@ -291,9 +291,9 @@ TEST_F(EditorPage, EachMenuSignalReachesItsFunction)
 TEST_F(EditorPage, EmptyTableShowsTheLoadButtonsAndAFilledOneTheGrid)
 {
     EXPECT_TRUE(has(QStringLiteral("emptyImportData")));
-    EXPECT_FALSE(has(QStringLiteral("dataGrid")));
+    EXPECT_TRUE(gone(QStringLiteral("dataGrid")));
     setTable({{"A"}, {"1"}});
-    EXPECT_FALSE(has(QStringLiteral("emptyImportData")));
+    EXPECT_TRUE(gone(QStringLiteral("emptyImportData")));
     EXPECT_TRUE(has(QStringLiteral("dataGrid")));
     screenshot(QStringLiteral("editor-page"));
 }
@@ -306,10 +306,10 @@ TEST_F(EditorPage, AnotherProjectIsShownFittedOnTheSamePage)
     editor()->zoomTo(QStringLiteral("in"));
     ASSERT_GT(editor()->zoom(), fitted);
     ASSERT_TRUE(app().loadFile(pdf(QStringLiteral("Other.pdf"), 1)));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return std::abs(editor()->zoom() - fitted) < 1e-9; }, 2000));
+    ASSERT_TRUE(waitFor([&] { return std::abs(editor()->zoom() - fitted) < 1e-9; }, "the page fitted"));
     EXPECT_EQ(page(), before);
     EXPECT_EQ(editor()->model(), model());
-    EXPECT_FALSE(has(QStringLiteral("pageThumbnail1")));
+    EXPECT_TRUE(gone(QStringLiteral("pageThumbnail1")));
 }
 
 TEST_F(EditorPage, PreflightAndClonePopupsAreAskedForWithoutScriptErrors)

@@ -24,9 +24,9 @@ protected:
     {
         script().choosePath(file);
         onPage(QStringLiteral("importData()"));
-        testsupport::waitUntil([this] { return popup(QStringLiteral("importPopup")) != nullptr; }, 2000);
+        QObject* shown = object(QStringLiteral("importPopup"));
         settle();
-        return popup(QStringLiteral("importPopup"));
+        return shown;
     }
 
     int previewColumns() { return onObject(QStringLiteral("importGrid"), QStringLiteral("columnCount")).toInt(); }
@@ -70,7 +70,7 @@ TEST_F(ImportPopup, DelimiterRebuildsThePreviewAndImportIsOneUndoStep)
 
     const int before = undoCount();
     click(item(QStringLiteral("importButton")));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popup(QStringLiteral("importPopup")) == nullptr; }, 2000));
+    ASSERT_TRUE(gone(QStringLiteral("importPopup")));
     EXPECT_EQ(tableRows(), (QList<QStringList>{{"a", "b"}, {"1", "2"}}));
     EXPECT_EQ(undoCount(), before + 1);
     appUndoStack()->undo();
@@ -84,7 +84,7 @@ TEST_F(ImportPopup, AHeaderOnlyFileShowsTheNoDataLabelWithImportOff)
     EXPECT_TRUE(item(QStringLiteral("importNoData"))->isVisible());
     EXPECT_FALSE(importEnabled());
     click(item(QStringLiteral("importCancelButton")));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popup(QStringLiteral("importPopup")) == nullptr; }, 2000));
+    ASSERT_TRUE(gone(QStringLiteral("importPopup")));
     EXPECT_EQ(model()->table()->count(), 0);
 }
 
@@ -107,7 +107,6 @@ TEST_F(ImportPopup, ListsTheImportersIssues)
             shown << child->property("text").toString();
     for (const QString& issue : expected)
         EXPECT_TRUE(shown.contains(issue)) << issue.toStdString() << " is not on the popup";
-    QTest::qWait(200);
     screenshot(QStringLiteral("import-popup"));
 }
 
@@ -172,7 +171,7 @@ TEST_F(ImportPopup, ImportDataMatchesExtensionsInAnyCaseAndReportsWhatItCannotOp
         ASSERT_EQ(messages().size(), before + 1);
         EXPECT_EQ(messages().last().title, QStringLiteral("Error Importing Data"));
         EXPECT_EQ(messages().last().text, c.text);
-        EXPECT_EQ(popup(QStringLiteral("importPopup")), nullptr);
+        EXPECT_FALSE(present(QStringLiteral("importPopup")));
     }
 }
 

@@ -22,7 +22,12 @@ void PageTest::SetUp()
     WindowTest::SetUp();
     Settings::instance()->set(QStringLiteral("ShowDragHint"), true);
     ASSERT_TRUE(app().loadFile(pdf(QStringLiteral("Card.pdf"), 2)));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has(QStringLiteral("editor")) && editor()->ready(); }, 5000));
+    ASSERT_TRUE(waitFor(
+        [this] {
+            auto* shown = qobject_cast<app::editor::Item*>(findNow(QStringLiteral("editor")));
+            return shown && shown->ready();
+        },
+        "the page's editor ready"));
     settle();
 }
 
@@ -35,16 +40,16 @@ void PageTest::TearDown()
 void PageTest::closePopups()
 {
     // Whatever popup is shown is closed, and so is each one waiting behind it.
-    testsupport::waitUntil(
+    EXPECT_TRUE(waitFor(
         [this] {
             QObject* host = root()->findChild<QObject*>(QStringLiteral("popupHost"));
             if (host) {
                 if (auto* shown = host->property("panel").value<QObject*>())
                     QMetaObject::invokeMethod(shown, "close");
             }
-            return !evaluate(QStringLiteral("popupBusy")).toBool();
+            return popupsIdle();
         },
-        3000);
+        "every popup closed"));
     settle();
 }
 
@@ -155,11 +160,6 @@ QList<UiScript::sMenuItem> PageTest::lastMenu() const
     }
     ADD_FAILURE() << "no popup menu was asked for";
     return {};
-}
-
-QObject* PageTest::popup(const QString& objectName) const
-{
-    return root()->findChild<QObject*>(objectName);
 }
 
 } // namespace pagetest

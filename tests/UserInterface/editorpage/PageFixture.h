@@ -45,8 +45,6 @@ protected:
     void rightClick(const QPointF& editorPoint);
     // The last popup menu asked for.
     QList<UiScript::sMenuItem> lastMenu() const;
-    // A shown popup by object name, or null once the queue has none.
-    QObject* popup(const QString& objectName) const;
     void closePopups();
     // Focuses a text field, replaces its text by typing and presses Return.
     void typeInto(QQuickItem* field, const QString& text);

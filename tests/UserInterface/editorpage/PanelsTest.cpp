@@ -109,7 +109,7 @@ TEST_F(ElementPanels, AnEditIsOneUndoStepThatUndoShowsAndOpeningAPanelAddsNone)
     settle();
     EXPECT_EQ(undoCount(), before) << "showing the panels changes nothing";
     EXPECT_TRUE(has(QStringLiteral("fitMode")));
-    EXPECT_FALSE(has(QStringLiteral("fontSelector")));
+    EXPECT_TRUE(gone(QStringLiteral("fontSelector")));
 
     typeInto(input(QStringLiteral("rotation")), QStringLiteral("45"));
     EXPECT_DOUBLE_EQ(element->angle(), 45.0);
@@ -150,19 +150,18 @@ TEST_F(ElementPanels, ProblemsShowForTheSelectedElementAndProjectSettingsWithout
     auto* element = addElement(QStringLiteral("text"), QStringLiteral("A"));
     ASSERT_NE(element, nullptr);
     settle();
-    EXPECT_FALSE(has(QStringLiteral("showBackgroundArtwork")));
+    EXPECT_TRUE(gone(QStringLiteral("showBackgroundArtwork")));
     EXPECT_EQ(editor()->selectedElementProblems(), QString()) << "a new text has an installed font";
-    EXPECT_FALSE(has(QStringLiteral("problemsText")));
+    EXPECT_TRUE(gone(QStringLiteral("problemsText")));
     // A family the system lacks: the substitution is a problem until a font is chosen.
     editor()->setFont(element, QStringLiteral("Zz Made Up Family"), QStringLiteral("Regular"));
     ASSERT_TRUE(testsupport::waitUntil([this] { return !editor()->selectedElementProblems().isEmpty(); }, 2000));
-    settle();
     EXPECT_EQ(item(QStringLiteral("problemsText"))->property("text").toString(), editor()->selectedElementProblems());
 
     editor()->setFont(element, QStringLiteral("DejaVu Sans"), QStringLiteral("Book"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return editor()->selectedElementProblems().isEmpty(); }, 2000));
+    ASSERT_TRUE(waitFor([this] { return editor()->selectedElementProblems().isEmpty(); }, "no problem of the element"));
     settle();
-    EXPECT_FALSE(has(QStringLiteral("problemsText"))) << "a chosen font ends the problem";
+    EXPECT_TRUE(gone(QStringLiteral("problemsText"))) << "a chosen font ends the problem";
 }
 
 namespace {

@@ -92,15 +92,15 @@ protected:
         PageTest::TearDown();
     }
 
-    // The real pipeline, held back until `go` is set (or for 10 s), so that the progress popup is
-    // seen while it runs.
+    // The real pipeline, held back until `go` is set or the run is cancelled (a minute at most),
+    // so that the progress popup is seen while it runs.
     static void holdRunUntil(const std::shared_ptr<std::atomic<bool>>& go)
     {
         QMLController::setGenerationRun([go](PdfServices& services, const QString& path, const auto& model,
                                              const auto& problems, LongOperation* operation) {
             QElapsedTimer waited;
             waited.start();
-            while (!*go && waited.elapsed() < 10000)
+            while (!*go && !operation->canceled() && waited.elapsed() < 60000)
                 QThread::msleep(5);
             return generatePdf(services, path, model, problems, operation);
         });
@@ -138,18 +138,20 @@ TEST_F(GenerationUiOnThePage, GenerateAsksForOptionsOnlyWithOneTemplateAndWrites
 
         c.start();
         EXPECT_EQ(script().requests().last().title, "Select Output PDF File");
-        ASSERT_EQ(has("generationOptionsPopup"), c.options);
         if (c.options) {
+            ASSERT_TRUE(has("generationOptionsPopup"));
+            ASSERT_TRUE(waitForPopupOpen());
             EXPECT_EQ(title(), "Export Options");
             click(item("generateButton"));
         }
-        ASSERT_TRUE(testsupport::waitUntil([this] { return has("generatePdfPopup"); }, 5000));
+        ASSERT_TRUE(has("generatePdfPopup"));
+        EXPECT_FALSE(present("generationOptionsPopup")) << "options only with one template";
         EXPECT_FALSE(window()->menu()->enabled()) << "no menu while it runs";
         *go = true;
         ASSERT_TRUE(waitForPopupsIdle(60000));
 
         EXPECT_EQ(pdfPages(output + ".pdf"), 3 * c.templates);
-        EXPECT_FALSE(has("preflightPopup")) << "no problems, no popup";
+        EXPECT_TRUE(gone("preflightPopup")) << "no problems, no popup";
         EXPECT_EQ(messageBoxes(), 0);
     }
 }
@@ -162,7 +164,7 @@ TEST_F(GenerationUiOnThePage, TheRunsProblemsOpenOnThePageAndLeadToTheElement)
     addImage(0, "A", folder.path());
     script().choosePath(path("Images.pdf"));
     click(item("toolbarGeneratePdf"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 30000));
+    ASSERT_TRUE(has("preflightPopup", 60000));
     EXPECT_TRUE(shownPopup()->property("postflight").toBool());
     EXPECT_EQ(title(), "Problems Detected");
     EXPECT_EQ(shownPopup()->property("count").toInt(), 2) << "the text's overflow, then the missing image";
@@ -292,7 +294,7 @@ TEST_F(ClonePopupOnThePage, CloneFromTheContextMenuAddsTheCopiesInOneUndoStep)
 
     script().chooseMenuItem(QStringLiteral("Clone..."));
     rightClick(at);
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("clonePopup"); }, 2000));
+    ASSERT_TRUE(has("clonePopup"));
     EXPECT_EQ(title(), "Clone Element");
     typeInto(entryOf("columns"), "3");
     typeInto(entryOf("offsetHorizontal"), "5");

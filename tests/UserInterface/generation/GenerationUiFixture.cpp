@@ -68,17 +68,6 @@ void position(app::model::GraphicsElement& element, double x, double y)
     element.position()->setY(universal_t(y, toolbox::physical::units::points));
 }
 
-QQuickItem* findIn(QQuickItem* from, const QString& objectName)
-{
-    if (from->objectName() == objectName)
-        return from;
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findIn(child, objectName))
-            return found;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 std::shared_ptr<app::model::DocumentModel> openModel()
@@ -164,35 +153,13 @@ void WindowProjectTest::TearDown()
     // Popups a test left open close without touching the next test.
     for (int i = 0; i < 4 && !popupsIdle(); ++i) {
         evaluate("popup.panel ? popup.panel.close() : undefined");
-        waitForPopupsIdle(2000);
+        waitForPopupsIdle();
     }
     if (m_page) {
         delete m_page;
         m_page = nullptr;
     }
     WindowTest::TearDown();
-}
-
-QQuickItem* WindowProjectTest::item(const QString& objectName) const
-{
-    QQuickItem* found = findIn(window()->qmlWidget()->quickWindow()->contentItem(), objectName);
-    if (!found && WindowTest::has(objectName))
-        found = WindowTest::item(objectName);
-    if (!found)
-        ADD_FAILURE() << "no item named " << objectName.toStdString();
-    return found;
-}
-
-bool WindowProjectTest::has(const QString& objectName) const
-{
-    return findIn(window()->qmlWidget()->quickWindow()->contentItem(), objectName) != nullptr
-           || WindowTest::has(objectName);
-}
-
-void WindowProjectTest::screenshot(const QString& name)
-{
-    QTest::qWait(200);
-    WindowTest::screenshot(name);
 }
 
 QObject* WindowProjectTest::mockPage()
@@ -270,17 +237,13 @@ Item {
 void WindowProjectTest::showPopup(const QString& file, const QString& params)
 {
     evaluate(QStringLiteral("popups().show(\"%1\", %2)").arg(file, params));
-    settle();
+    EXPECT_TRUE(waitForPopupOpen()) << file.toStdString();
 }
 
-bool WindowProjectTest::popupsIdle()
+::testing::AssertionResult WindowProjectTest::waitForPopupOpen()
 {
-    return !evaluate("popupBusy").toBool();
-}
-
-bool WindowProjectTest::waitForPopupsIdle(int timeoutMs)
-{
-    return testsupport::waitUntil([this] { return popupsIdle(); }, timeoutMs);
+    return waitFor([this] { return evaluate("popup.panel ? popup.panel.opened : false").toBool(); },
+                   "a popup open");
 }
 
 void WindowProjectTest::typeInto(QQuickItem* field, const QString& text)
@@ -321,14 +284,12 @@ void WindowProjectTest::doubleClick(QQuickItem* target)
 void EditorPageProjectTest::openOnPage(int pages)
 {
     openProject(pages);
-    ASSERT_TRUE(testsupport::waitUntil(
+    ASSERT_TRUE(waitFor(
         [this] {
-            if (!has(QStringLiteral("editor")))
-                return false;
-            app::editor::Item* shown = editor();
+            auto* shown = qobject_cast<app::editor::Item*>(findNow(QStringLiteral("editor")));
             return shown && shown->ready() && shown->model() == model().get();
         },
-        5000));
+        "the page's editor showing the project"));
     settle();
 }
 

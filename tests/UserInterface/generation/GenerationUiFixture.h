@@ -89,21 +89,13 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Found anywhere in the window, popups included (they live in the window's overlay).
-    QQuickItem* item(const QString& objectName) const;
-    bool has(const QString& objectName) const;
-
-    // After the popups' fade-in.
-    void screenshot(const QString& name);
-
     // Makes the stand-in page (after a project is open).
     QObject* mockPage();
-    // Shows a popup through the scene's queue; `params` is JavaScript evaluated in the scene
-    // (the stand-in is `mockPage`).
+    // Shows a popup through the scene's queue and waits until it is open; `params` is JavaScript
+    // evaluated in the scene (the stand-in is `mockPage`).
     void showPopup(const QString& file, const QString& params);
-    // Whether no popup is shown or waiting.
-    bool popupsIdle();
-    bool waitForPopupsIdle(int timeoutMs = 5000);
+    // The shown popup has ended its fade-in.
+    ::testing::AssertionResult waitForPopupOpen();
     // Types into a text field (or the number entry of a numeric field) and presses Return.
     void typeInto(QQuickItem* field, const QString& text);
     // The number entry inside a numeric field.

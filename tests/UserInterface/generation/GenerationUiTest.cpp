@@ -17,6 +17,7 @@
 #include "toolbox/qt/ui/LongOperation.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QQuickItem>
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 
@@ -96,7 +98,7 @@ protected:
         if (!operation)
             return operation;
         operation->start();
-        EXPECT_TRUE(testsupport::waitUntil([&] { return operation->isFinished(); }, 30000));
+        EXPECT_TRUE(testsupport::waitFor([&] { return operation->isFinished(); }, "the run finished", 60000));
         settle();
         return operation;
     }
@@ -239,9 +241,27 @@ class GenerationPopups : public WindowProjectTest
 protected:
     void TearDown() override
     {
+        release();
         QMLController::setGenerationRun({});
         WindowProjectTest::TearDown();
     }
+
+    // A run that does `first`, then holds until release() (or a cancel, or the test's end; a
+    // minute at most) and ends as `outcome`: its progress popup stays to be looked at. The
+    // flag is shared with the worker, which may outlive an early return of the test.
+    void holdRun(GenerationOutcome outcome, std::function<void(LongOperation*)> first = {})
+    {
+        QMLController::setGenerationRun([go = m_go, outcome, first](auto&, auto&, auto&, auto&, LongOperation* operation) {
+            if (first)
+                first(operation);
+            QElapsedTimer held;
+            held.start();
+            while (!*go && !operation->canceled() && held.elapsed() < 60000)
+                QThread::msleep(2);
+            return outcome;
+        });
+    }
+    void release() { *m_go = true; }
 
     // The page's generate command with `answer` chosen in the save dialog; `cancelled` also
     // answers the message that tells of a cancelled run.
@@ -263,6 +283,9 @@ protected:
             count += request.kind == UiScript::eKind::messageBox;
         return count;
     }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_go = std::make_shared<std::atomic<bool>>(false);
 };
 
 } // namespace
@@ -280,7 +303,7 @@ TEST_F(GenerationPopups, OneTemplateAsksForTheOptionsAndWritesAPagePerRow)
     EXPECT_EQ(save.kind, UiScript::eKind::saveFile);
     EXPECT_EQ(save.title, "Select Output PDF File");
     ASSERT_TRUE(has("generationOptionsPopup"));
-    EXPECT_FALSE(has("generatePdfPopup"));
+    EXPECT_TRUE(gone("generatePdfPopup"));
     for (const char* name : {"columns", "rows", "gapsHorizontal", "marginBottom", "firstRow", "numRows"})
         EXPECT_FALSE(item(name)->isEnabled()) << name;
     click(item("multipleCopies"));
@@ -296,7 +319,7 @@ TEST_F(GenerationPopups, OneTemplateAsksForTheOptionsAndWritesAPagePerRow)
     runGeneration(path("Cards"));
     ASSERT_TRUE(has("generationOptionsPopup"));
     click(item("generateButton"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("generatePdfPopup") || popupsIdle(); }, 5000));
+    ASSERT_TRUE(waitFor([this] { return present("generatePdfPopup") || popupsIdle(); }, "the run's progress"));
     ASSERT_TRUE(waitForPopupsIdle(60000));
     EXPECT_EQ(mockPage()->property("optionsCount").toInt(), 1);
     // A bare name gets the extension.
@@ -311,21 +334,19 @@ TEST_F(GenerationPopups, TwoTemplatesRunAtOnceBehindTheProgressWithTheMenuOff)
     openProject(2);
     setRows({{"A"}, {"one"}});
     mockPage();
-    std::atomic<bool> release{false};
-    std::atomic<bool> started{false};
-    QMLController::setGenerationRun([&](auto&, auto&, auto&, auto&, LongOperation* operation) {
+    holdRun(GenerationOutcome::Saved, [](LongOperation* operation) {
         operation->setTitle(QStringLiteral("Exporting Pages..."));
         operation->setProgress(0.5);
-        started = true;
-        while (!release)
-            QThread::msleep(5);
-        return GenerationOutcome::Saved;
     });
     runGeneration(path("Both.pdf"));
     ASSERT_TRUE(has("generatePdfPopup")) << "no options for two templates";
-    EXPECT_FALSE(has("generationOptionsPopup"));
-    ASSERT_TRUE(testsupport::waitUntil([&] { return started.load(); }, 5000));
-    settle();
+    EXPECT_TRUE(gone("generationOptionsPopup"));
+    ASSERT_TRUE(waitFor(
+        [this] {
+            return item("operationTitle")->property("text").toString() == "Exporting Pages..."
+                   && item("progressBar")->property("value").toDouble() == 0.5;
+        },
+        "the run's title and progress on the popup"));
     EXPECT_FALSE(menuOn());
     EXPECT_EQ(item("operationTitle")->property("text").toString(), "Exporting Pages...");
     EXPECT_DOUBLE_EQ(item("progressBar")->property("value").toDouble(), 0.5);
@@ -333,10 +354,10 @@ TEST_F(GenerationPopups, TwoTemplatesRunAtOnceBehindTheProgressWithTheMenuOff)
     // The engine keeps the operation the popup holds.
     evaluate("gc()");
     settle();
-    EXPECT_TRUE(has("generatePdfPopup"));
-    release = true;
-    ASSERT_TRUE(waitForPopupsIdle(10000));
-    EXPECT_TRUE(testsupport::waitUntil([this] { return menuOn(); }, 3000));
+    EXPECT_TRUE(present("generatePdfPopup"));
+    release();
+    ASSERT_TRUE(waitForPopupsIdle());
+    EXPECT_TRUE(waitFor([this] { return menuOn(); }, "the menu back on"));
     EXPECT_EQ(messageBoxes(), 0);
     EXPECT_EQ(postflights(), 0);
     EXPECT_EQ(app().makeOutputPathOrName(), path("Both.pdf"));
@@ -349,8 +370,8 @@ TEST_F(GenerationPopups, AMissingImageShowsTheProblemsAfterTheRun)
     addImage(0, "A", folder.path());
     mockPage();
     runGeneration(path("Images.pdf"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return postflights() > 0; }, 30000));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 5000));
+    ASSERT_TRUE(waitFor([this] { return postflights() > 0; }, "the run's postflight", 60000));
+    ASSERT_TRUE(has("preflightPopup"));
     EXPECT_EQ(evaluate("popup.panel.postflight").toBool(), true);
     EXPECT_EQ(evaluate("popup.panel.background.children[0].text").toString(), "Problems Detected");
     EXPECT_GE(evaluate("popup.panel.count").toInt(), 1);
@@ -369,7 +390,7 @@ TEST_F(GenerationPopups, AFailedRunShowsOneMessageAndNoProblems)
     script().choosePath(path("Failed.pdf"));
     script().chooseButton(0);
     evaluate("mockPage.runGeneration()");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return script().pendingAnswers() == 0; }, 10000));
+    ASSERT_TRUE(waitFor([this] { return script().pendingAnswers() == 0; }, "the failure's message box"));
     ASSERT_TRUE(waitForPopupsIdle());
     ASSERT_EQ(messageBoxes(), 1);
     const auto& shown = script().requests().last();
@@ -389,6 +410,7 @@ TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysSo)
     addText(0, "A");
     addText(1, "A");
     mockPage();
+    QMLController::setGenerationRun(shelltest::runHeldUntilCancelled());
     for (const bool existing : {false, true}) {
         SCOPED_TRACE(existing ? "an older file" : "no file");
         const QString target = path(existing ? "Old.pdf" : "New.pdf");
@@ -398,9 +420,9 @@ TEST_F(GenerationPopups, CancellingLeavesNoFileOrTheOldOneAndSaysSo)
         const QString before = app().makeOutputPathOrName();
         runGeneration(target);
         ASSERT_TRUE(has("generatePdfPopup"));
-        ASSERT_TRUE(testsupport::waitUntil(
+        ASSERT_TRUE(waitFor(
             [this] { return evaluate("popup.panel && popup.panel.operation ? popup.panel.operation.progress : 0").toDouble() > 0; },
-            30000));
+            "the run's first progress", 60000));
         const int boxesBefore = messageBoxes();
         script().chooseButton(0);
         click(item("cancelButton"));
@@ -431,7 +453,7 @@ TEST_F(GenerationPopups, ACancelledRunStillShowsTheProblemsMetSoFar)
     mockPage();
     QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled, 1));
     runGeneration(path("Stopped.pdf"), true);
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("preflightPopup"); }, 10000));
+    ASSERT_TRUE(has("preflightPopup"));
     EXPECT_EQ(postflights(), 1);
     EXPECT_EQ(evaluate("popup.panel.count").toInt(), 1);
     // Told first, then shown the problems; a cancel is no error.
@@ -446,7 +468,7 @@ TEST_F(GenerationPopups, TheSaveDialogOpensWithoutADesktopAndAddsTheExtension)
     setRows({{"A"}, {"one"}});
     mockPage();
     app().setProjectFileName(QString());
-    QMLController::setGenerationRun(stubRun(GenerationOutcome::Cancelled));
+    holdRun(GenerationOutcome::Cancelled);
     QDir home(shelltest::homeFolder());
     ASSERT_TRUE(home.rename(QStringLiteral("Desktop"), QStringLiteral("Desktop-away")));
     if (lastOutputPath().isEmpty()) {
@@ -463,5 +485,6 @@ TEST_F(GenerationPopups, TheSaveDialogOpensWithoutADesktopAndAddsTheExtension)
     EXPECT_TRUE(QFileInfo(save.startFolder).isDir()) << save.startFolder.toStdString();
     ASSERT_TRUE(has("generatePdfPopup"));
     EXPECT_EQ(evaluate("popup.panel.pdf").toString(), path("Bare.pdf"));
+    release();
     ASSERT_TRUE(waitForPopupsIdle());
 }

@@ -265,7 +265,7 @@ TEST_F(PreflightUiPopup, ShowProblemClosesAndHandsTheCurrentEntryToTheCaller)
         ASSERT_TRUE(has("problem2")) << evaluate("popup.panel.width + 'x' + popup.panel.height + ' ' + popup.panel.count").toString().toStdString();
         c.act();
         ASSERT_TRUE(waitForPopupsIdle());
-        EXPECT_FALSE(has("preflightPopup"));
+        EXPECT_TRUE(gone("preflightPopup"));
         EXPECT_EQ(mockPage()->property("highlightCount").toInt(), before + 1);
         EXPECT_EQ(mockPage()->property("lastHighlight").toString(), "2,1,1");
     }

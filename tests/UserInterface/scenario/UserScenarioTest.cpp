@@ -34,6 +34,7 @@
 #include <QUrl>
 #include <QWindow>
 
+using declarative::QMLController;
 using shelltest::WindowTest;
 
 namespace {
@@ -137,44 +138,27 @@ protected:
 
     void TearDown() override
     {
+        QMLController::setGenerationRun({});
         for (int i = 0; i < 4 && !popupsIdle(); ++i) {
             evaluate(QStringLiteral("popup.panel ? popup.panel.close() : undefined"));
-            waitForPopupsIdle(3000);
+            waitForPopupsIdle();
         }
         WindowTest::TearDown();
     }
 
-    // Found anywhere in the window: popups live in its overlay.
-    QObject* anything(const QString& objectName) const
-    {
-        return shelltest::findInScene(window()->qmlWidget()->quickWindow()->contentItem(), objectName);
-    }
-    QQuickItem* anywhere(const QString& objectName) const
-    {
-        return qobject_cast<QQuickItem*>(anything(objectName));
-    }
+    void shot(const QString& name) { screenshot(QStringLiteral("scenario-") + name); }
 
-    bool waitFor(const QString& objectName, int timeoutMs = 10000)
+    // The page's editor, without waiting for it.
+    app::editor::Item* editor() const { return qobject_cast<app::editor::Item*>(findNow(QStringLiteral("editor"))); }
+    ::testing::AssertionResult editorReady()
     {
-        const bool found = testsupport::waitUntil([&] { return anything(objectName) != nullptr; }, timeoutMs);
-        settle();
-        return found;
+        return waitFor([this] { return editor() && editor()->ready(); }, "the page's editor ready");
     }
-
-    bool popupsIdle() { return !evaluate(QStringLiteral("popupBusy")).toBool(); }
-    bool waitForPopupsIdle(int timeoutMs = 30000)
+    // After a menu command that asks for a file: done once the answer is taken.
+    ::testing::AssertionResult answered()
     {
-        return testsupport::waitUntil([this] { return popupsIdle(); }, timeoutMs);
+        return waitFor([this] { return script().pendingAnswers() == 0; }, "the scripted answers taken");
     }
-
-    // After the popups' fade-in.
-    void shot(const QString& name)
-    {
-        QTest::qWait(150);
-        screenshot(QStringLiteral("scenario-") + name);
-    }
-
-    app::editor::Item* editor() const { return qobject_cast<app::editor::Item*>(anywhere(QStringLiteral("editor"))); }
     std::shared_ptr<app::model::DocumentModel> model() const
     {
         return AppController::instance().document()->documentModel();
@@ -213,7 +197,7 @@ protected:
     QStringList shownProblems()
     {
         QStringList out;
-        QObject* popup = anything(QStringLiteral("preflightPopup"));
+        QObject* popup = findNow(QStringLiteral("preflightPopup"));
         auto* list = popup ? qobject_cast<QAbstractItemModel*>(popup->property("problems").value<QObject*>()) : nullptr;
         if (!list)
             return out;
@@ -246,15 +230,15 @@ protected:
     void openGenerationOptions(const QString& output)
     {
         script().choosePath(output);
-        click(anywhere(QStringLiteral("toolbarGeneratePdf")));
-        ASSERT_TRUE(waitFor(QStringLiteral("generationOptionsPopup")));
+        click(item(QStringLiteral("toolbarGeneratePdf")));
+        ASSERT_TRUE(has(QStringLiteral("generationOptionsPopup")));
     }
 
     // Runs the generation the options popup is ready for and waits for its end.
     void generate()
     {
-        click(anywhere(QStringLiteral("generateButton")));
-        ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 120000)) << "the run does not end";
+        click(item(QStringLiteral("generateButton")));
+        ASSERT_TRUE(waitForPopupsIdle(120000)) << "the run does not end";
         settle();
     }
 
@@ -301,7 +285,7 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     // New project from the artwork.
     script().choosePath(artwork);
     app().menuFileNewProject();
-    ASSERT_TRUE(testsupport::waitUntil([this] { return editor() && editor()->ready(); }, 10000));
+    ASSERT_TRUE(editorReady());
     settle();
     EXPECT_EQ(window()->windowHandle()->title(), QStringLiteral("artwork \u2014 Stubcraft"));
     shot(QStringLiteral("02-new-project"));
@@ -309,16 +293,16 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     // Import: the menu bar is off while the popup is up.
     script().choosePath(csv);
     app().menuFileImportData();
-    ASSERT_TRUE(waitFor(QStringLiteral("importPopup")));
+    ASSERT_TRUE(has(QStringLiteral("importPopup")));
     EXPECT_FALSE(window()->menu()->enabled()) << "menu bar while a popup is shown";
     shot(QStringLiteral("03-import"));
-    click(anywhere(QStringLiteral("importButton")));
-    ASSERT_TRUE(waitForPopupsIdle());
+    click(item(QStringLiteral("importButton")));
+    ASSERT_TRUE(waitForPopupsIdle(30000));
     settle();
     EXPECT_TRUE(window()->menu()->enabled());
     ASSERT_EQ(model()->table()->count(), 3);
     EXPECT_EQ(model()->table()->row(0)->strings(), (QStringList{QStringLiteral("Zo\u00eb"), codes[0], photoNames[0]}));
-    ASSERT_TRUE(waitFor(QStringLiteral("dataGrid")));
+    ASSERT_TRUE(has(QStringLiteral("dataGrid")));
     shot(QStringLiteral("04-imported"));
 
     // Name as text, dropped from the grid.
@@ -381,26 +365,26 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     EXPECT_NEAR(double(image->position()->x().toPoints()), photoPoint.x(), 1.0);
     EXPECT_NEAR(double(image->position()->y().toPoints()), photoPoint.y(), 1.0);
     ASSERT_EQ(editor()->selectedElementRaw(), image);
-    ASSERT_TRUE(waitFor(QStringLiteral("chooseFolder")));
+    ASSERT_TRUE(has(QStringLiteral("chooseFolder")));
     script().choosePath(photos);
-    click(anywhere(QStringLiteral("chooseFolder")));
+    click(item(QStringLiteral("chooseFolder")));
     EXPECT_EQ(image->property("folder").toString(), photos);
     shot(QStringLiteral("07-photo-folder"));
 
     // Preflight: a new text has an installed font, so nothing is substituted.
-    click(anywhere(QStringLiteral("toolbarPreflight")));
-    ASSERT_TRUE(waitFor(QStringLiteral("preflightPopup")));
+    click(item(QStringLiteral("toolbarPreflight")));
+    ASSERT_TRUE(has(QStringLiteral("preflightPopup")));
     for (const QString& problem : shownProblems())
         EXPECT_FALSE(problem.contains(QStringLiteral("is not found in the system"))) << problem.toStdString();
     shot(QStringLiteral("08-preflight-font"));
-    click(anywhere(QStringLiteral("closeButton")));
-    ASSERT_TRUE(waitForPopupsIdle());
+    click(item(QStringLiteral("closeButton")));
+    ASSERT_TRUE(waitForPopupsIdle(30000));
 
     // A family chosen in the font selector.
     auto* text = elements()[0];
     editor()->setSelectedElement(text);
-    ASSERT_TRUE(waitFor(QStringLiteral("fontFamilyCombo")));
-    QObject* families = anything(QStringLiteral("fontFamilyCombo"));
+    ASSERT_TRUE(has(QStringLiteral("fontFamilyCombo")));
+    QObject* families = object(QStringLiteral("fontFamilyCombo"));
     const int dejaVu = onObject(families, QStringLiteral("find('DejaVu Sans')")).toInt();
     ASSERT_GE(dejaVu, 0);
     onObject(families, QStringLiteral("currentIndex = %1; activated(%1)").arg(dejaVu));
@@ -409,21 +393,21 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     // A missing photo is the one problem left, and "Show Problem" leads to it.
     const QString cyPhoto = QDir(photos).filePath(photoNames[2]);
     ASSERT_TRUE(QFile::rename(cyPhoto, cyPhoto + QStringLiteral(".away")));
-    click(anywhere(QStringLiteral("toolbarPreflight")));
-    ASSERT_TRUE(waitFor(QStringLiteral("preflightPopup")));
+    click(item(QStringLiteral("toolbarPreflight")));
+    ASSERT_TRUE(has(QStringLiteral("preflightPopup")));
     const QStringList missing = shownProblems();
     ASSERT_EQ(missing.size(), 1) << missing.join('\n').toStdString();
     EXPECT_TRUE(missing[0].startsWith(QStringLiteral("2/0/Photo/"))) << missing[0].toStdString();
     shot(QStringLiteral("09-preflight-photo"));
-    click(anywhere(QStringLiteral("showProblemButton")));
-    ASSERT_TRUE(waitForPopupsIdle());
+    click(item(QStringLiteral("showProblemButton")));
+    ASSERT_TRUE(waitForPopupsIdle(30000));
     settle();
-    EXPECT_EQ(onObject(anywhere(QStringLiteral("dataGrid")), QStringLiteral("currentRow")).toInt(), 2);
+    EXPECT_EQ(onObject(item(QStringLiteral("dataGrid")), QStringLiteral("currentRow")).toInt(), 2);
     EXPECT_EQ(editor()->currentRow(), 2);
     EXPECT_EQ(editor()->selectedElementRaw(), image);
     shot(QStringLiteral("10-problem-shown"));
     ASSERT_TRUE(QFile::rename(cyPhoto + QStringLiteral(".away"), cyPhoto));
-    onObject(anywhere(QStringLiteral("dataGrid")), QStringLiteral("currentRow = 0"));
+    onObject(item(QStringLiteral("dataGrid")), QStringLiteral("currentRow = 0"));
     editor()->rebuildSnapshots();
     settle();
     ASSERT_EQ(editor()->currentRow(), 0);
@@ -442,14 +426,14 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     shot(QStringLiteral("11-generation-options"));
     ASSERT_NO_FATAL_FAILURE(generate());
     ASSERT_TRUE(QFile::exists(output));
-    EXPECT_FALSE(anything(QStringLiteral("preflightPopup"))) << "no problems after the run";
+    EXPECT_FALSE(present(QStringLiteral("preflightPopup"))) << "no problems after the run";
     shot(QStringLiteral("12-generated"));
 
     // 2 x 2 N-up.
     const QString imposed = path(QStringLiteral("tickets-2x2.pdf"));
     ASSERT_NO_FATAL_FAILURE(openGenerationOptions(imposed));
-    click(anywhere(QStringLiteral("multipleCopies")));
-    QObject* options = anything(QStringLiteral("generationOptionsPopup"));
+    click(item(QStringLiteral("multipleCopies")));
+    QObject* options = object(QStringLiteral("generationOptionsPopup"));
     EXPECT_TRUE(onObject(options, QStringLiteral("model.multipleCopies")).toBool());
     onObject(options, QStringLiteral("model.columns = 2; model.rows = 2"));
     shot(QStringLiteral("13-nup-options"));
@@ -460,14 +444,15 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
     const QString project = path(QStringLiteral("tickets.stubcraft"));
     script().choosePath(project);
     app().menuFileSaveProjectAs();
+    ASSERT_TRUE(answered());
     settle();
     ASSERT_EQ(app().projectFileName(), project);
     const QVariantMap saved = projectMap();
     app().menuFileCloseProject();
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has(QStringLiteral("welcomePage")); }, 10000));
+    ASSERT_TRUE(has(QStringLiteral("welcomePage")));
     script().choosePath(project);
     app().menuFileOpenProject();
-    ASSERT_TRUE(testsupport::waitUntil([this] { return editor() && editor()->ready(); }, 10000));
+    ASSERT_TRUE(editorReady());
     settle();
     EXPECT_EQ(differences(projectMap(), saved), QStringList());
     EXPECT_TRUE(appUndoStack()->isClean());
@@ -492,28 +477,28 @@ TEST_F(UserScenario, TheUsersRoadFromArtworkToPrintReadyPdf)
         settle();
         const auto document = AppController::instance().document();
         const QString longRun = path(QStringLiteral("long.pdf"));
+        // Held at its first progress until cancelled, so that the drop always meets it.
+        QMLController::setGenerationRun(shelltest::runHeldUntilCancelled());
         ASSERT_NO_FATAL_FAILURE(openGenerationOptions(longRun));
-        click(anywhere(QStringLiteral("generateButton")));
-        ASSERT_TRUE(waitFor(QStringLiteral("generatePdfPopup")));
+        click(item(QStringLiteral("generateButton")));
+        ASSERT_TRUE(has(QStringLiteral("generatePdfPopup")));
         ASSERT_TRUE(evaluate(QStringLiteral("popupBusy")).toBool());
+        ASSERT_TRUE(waitFor(
+            [this] { return evaluate("popup.panel && popup.panel.operation ? popup.panel.operation.progress : 0").toDouble() > 0; },
+            "the long run's first progress", 60000));
         shot(QStringLiteral("15-long-run"));
         QMimeData dropped;
         dropped.setUrls({QUrl::fromLocalFile(artwork)});
         EXPECT_FALSE(dropOnWindow(dropped, QPoint(600, 400))) << "a drop while the run is shown";
-        // Cancel, unless the run ended meanwhile; a cancelled run writes no file and says so.
-        QObject* running = anything(QStringLiteral("generatePdfPopup"));
-        const bool cancelled =
-            running && onObject(running, QStringLiteral("operation && !operation.isFinished() ? "
-                                                        "(operation.cancel(), true) : false"))
-                           .toBool();
-        if (cancelled)
-            script().chooseButton(0);
-        ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 120000));
+        // The run is held until cancelled; a cancelled run writes no file and says so.
+        QObject* running = object(QStringLiteral("generatePdfPopup"));
+        ASSERT_NE(running, nullptr);
+        script().chooseButton(0);
+        onObject(running, QStringLiteral("if (operation) operation.cancel()"));
+        ASSERT_TRUE(waitForPopupsIdle(120000));
         settle();
-        if (cancelled) {
-            EXPECT_EQ(messagesTitled(QStringLiteral("PDF generation cancelled")), 1);
-            EXPECT_FALSE(QFile::exists(longRun));
-        }
+        EXPECT_EQ(messagesTitled(QStringLiteral("PDF generation cancelled")), 1);
+        EXPECT_FALSE(QFile::exists(longRun));
         EXPECT_EQ(AppController::instance().document(), document);
         EXPECT_EQ(app().projectFileName(), project);
         EXPECT_TRUE(has(QStringLiteral("editorPage")));

@@ -11,10 +11,12 @@ namespace {
 class EntryPointTest : public WindowTest
 {
 protected:
-    // Runs what a menu item asks for: the shell handles it on the next turn of the event loop.
+    // Runs what a menu item asks for: the shell handles it on a later turn of the event loop,
+    // done once it has taken the scripted answers.
     void menu(void (declarative::QMLController::*signal)())
     {
         (app().*signal)();
+        EXPECT_TRUE(waitFor([this] { return script().pendingAnswers() == 0; }, "the menu command's dialog"));
         settle();
     }
 };
@@ -32,7 +34,7 @@ TEST_F(EntryPointTest, NewSaveCloseOpenGivesTheSameProject)
     script().choosePath(pdf(QStringLiteral("Passes.pdf"), 3));
     menu(&C::menuFileNewProject);
     ASSERT_TRUE(has("editorPage"));
-    EXPECT_FALSE(has("welcomePage"));
+    EXPECT_TRUE(gone("welcomePage"));
     EXPECT_TRUE(has("pageThumbnail0"));
     EXPECT_EQ(script().requests().last().title, QStringLiteral("Select PDF Template"));
     EXPECT_EQ(script().requests().last().filters, QStringList{"PDF Files (*.pdf)"});
@@ -47,7 +49,7 @@ TEST_F(EntryPointTest, NewSaveCloseOpenGivesTheSameProject)
 
     menu(&C::menuFileCloseProject);
     ASSERT_TRUE(has("welcomePage"));
-    EXPECT_FALSE(has("editorPage"));
+    EXPECT_TRUE(gone("editorPage"));
     screenshot("session-3-closed");
 
     script().choosePath(saved);

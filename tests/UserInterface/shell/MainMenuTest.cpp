@@ -254,10 +254,13 @@ TEST_F(MainMenuTest, ShortcutsEmitTheirSignalsUnlessTheBarIsOff)
             QTest::keySequence(window(), c.keys);
             settle();
             EXPECT_EQ(spy.count(), barOn ? 1 : 0);
+            EXPECT_TRUE(waitFor([this] { return script().pendingAnswers() == 0; }, "the scripted answers taken"));
             // The counter popup turns the bar off until it is closed.
-            if (QObject* counter = root()->findChild<QObject*>(QStringLiteral("counterPopup"))) {
+            if (barOn && c.signal == &C::menuFileUseCounter) {
+                QObject* counter = object(QStringLiteral("counterPopup"));
+                ASSERT_NE(counter, nullptr);
                 QMetaObject::invokeMethod(counter, "close");
-                EXPECT_TRUE(testsupport::waitUntil([this] { return window()->menu()->enabled(); }, 2000));
+                EXPECT_TRUE(waitFor([this] { return window()->menu()->enabled(); }, "the menu back on"));
             }
         }
     }

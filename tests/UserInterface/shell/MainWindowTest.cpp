@@ -112,14 +112,14 @@ TEST_F(MainWindowTest, QuitClosesTheWindowAfterItsQuestions)
     script().chooseButton(1);
     app().quit();
     EXPECT_TRUE(window()->isVisible()) << "the caller returns first";
+    EXPECT_TRUE(waitFor([this] { return script().pendingAnswers() == 0; }, "the question asked"));
     settle();
     EXPECT_TRUE(window()->isVisible()) << "Cancel keeps it";
     EXPECT_TRUE(app().isProjectLoaded());
 
     appUndoStack()->setClean();
     app().quit();
-    settle();
-    EXPECT_FALSE(window()->isVisible());
+    EXPECT_TRUE(waitFor([this] { return !window()->isVisible(); }, "the window closed"));
     window()->show();
 }
 

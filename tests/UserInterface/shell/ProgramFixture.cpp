@@ -4,6 +4,7 @@
 #include "UserInterface/MainMenu.h"
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/QmlWidget.h"
+#include "app/generation/GenerationPipeline.h"
 #include "app/generation/PdfServices.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/MetaTypes.h"
@@ -14,10 +15,12 @@
 #include "app/runtime/Settings.h"
 #include "app/runtime/StartupHooks.h"
 #include "support/TestSupport.h"
+#include "toolbox/qt/ui/LongOperation.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QPainter>
@@ -26,8 +29,10 @@
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QTest>
+#include <QThread>
 #include <QUndoStack>
 
 namespace shelltest {
@@ -100,6 +105,27 @@ QByteArray makePdf(int pages)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+declarative::QMLController::GenerationRun runHeldUntilCancelled()
+{
+    using toolbox::qt::ui::LongOperation;
+    return [](PdfServices& services, const QString& path, const std::shared_ptr<app::model::DocumentModel>& model,
+              const std::shared_ptr<app::editor::ProblemList>& problems, LongOperation* operation) {
+        // Runs on the worker, inside the pipeline's progress report.
+        const auto hold = QObject::connect(
+            operation, &LongOperation::progressChanged, operation,
+            [operation] {
+                QElapsedTimer held;
+                held.start();
+                while (!operation->canceled() && held.elapsed() < 60000)
+                    QThread::msleep(2);
+            },
+            Qt::DirectConnection);
+        const GenerationOutcome outcome = generatePdf(services, path, model, problems, operation);
+        QObject::disconnect(hold);
+        return outcome;
+    };
 }
 
 std::vector<toolbox::error::event> eventsWithFlags(const std::vector<toolbox::error::event>& events,
@@ -241,20 +267,58 @@ QObject* findInScene(QQuickItem* from, const QString& objectName)
 
 QObject* WindowTest::object(const QString& objectName) const
 {
-    QObject* found = findInScene(root(), objectName);
-    if (!found)
-        ADD_FAILURE() << "no object named " << objectName.toStdString();
+    QObject* found = nullptr;
+    const auto result = waitFor(
+        [&] {
+            found = findNow(objectName);
+            return found != nullptr;
+        },
+        "an object named " + objectName.toStdString());
+    if (!result)
+        ADD_FAILURE() << result.message();
     return found;
 }
 
 QQuickItem* WindowTest::item(const QString& objectName) const
 {
-    return qobject_cast<QQuickItem*>(object(objectName));
+    QObject* found = object(objectName);
+    auto* shown = qobject_cast<QQuickItem*>(found);
+    if (found && !shown)
+        ADD_FAILURE() << objectName.toStdString() << " is no item";
+    return shown;
 }
 
-bool WindowTest::has(const QString& objectName) const
+QObject* WindowTest::findNow(const QString& objectName) const
 {
-    return findInScene(root(), objectName) != nullptr;
+    return findInScene(window()->qmlWidget()->quickWindow()->contentItem(), objectName);
+}
+
+::testing::AssertionResult WindowTest::has(const QString& objectName, int timeoutMs) const
+{
+    return waitFor([&] { return present(objectName); }, "an object named " + objectName.toStdString(),
+                   timeoutMs);
+}
+
+::testing::AssertionResult WindowTest::gone(const QString& objectName, int timeoutMs) const
+{
+    return waitFor([&] { return !present(objectName); }, "no object named " + objectName.toStdString(),
+                   timeoutMs);
+}
+
+::testing::AssertionResult WindowTest::waitFor(const std::function<bool()>& done, const std::string& what,
+                                               int timeoutMs) const
+{
+    return testsupport::waitFor(done, what, timeoutMs);
+}
+
+bool WindowTest::popupsIdle()
+{
+    return !evaluate(QStringLiteral("popupBusy")).toBool();
+}
+
+::testing::AssertionResult WindowTest::waitForPopupsIdle(int timeoutMs)
+{
+    return waitFor([this] { return popupsIdle(); }, "no popup shown or waiting", timeoutMs);
 }
 
 void WindowTest::click(QQuickItem* target)
@@ -289,6 +353,13 @@ QVariant WindowTest::evaluate(const QString& script)
 
 void WindowTest::screenshot(const QString& name)
 {
+    // A popup is taken once it has faded in, the page once the last popup has faded out.
+    EXPECT_TRUE(waitFor(
+        [this] {
+            return evaluate("popup.panel ? popup.panel.opened && popup.opacity === 1 : popup.opacity === 0").toBool();
+        },
+        "the popup host at rest"))
+        << name.toStdString();
     settle();
     const QImage frame = window()->qmlWidget()->grabFramebuffer();
     QString target = qEnvironmentVariable("STUBCRAFT_SCREENSHOTS");

@@ -2,6 +2,7 @@
 
 #include "UserInterface/QMLController.h"
 #include "UserInterface/UiScript.h"
+#include "support/TestSupport.h"
 #include "toolbox/error/Error.h"
 
 #include <QByteArray>
@@ -14,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class MainWindow;
@@ -36,6 +39,10 @@ QString desktopFolder();
 
 // A PDF of `pages` pages of 200 x 100 points.
 QByteArray makePdf(int pages);
+
+// The program's own generation run, held at its first progress until the run is cancelled (a
+// minute at most): a test that cancels or looks at a run midway always meets it there.
+declarative::QMLController::GenerationRun runHeldUntilCancelled();
 
 // The same events over and over: the captured events with `flags`.
 std::vector<toolbox::error::event> eventsWithFlags(const std::vector<toolbox::error::event>& events,
@@ -63,6 +70,8 @@ protected:
     // The open document's root as its model map.
     QVariantMap projectMap() const;
     QStringList recentFiles() const;
+    // A few turns of the event loop, for the work an action has posted; anything that takes
+    // longer is waited for by its condition.
     void settle();
 
     QTemporaryDir folder;
@@ -80,11 +89,23 @@ protected:
 
     MainWindow* window() const;
     QQuickItem* root() const;
-    // The item with that object name in the scene; null (and a failure) when none.
-    QQuickItem* item(const QString& objectName) const;
+    // The object with that name anywhere in the window (popups show in its overlay, outside the
+    // scene's root), waited for: null and a failure naming it when it does not come.
     QObject* object(const QString& objectName) const;
-    // Whether an item with that name is in the scene now.
-    bool has(const QString& objectName) const;
+    QQuickItem* item(const QString& objectName) const;
+    // The object now, or null, and whether it is there now: without waiting (for conditions of
+    // a wait).
+    QObject* findNow(const QString& objectName) const;
+    bool present(const QString& objectName) const { return findNow(objectName) != nullptr; }
+    // Waits until it is there, or until it has gone; a failure names it.
+    ::testing::AssertionResult has(const QString& objectName, int timeoutMs = testsupport::waitMs) const;
+    ::testing::AssertionResult gone(const QString& objectName, int timeoutMs = testsupport::waitMs) const;
+    // Waits for `done`; a failure names `what`.
+    ::testing::AssertionResult waitFor(const std::function<bool()>& done, const std::string& what,
+                                       int timeoutMs = testsupport::waitMs) const;
+    // No popup is shown or waiting in the scene's queue.
+    virtual bool popupsIdle();
+    ::testing::AssertionResult waitForPopupsIdle(int timeoutMs = testsupport::waitMs);
     void click(QQuickItem* item);
     // Drags `data` over the scene to `at` and drops it, as the platform sends the events; true
     // when both the move and the drop were taken.

@@ -12,6 +12,8 @@
 #include <QFont>
 #include <QMimeData>
 #include <QQmlContext>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTest>
 #include <QUndoStack>
 
@@ -30,7 +32,7 @@ protected:
             if (QObject* left = root()->findChild<QObject*>(name))
                 QMetaObject::invokeMethod(left, "close");
         }
-        testsupport::waitUntil([this] { return !evaluate("popupBusy").toBool(); }, 2000);
+        EXPECT_TRUE(waitForPopupsIdle());
         WindowTest::TearDown();
     }
 
@@ -68,7 +70,7 @@ TEST_F(ShellTest, PopupsShowOneAtATimeWithTheMenuOff)
     show(QUrl::fromLocalFile(path("Missing.qml")).toString());
     show(b);
     EXPECT_TRUE(has("popupA"));
-    EXPECT_FALSE(has("popupB")) << "B waits";
+    EXPECT_FALSE(present("popupB")) << "B waits";
     EXPECT_FALSE(menuOn());
     EXPECT_TRUE(evaluate("popupBusy").toBool());
     EXPECT_TRUE(item("popupHost")->isVisible());
@@ -76,34 +78,56 @@ TEST_F(ShellTest, PopupsShowOneAtATimeWithTheMenuOff)
 
     closePopup("popupA");
     // The missing file is skipped and B follows once A has gone.
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("popupB"); }, 2000));
-    EXPECT_FALSE(has("popupA"));
+    ASSERT_TRUE(has("popupB"));
+    EXPECT_TRUE(gone("popupA"));
     EXPECT_FALSE(menuOn());
     closePopup("popupB");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return menuOn(); }, 2000));
-    EXPECT_FALSE(has("popupB"));
+    ASSERT_TRUE(waitFor([this] { return menuOn(); }, "the menu back on"));
+    EXPECT_TRUE(gone("popupB"));
     EXPECT_FALSE(item("popupHost")->isVisible());
     EXPECT_FALSE(evaluate("popupBusy").toBool());
 }
 
 TEST_F(ShellTest, DelayCallsMadeWhileTheTimerRunsFireTogether)
 {
+    // The scene's one delay timer, made by a first call, and its firings from then on.
+    evaluate("delay(1, function() {})");
+    QObject* timer = nullptr;
+    for (QObject* child : item("popupHost")->children()) {
+        if (QByteArray(child->metaObject()->className()).contains("Timer"))
+            timer = child;
+    }
+    ASSERT_NE(timer, nullptr);
+    QSignalSpy firings(timer, SIGNAL(triggered()));
+    ASSERT_TRUE(waitFor([&] { return firings.count() == 1; }, "the first call's firing"));
+
     QObject first;
     QObject second;
     QElapsedTimer clock;
     qint64 firstAt = -1;
     qint64 secondAt = -1;
-    QObject::connect(&first, &QObject::objectNameChanged, [&] { firstAt = clock.elapsed(); });
-    QObject::connect(&second, &QObject::objectNameChanged, [&] { secondAt = clock.elapsed(); });
+    int firstFiring = -1;
+    int secondFiring = -1;
+    QObject::connect(&first, &QObject::objectNameChanged, [&] {
+        firstAt = clock.elapsed();
+        firstFiring = firings.count();
+    });
+    QObject::connect(&second, &QObject::objectNameChanged, [&] {
+        secondAt = clock.elapsed();
+        secondFiring = firings.count();
+    });
     window()->qmlWidget()->rootContext()->setContextProperty("firstProbe", &first);
     window()->qmlWidget()->rootContext()->setContextProperty("secondProbe", &second);
     clock.start();
     evaluate("delay(150, function() { firstProbe.objectName = 'fired' })");
-    QTest::qWait(100);
+    // The event loop is held meanwhile, so the timer cannot fire before the second call however
+    // long the sleep lasts.
+    QThread::msleep(100);
     evaluate("delay(150, function() { secondProbe.objectName = 'fired' })");
-    ASSERT_TRUE(testsupport::waitUntil([&] { return firstAt >= 0 && secondAt >= 0; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return firstAt >= 0 && secondAt >= 0; }, "both calls fired"));
     EXPECT_GE(firstAt, 240) << "the second call restarted the timer";
-    EXPECT_LE(std::abs(secondAt - firstAt), 5) << "one firing runs both";
+    EXPECT_EQ(firstFiring, 2) << "one firing runs both";
+    EXPECT_EQ(secondFiring, firstFiring) << "one firing runs both";
     window()->qmlWidget()->rootContext()->setContextProperty("firstProbe", nullptr);
     window()->qmlWidget()->rootContext()->setContextProperty("secondProbe", nullptr);
 }
@@ -123,11 +147,10 @@ TEST_F(ShellTest, DroppedFilesOpenOnlyOneProjectOrPdfAndNotUnderAPopup)
     settle();
     EXPECT_FALSE(app().isProjectLoaded());
     closePopup("popupA");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return !evaluate("popupBusy").toBool(); }, 2000));
+    ASSERT_TRUE(waitForPopupsIdle());
 
     EXPECT_TRUE(drop({url}));
-    settle();
-    EXPECT_TRUE(app().isProjectLoaded());
+    EXPECT_TRUE(waitFor([this] { return app().isProjectLoaded(); }, "the dropped PDF open"));
     EXPECT_EQ(app().projectFileName(), artwork);
 
     // Over a changed project the question comes first.
@@ -137,12 +160,12 @@ TEST_F(ShellTest, DroppedFilesOpenOnlyOneProjectOrPdfAndNotUnderAPopup)
     edit();
     script().chooseButton(1);
     EXPECT_TRUE(drop({QUrl::fromLocalFile(project)}));
+    EXPECT_TRUE(waitFor([this] { return script().pendingAnswers() == 0; }, "the question asked"));
     settle();
     EXPECT_EQ(app().projectFileName(), artwork) << "cancelled";
     script().chooseButton(2);
     EXPECT_TRUE(drop({QUrl::fromLocalFile(project)}));
-    settle();
-    EXPECT_EQ(app().projectFileName(), project);
+    EXPECT_TRUE(waitFor([&] { return app().projectFileName() == project; }, "the dropped project open"));
 }
 
 TEST_F(ShellTest, SaveAsksForANameUnlessTheProjectHasItsOwnFile)
@@ -186,7 +209,7 @@ TEST_F(ShellTest, AMissingRecentFileLeavesTheWelcomePagesList)
     click(item("mruItem0"));
     settle();
     ASSERT_EQ(events.events().size(), 1u);
-    EXPECT_FALSE(has("mruItem0"));
+    EXPECT_TRUE(gone("mruItem0"));
     EXPECT_TRUE(item("noRecentFiles")->isVisible());
 }
 

@@ -46,7 +46,7 @@ TEST_F(AboutPopup, ShowsThePresentersVersionOverItsPicture)
     EXPECT_EQ(popup->property("height").toReal(), 440);
     screenshot(QStringLiteral("about-popup"));
     closePopup(QStringLiteral("aboutPopup"));
-    EXPECT_FALSE(has("aboutPopup"));
+    EXPECT_TRUE(gone("aboutPopup"));
     QCoreApplication::setApplicationVersion(before);
 }
 

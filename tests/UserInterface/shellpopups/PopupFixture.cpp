@@ -90,24 +90,10 @@ void PopupTest::TearDown()
         if (QObject* left = root()->findChild<QObject*>(name))
             QMetaObject::invokeMethod(left, "close");
     }
-    testsupport::waitUntil([this] { return popupsIdle(); }, 2000);
+    EXPECT_TRUE(waitForPopupsIdle());
     for (const char* key : writtenKeys)
         unset(QString::fromLatin1(key));
     WindowTest::TearDown();
-}
-
-QQuickItem* PopupTest::item(const QString& objectName) const
-{
-    QQuickItem* top = window()->qmlWidget()->quickWindow()->contentItem();
-    auto* found = qobject_cast<QQuickItem*>(shelltest::findInScene(top, objectName));
-    if (!found)
-        ADD_FAILURE() << "no item named " << objectName.toStdString();
-    return found;
-}
-
-bool PopupTest::has(const QString& objectName) const
-{
-    return shelltest::findInScene(window()->qmlWidget()->quickWindow()->contentItem(), objectName) != nullptr;
 }
 
 void PopupTest::menu(const char* signal)
@@ -119,12 +105,14 @@ void PopupTest::menu(const char* signal)
 QObject* PopupTest::waitForPopup(const QString& objectName)
 {
     QObject* found = nullptr;
-    testsupport::waitUntil([&] {
-        found = root()->findChild<QObject*>(objectName);
-        return found && found->property("opened").toBool();
-    }, 3000);
-    if (!found || !found->property("opened").toBool()) {
-        ADD_FAILURE() << "the popup " << objectName.toStdString() << " is not shown";
+    const auto shown = waitFor(
+        [&] {
+            found = root()->findChild<QObject*>(objectName);
+            return found && found->property("opened").toBool();
+        },
+        "the popup " + objectName.toStdString() + " shown");
+    if (!shown) {
+        ADD_FAILURE() << shown.message();
         return nullptr;
     }
     return found;
@@ -134,7 +122,7 @@ void PopupTest::closePopup(const QString& objectName)
 {
     if (QObject* popup = root()->findChild<QObject*>(objectName))
         QMetaObject::invokeMethod(popup, "close");
-    EXPECT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    EXPECT_TRUE(waitForPopupsIdle());
 }
 
 bool PopupTest::popupsIdle()

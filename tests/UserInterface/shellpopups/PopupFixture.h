@@ -71,18 +71,14 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Items of the whole window: popups show their contents in the window's overlay, outside
-    // the scene's root. item() fails the test when there is none.
-    QQuickItem* item(const QString& objectName) const;
-    bool has(const QString& objectName) const;
-
     // Emits the controller's signal of that name, as the menu item does.
     void menu(const char* signal);
     // Waits until the popup of that name is shown; null (and a failure) when it never is.
     QObject* waitForPopup(const QString& objectName);
     // Closes the popup of that name if it is shown and waits until the queue is idle.
     void closePopup(const QString& objectName);
-    bool popupsIdle();
+    // With the menu back on.
+    bool popupsIdle() override;
     // Removes a key from the settings store, as if it had never been set.
     static void unset(const QString& key);
     // A setting's stored text, or "<unset>".

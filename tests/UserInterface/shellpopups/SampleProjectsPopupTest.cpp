@@ -71,8 +71,8 @@ TEST_F(SampleProjectsPopup, ListsTheSamplesAndOpensTheChosenOne)
     const int chosen = projects.indexOf(":/demo/Gift Card.stubcraft");
     ASSERT_GE(chosen, 0);
     click(delegateAt(chosen));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
-    EXPECT_FALSE(has("demoProjectsPopup"));
+    ASSERT_TRUE(waitForPopupsIdle());
+    EXPECT_TRUE(gone("demoProjectsPopup"));
     EXPECT_TRUE(app().isProjectLoaded());
     EXPECT_EQ(app().projectFileName(), ":/demo/Gift Card.stubcraft");
     EXPECT_TRUE(recentFiles().isEmpty());
@@ -83,15 +83,15 @@ TEST_F(SampleProjectsPopup, CancelOpensNothing)
 {
     ASSERT_NE(open(), nullptr);
     click(item(QStringLiteral("demoProjectsCancel")));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
-    EXPECT_FALSE(has("demoProjectsPopup"));
+    ASSERT_TRUE(waitForPopupsIdle());
+    EXPECT_TRUE(gone("demoProjectsPopup"));
     EXPECT_FALSE(app().isProjectLoaded());
     EXPECT_TRUE(has("sampleProjectsButton"));
 
     // Return opens the current entry.
     ASSERT_NE(open(), nullptr);
     type(QString(), true);
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    ASSERT_TRUE(waitForPopupsIdle());
     EXPECT_TRUE(app().isProjectLoaded());
     EXPECT_EQ(app().projectFileName(), app().demoProjects().value(0).toMap().value("project").toString());
 }

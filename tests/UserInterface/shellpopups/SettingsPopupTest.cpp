@@ -126,7 +126,7 @@ TEST_F(SettingsPopup, ControlsStoreTheirKeysOnOkOnly)
         if (row.name == std::string("a chosen unit"))
             screenshot(QStringLiteral("settings-popup"));
         press(row.ok ? QStringLiteral("settingsOk") : QStringLiteral("settingsCancel"));
-        ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+        ASSERT_TRUE(waitForPopupsIdle());
         EXPECT_EQ(stored(QString::fromLatin1(row.key)), row.expected);
         if (!row.ok) {
             for (const char* key : {"measurement", "OutputFile/OutputFileSuffix", "CheckForUpdates"})
@@ -160,7 +160,7 @@ TEST_F(SettingsPopup, PagesShowStoredValuesAndTheBetaBoxFollowsNotifications)
     press("notifyUpdatesBox");
     EXPECT_TRUE(item("betaUpdatesBox")->isEnabled());
     press("settingsCancel");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    ASSERT_TRUE(waitForPopupsIdle());
 
     Settings::instance()->set(QStringLiteral("measurement"), QStringLiteral("furlongs"));
     ASSERT_NE(open(), nullptr);
@@ -169,7 +169,7 @@ TEST_F(SettingsPopup, PagesShowStoredValuesAndTheBetaBoxFollowsNotifications)
     EXPECT_EQ(item("measurementBox")->property("currentText").toString(), "inches")
         << "the default unit is in force, not the first of the list";
     press("settingsOk");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    ASSERT_TRUE(waitForPopupsIdle());
     EXPECT_EQ(stored("measurement"), "furlongs") << "showing is no choice";
 }
 
@@ -185,11 +185,14 @@ TEST_F(SettingsPopup, AnUpdateFoundMeanwhileOpensFiftyMillisecondsAfterTheyClose
     ASSERT_NE(checker, nullptr);
     ASSERT_TRUE(QMetaObject::invokeMethod(checker, "updateFound"));
     settle();
-    EXPECT_FALSE(has("updatePopup")) << "it waits";
+    EXPECT_FALSE(present("updatePopup")) << "it waits";
 
     QElapsedTimer clock;
+    // Hidden: the popup's last signal before closed(), from the same call. The queue's own
+    // handler of closed() was connected first and starts the delay, so timing closed() itself
+    // would come after that start on a busy machine.
     SignalClock closed(clock);
-    QObject::connect(settings, SIGNAL(closed()), &closed, SLOT(hit()));
+    QObject::connect(settings, SIGNAL(visibleChanged()), &closed, SLOT(hit()));
     struct sChange
     {
         qint64 at;
@@ -203,7 +206,7 @@ TEST_F(SettingsPopup, AnUpdateFoundMeanwhileOpensFiftyMillisecondsAfterTheyClose
     });
     clock.start();
     press("settingsCancel");
-    ASSERT_TRUE(testsupport::waitUntil([this] { return has("updatePopup"); }, 3000));
+    ASSERT_TRUE(has("updatePopup"));
     settle();
     QObject::disconnect(watch);
 

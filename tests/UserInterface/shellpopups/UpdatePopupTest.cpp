@@ -98,8 +98,8 @@ TEST_F(UpdatePopup, StatusesShowTheirTitleBodyAndButtons)
         EXPECT_EQ(item("updateLaterButton")->isVisible(), row.later);
         screenshot(QStringLiteral("update-popup-") + row.status);
         click(item("updateFirstButton"));
-        ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
-        EXPECT_FALSE(has("updatePopup"));
+        ASSERT_TRUE(waitForPopupsIdle());
+        EXPECT_TRUE(gone("updatePopup"));
         EXPECT_EQ(browser.urls().size(), row.later ? 1 : 0) << "only Yes opens the page";
     }
 }
@@ -120,7 +120,7 @@ TEST_F(UpdatePopup, UnknownStartsACheckAndClosingTellsThePresenter)
     screenshot(QStringLiteral("update-popup-no-endpoint"));
 
     click(item("updateFirstButton"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    ASSERT_TRUE(waitForPopupsIdle());
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(presenter()->status(), "unknown");
 
@@ -129,7 +129,7 @@ TEST_F(UpdatePopup, UnknownStartsACheckAndClosingTellsThePresenter)
     QSignalSpy later(presenter(), &UpdateCheckerPresenter::doLater);
     ASSERT_NE(open(), nullptr);
     click(item("updateLaterButton"));
-    ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
+    ASSERT_TRUE(waitForPopupsIdle());
     EXPECT_EQ(later.count(), 1);
     EXPECT_GE(closed.count(), 2);
     EXPECT_EQ(presenter()->status(), "unknown");
@@ -164,8 +164,8 @@ TEST_F(UpdatePopup, YesOpensOnlyHttpsPagesWithAHost)
         ASSERT_NE(open(), nullptr);
         WarningCatcher warnings;
         click(item("updateFirstButton"));
-        ASSERT_TRUE(testsupport::waitUntil([this] { return popupsIdle(); }, 3000));
-        EXPECT_FALSE(has("updatePopup"));
+        ASSERT_TRUE(waitForPopupsIdle());
+        EXPECT_TRUE(gone("updatePopup"));
         if (row.opened) {
             ASSERT_EQ(browser.urls().size(), 1);
             EXPECT_EQ(browser.urls()[0], QUrl(QString::fromLatin1(row.url)));

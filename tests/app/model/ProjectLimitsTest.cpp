@@ -44,6 +44,18 @@ QByteArray readAll(const QString& path)
     return file.readAll();
 }
 
+// Name and bytes of each entry of an archive: what a save writes, without the entries' times.
+QList<QPair<QString, QByteArray>> entriesOf(QByteArray archive)
+{
+    QBuffer buffer(&archive);
+    buffer.open(QIODevice::ReadOnly);
+    QZipReader reader(&buffer);
+    QList<QPair<QString, QByteArray>> out;
+    for (const QZipReader::FileInfo& info : reader.fileInfoList())
+        out << qMakePair(info.filePath, reader.fileData(info.filePath));
+    return out;
+}
+
 qint64 documentXmlSize(const QList<QStringList>& rows)
 {
     modeltest::ProjectFixture fixture;
@@ -153,10 +165,13 @@ TEST(ProjectLimits, AtTheLimitRoundTripsAndBeyondKeepsTheOldFile)
     modeltest::ProjectFixture fixture;
     fill(fixture, atLimit);
     saveProject(*fixture.document, path, limits);
-    const QByteArray saved = readAll(path);
+    const QByteArray first = readAll(path);
     limits.xmlBytes = QZipReader(path).fileData("project.xml").size();
     saveProject(*fixture.document, path, limits);
-    ASSERT_EQ(readAll(path), saved);
+    // The same project again; the entries' times follow the clock.
+    const QByteArray saved = readAll(path);
+    ASSERT_FALSE(entriesOf(saved).isEmpty());
+    ASSERT_EQ(entriesOf(saved), entriesOf(first));
 
     modeltest::ProjectFixture loaded;
     loadProject(*loaded.document, path, limits);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -118,8 +119,10 @@ TEST(ErrorDispatcher, HandlersOfTwoThreadsRunAtTheSameTime)
     std::atomic<int> seenTogether{0};
     d.addHandler([&](const event&) {
         ++inside;
-        // Each handler waits until the other thread is inside too; with the lock held this hangs.
-        for (int i = 0; i < 2000 && inside.load() < 2; ++i)
+        // Each handler waits until the other thread is inside too; with the lock held this hangs
+        // (for 10 s, however slowly a busy machine starts the other thread).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (inside.load() < 2 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (inside.load() == 2)
             ++seenTogether;

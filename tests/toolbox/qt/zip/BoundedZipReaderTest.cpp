@@ -110,24 +110,30 @@ TEST(BoundedZipReader, RefusesArchivesThatAreNoneOrTooLarge)
 }
 
 // A bomb declaring a small size stops at that size; one declaring its true size is refused by
-// the cap before anything is inflated. Neither costs memory near what it would inflate to.
+// the cap before anything is inflated. Neither costs memory near what it would inflate to. The
+// bomb is small and so is the cap it meets; the program's own cap refuses by the declared size
+// alike.
 TEST(BoundedZipReader, BombsCostLittleMemory)
 {
     quint32 crc = 0;
-    const qint64 inflated = qint64(300) * 1024 * 1024;
+    const qint64 inflated = qint64(64) * 1024 * 1024;
+    const qint64 limit = qint64(48) * 1024 * 1024;
     const QByteArray bomb = deflateZeros(inflated, &crc);
     QByteArray bytes = craftZip({{"lying.xml", bomb, 8, 1024, crc, 0},
-                                 {"honest.xml", bomb, 8, inflated, crc, 0}});
+                                 {"honest.xml", bomb, 8, inflated, crc, 0},
+                                 {"huge.xml", bomb, 8, qint64(300) * 1024 * 1024, crc, 0}});
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     BoundedZipReader reader(&buffer, QStringLiteral("bomb.zip"));
 
     const long before = peakResidentKiB();
-    EXPECT_EQ(errorOf([&] { reader.read(QStringLiteral("lying.xml"), toolbox::qt::zip::maxXmlPartSize); }),
+    EXPECT_EQ(errorOf([&] { reader.read(QStringLiteral("lying.xml"), limit); }),
               "The entry 'lying.xml' in 'bomb.zip' is damaged.");
-    EXPECT_EQ(errorOf([&] { reader.read(QStringLiteral("honest.xml"), toolbox::qt::zip::maxXmlPartSize); }),
-              "The entry 'honest.xml' in 'bomb.zip' is larger than the limit of 268435456 bytes.");
-    EXPECT_LT(peakResidentKiB() - before, 32 * 1024);
+    EXPECT_EQ(errorOf([&] { reader.read(QStringLiteral("honest.xml"), limit); }),
+              "The entry 'honest.xml' in 'bomb.zip' is larger than the limit of 50331648 bytes.");
+    EXPECT_EQ(errorOf([&] { reader.read(QStringLiteral("huge.xml"), toolbox::qt::zip::maxXmlPartSize); }),
+              "The entry 'huge.xml' in 'bomb.zip' is larger than the limit of 268435456 bytes.");
+    EXPECT_LT(peakResidentKiB() - before, 8 * 1024);
 }
 
 TEST(BoundedZipReader, OpensFilesAndTellsArchivesApart)
