@@ -253,9 +253,7 @@ TEST_F(ImportPopup, ReturnImportsAndEscapeCancels)
         ASSERT_NE(shown, nullptr);
         const int before = undoCount();
         QTest::keyClick(window()->qmlWidget(), escape ? Qt::Key_Escape : Qt::Key_Return);
-        EXPECT_TRUE(testsupport::waitUntil(
-            [this] { return popup(QStringLiteral("importPopup")) == nullptr; }, 2000))
-            << "awaited: the popup closed";
+        EXPECT_TRUE(gone(QStringLiteral("importPopup")));
         EXPECT_EQ(undoCount(), escape ? before : before + 1);
     }
     EXPECT_EQ(tableRows().size(), 3);
