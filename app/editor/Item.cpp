@@ -597,62 +597,75 @@ void Item::paintPage(QPainter* painter)
     for (const ElementSnapshot& record : std::as_const(m_snapshot)) {
         const QTransform placement = elementPlacementTransform(record) * t0;
         const QTransform content = elementOffsetTransform(record) * t0;
-        painter->setPen(Qt::NoPen);
-        if (record.backgroundMode == app::model::GraphicsElement::Conent) {
-            painter->setTransform(content);
-            painter->fillRect(record.content, screenColor(record.backgroundColor));
-        } else if (record.backgroundMode == app::model::GraphicsElement::Whole) {
-            painter->setTransform(placement);
-            painter->fillRect(record.reserved, screenColor(record.backgroundColor));
-        }
-        const bool problems = !record.problems.isEmpty();
-        if (problems) {
-            painter->setTransform(placement);
-            painter->fillRect(record.reserved, markerMagenta());
-        }
-        const double scale = record.element ? record.element->scale() : 1.0;
+        paintElement(painter, record, placement, content);
+        if (record.element && record.element == m_selectedElement)
+            paintSelection(painter, record, placement, content);
+    }
+}
+
+void Item::paintElement(QPainter* painter, const ElementSnapshot& record, const QTransform& placement,
+                        const QTransform& content)
+{
+    const double z = zoom();
+    painter->setPen(Qt::NoPen);
+    if (record.backgroundMode == app::model::GraphicsElement::Conent) {
         painter->setTransform(content);
-        if (record.kind == ElementSnapshot::Image) {
-            // One image that cannot be drawn leaves the others and the frames drawn.
-            try {
-                if (record.source) {
-                    const QImage preview = record.source->scaledImage(z * scale);
-                    painter->drawImage(record.content, preview, QRectF(preview.rect()));
-                }
-            } catch (const std::exception& e) {
-                reportPaintFailure(QStringLiteral("element %1").arg(quintptr(record.element.get())), e,
-                                   Q_FUNC_INFO);
-            }
-        } else if (record.kind == ElementSnapshot::Barcode) {
-            // A barcode's bars are kept apart from its text lines.
-            painter->fillPath(record.path(), QBrush(screenColor(record.color), Qt::SolidPattern));
-        } else {
-            painter->fillPath(record.outline, QBrush(screenColor(record.color), Qt::SolidPattern));
-        }
-        if (!record.element || record.element != m_selectedElement)
-            continue;
-        const double d = 1 / scale;
-        const double width = 1 / (z * scale);
-        const QPen white(QBrush(Qt::white, Qt::SolidPattern), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        const QPen reservedPen(QBrush(problems ? markerMagenta() : frameBlack(), Qt::SolidPattern), width,
-                               Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
-        const QPen contentPen(QBrush(problems ? markerMagenta() : frameBlue(), Qt::SolidPattern), width, Qt::DotLine,
-                              Qt::SquareCap, Qt::BevelJoin);
-        painter->setBrush(Qt::NoBrush);
+        painter->fillRect(record.content, screenColor(record.backgroundColor));
+    } else if (record.backgroundMode == app::model::GraphicsElement::Whole) {
         painter->setTransform(placement);
-        const QRectF reserved = record.reserved.adjusted(-d, -d, d, d);
-        painter->setPen(white);
-        painter->drawRect(reserved);
-        painter->setPen(reservedPen);
-        painter->drawRect(reserved);
-        if (record.element->hasSize()) {
-            painter->setTransform(content);
-            const QRectF contentFrame = record.content.adjusted(-d, -d, d, d);
-            painter->setPen(white);
-            painter->drawRect(contentFrame);
-            painter->setPen(contentPen);
-            painter->drawRect(contentFrame);
+        painter->fillRect(record.reserved, screenColor(record.backgroundColor));
+    }
+    if (!record.problems.isEmpty()) {
+        painter->setTransform(placement);
+        painter->fillRect(record.reserved, markerMagenta());
+    }
+    const double scale = record.element ? record.element->scale() : 1.0;
+    painter->setTransform(content);
+    if (record.kind == ElementSnapshot::Image) {
+        // One image that cannot be drawn leaves the others and the frames drawn.
+        try {
+            if (record.source) {
+                const QImage preview = record.source->scaledImage(z * scale);
+                painter->drawImage(record.content, preview, QRectF(preview.rect()));
+            }
+        } catch (const std::exception& e) {
+            reportPaintFailure(QStringLiteral("element %1").arg(quintptr(record.element.get())), e, Q_FUNC_INFO);
         }
+    } else if (record.kind == ElementSnapshot::Barcode) {
+        // A barcode's bars are kept apart from its text lines.
+        painter->fillPath(record.path(), QBrush(screenColor(record.color), Qt::SolidPattern));
+    } else {
+        painter->fillPath(record.outline, QBrush(screenColor(record.color), Qt::SolidPattern));
+    }
+}
+
+void Item::paintSelection(QPainter* painter, const ElementSnapshot& record, const QTransform& placement,
+                          const QTransform& content)
+{
+    const double z = zoom();
+    const bool problems = !record.problems.isEmpty();
+    const double scale = record.element->scale();
+    const double d = 1 / scale;
+    const double width = 1 / (z * scale);
+    const QPen white(QBrush(Qt::white, Qt::SolidPattern), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen reservedPen(QBrush(problems ? markerMagenta() : frameBlack(), Qt::SolidPattern), width, Qt::DotLine,
+                           Qt::SquareCap, Qt::BevelJoin);
+    const QPen contentPen(QBrush(problems ? markerMagenta() : frameBlue(), Qt::SolidPattern), width, Qt::DotLine,
+                          Qt::SquareCap, Qt::BevelJoin);
+    painter->setBrush(Qt::NoBrush);
+    painter->setTransform(placement);
+    const QRectF reserved = record.reserved.adjusted(-d, -d, d, d);
+    painter->setPen(white);
+    painter->drawRect(reserved);
+    painter->setPen(reservedPen);
+    painter->drawRect(reserved);
+    if (record.element->hasSize()) {
+        painter->setTransform(content);
+        const QRectF contentFrame = record.content.adjusted(-d, -d, d, d);
+        painter->setPen(white);
+        painter->drawRect(contentFrame);
+        painter->setPen(contentPen);
+        painter->drawRect(contentFrame);
     }
 }
 

@@ -129,6 +129,13 @@ private:
     // The page list and its templates, to tell a changed list from changes inside the pages.
     QVector<const void*> pageListIdentity() const;
     void paintPage(QPainter* painter);
+    // The element's background, problem marker and content, in page units under `placement`
+    // (the reserved rectangle's frame) and `content` (the content's frame).
+    void paintElement(QPainter* painter, const ElementSnapshot& record, const QTransform& placement,
+                      const QTransform& content);
+    // The dotted frames of the selected element, magenta when it has problems.
+    void paintSelection(QPainter* painter, const ElementSnapshot& record, const QTransform& placement,
+                        const QTransform& content);
     // Reports a paint failure of `what` (the page, its artwork, an element) unless the same one
     // was told since the input last changed.
     void reportPaintFailure(const QString& what, const std::exception& e, const char* where);
