@@ -1,13 +1,12 @@
 #include "app/editor/Item.h"
 
 #include "app/editor/EditorErrors.h"
+#include "app/editor/ElementAttributes.h"
 #include "app/editor/FontChoice.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/SourceManager.h"
-#include "app/model/BarcodeElement.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/GraphicsElement.h"
-#include "app/model/ImageElement.h"
 #include "app/model/ModelAccess.h"
 #include "app/model/PageTemplate.h"
 #include "app/model/StringTable.h"
@@ -60,11 +59,6 @@ QColor screenColor(const pdf::ColorPtr& color)
     } catch (const std::exception&) {
         return markerMagenta();
     }
-}
-
-QString className(const QMetaObject& meta)
-{
-    return QString::fromLatin1(meta.className());
 }
 
 // Moves the element by page points; the whole drag is one undo group with an empty name and
@@ -268,30 +262,17 @@ void Item::installElementListeners()
     m_listenedPage = pageTemplate;
     if (!pageTemplate)
         return;
-    const QString a = QStringLiteral("items[*].");
-    const auto c = [](const QMetaObject& meta) { return QStringLiteral("items<%1>[*].").arg(className(meta)); };
-    const QString t = c(app::model::TextElement::staticMetaObject);
-    const QString b = c(app::model::BarcodeElement::staticMetaObject);
-    const QString i = c(app::model::ImageElement::staticMetaObject);
-    const QStringList paths = {
-        a + "column",         a + "color",           a + "angle",      a + "scale",
-        a + "anchor",         a + "hasSize",         a + "elementSize" + ".*",
-        a + "backgroundMode", a + "backgroundColor", t + "size",       t + "fontFamily",
-        t + "fontStyle",      t + "underline",       t + "lineMode",   b + "symbology",
-        i + "allowEmptyPaths",
-        // Without these the page kept showing the old leading, height, fit or a stale "does not
-        // exist" problem after the user mended the folder.
-        t + "overrideLeading", t + "leading", b + "overrideSymbolHeight", b + "symbolHeight",
-        i + "folder",          i + "fit",
-    };
     auto root = std::const_pointer_cast<const toolbox::qt::model::DataStore>(pageTemplate->asSmartPtr());
-    m_elementsListener = std::make_shared<toolbox::qt::model::MultiListener>(root, paths, true);
+    // Every attribute but the position, as the element classes register them: one left out kept
+    // the page showing a stale problem after the user mended it.
+    m_elementsListener =
+        std::make_shared<toolbox::qt::model::MultiListener>(root, evaluatedAttributePaths(), true);
     m_elementsListener->changedCallback = [this] {
         rebuildSnapshots();
         update();
     };
     m_positionListener = std::make_shared<toolbox::qt::model::MultiListener>(
-        root, QStringList{a + "position" + ".*"}, false);
+        root, QStringList{QStringLiteral("items[*].position.*")}, false);
     m_positionListener->changedCallback = [this] { positionChanged(); };
 }
 

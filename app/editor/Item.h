@@ -25,8 +25,9 @@ namespace app::editor {
 
 // The page editor view (QML "StubcraftEditorItem"): one page template of the document model
 // evaluated for one row of its table, painted over the artwork page with problem markers and
-// the selection frames. Re-evaluates after any watched model change (undo and redo included),
-// coalesced to one evaluation per event-loop turn. A drag of an element only repaints and
+// the selection frames. Re-evaluates after a change of the table, the page list or any registered
+// attribute of the page's elements (evaluatedAttributePaths; undo and redo included), coalesced
+// to one evaluation per event-loop turn. A drag of an element only repaints and
 // re-evaluates once when it ends; a move from elsewhere (a panel, an undo) re-evaluates.
 //
 // Page and row indices are clamped to -1 .. count - 1; without a page template the snapshot is
