@@ -360,7 +360,8 @@ std::unique_ptr<PathObject> PageBuilder::newPath()
     return path;
 }
 
-const std::pair<QPDFObjectHandle, std::string>* PageBuilder::shapeForm(const OStreamShapesParams::Shape& shape, int fillRule)
+const std::pair<QPDFObjectHandle, std::string>* PageBuilder::shapeForm(const OStreamShapesParams::Shape& shape,
+                                                                       int fillRule)
 {
     const auto key = std::make_pair(shape.key, fillRule);
     auto found = d.shapeForms.find(key);

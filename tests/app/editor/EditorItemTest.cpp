@@ -75,7 +75,10 @@ void changeAttribute(DataStore& model, const QString& name)
 TEST_F(EditorItem, EveryRegisteredAttributeButThePositionIsOneEvaluation)
 {
     const std::vector<std::shared_ptr<app::model::GraphicsElement>> elements = {
-        addText(200, 100, 100, 40), addBarcode(300, 300), addImage(100, 300, 50, 50, QStringLiteral("/no/such/folder"))};
+        addText(200, 100, 100, 40),
+        addBarcode(300, 300),
+        addImage(100, 300, 50, 50, QStringLiteral("/no/such/folder")),
+    };
     QStringList made;
     for (const auto& element : elements)
         made.append(QString::fromLatin1(element->metaObject()->className()));
