@@ -1,13 +1,12 @@
 #include "app/editor/Item.h"
 
 #include "app/editor/EditorErrors.h"
+#include "app/editor/ElementAttributes.h"
 #include "app/editor/FontChoice.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/SourceManager.h"
-#include "app/model/BarcodeElement.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/GraphicsElement.h"
-#include "app/model/ImageElement.h"
 #include "app/model/ModelAccess.h"
 #include "app/model/PageTemplate.h"
 #include "app/model/StringTable.h"
@@ -60,11 +59,6 @@ QColor screenColor(const pdf::ColorPtr& color)
     } catch (const std::exception&) {
         return markerMagenta();
     }
-}
-
-QString className(const QMetaObject& meta)
-{
-    return QString::fromLatin1(meta.className());
 }
 
 // Moves the element by page points; the whole drag is one undo group with an empty name and
@@ -268,30 +262,17 @@ void Item::installElementListeners()
     m_listenedPage = pageTemplate;
     if (!pageTemplate)
         return;
-    const QString a = QStringLiteral("items[*].");
-    const auto c = [](const QMetaObject& meta) { return QStringLiteral("items<%1>[*].").arg(className(meta)); };
-    const QString t = c(app::model::TextElement::staticMetaObject);
-    const QString b = c(app::model::BarcodeElement::staticMetaObject);
-    const QString i = c(app::model::ImageElement::staticMetaObject);
-    const QStringList paths = {
-        a + "column",         a + "color",           a + "angle",      a + "scale",
-        a + "anchor",         a + "hasSize",         a + "elementSize" + ".*",
-        a + "backgroundMode", a + "backgroundColor", t + "size",       t + "fontFamily",
-        t + "fontStyle",      t + "underline",       t + "lineMode",   b + "symbology",
-        i + "allowEmptyPaths",
-        // Without these the page kept showing the old leading, height, fit or a stale "does not
-        // exist" problem after the user mended the folder.
-        t + "overrideLeading", t + "leading", b + "overrideSymbolHeight", b + "symbolHeight",
-        i + "folder",          i + "fit",
-    };
     auto root = std::const_pointer_cast<const toolbox::qt::model::DataStore>(pageTemplate->asSmartPtr());
-    m_elementsListener = std::make_shared<toolbox::qt::model::MultiListener>(root, paths, true);
+    // Every attribute but the position, as the element classes register them: one left out kept
+    // the page showing a stale problem after the user mended it.
+    m_elementsListener =
+        std::make_shared<toolbox::qt::model::MultiListener>(root, evaluatedAttributePaths(), true);
     m_elementsListener->changedCallback = [this] {
         rebuildSnapshots();
         update();
     };
     m_positionListener = std::make_shared<toolbox::qt::model::MultiListener>(
-        root, QStringList{a + "position" + ".*"}, false);
+        root, QStringList{QStringLiteral("items[*].position.*")}, false);
     m_positionListener->changedCallback = [this] { positionChanged(); };
 }
 
@@ -597,62 +578,75 @@ void Item::paintPage(QPainter* painter)
     for (const ElementSnapshot& record : std::as_const(m_snapshot)) {
         const QTransform placement = elementPlacementTransform(record) * t0;
         const QTransform content = elementOffsetTransform(record) * t0;
-        painter->setPen(Qt::NoPen);
-        if (record.backgroundMode == app::model::GraphicsElement::Conent) {
-            painter->setTransform(content);
-            painter->fillRect(record.content, screenColor(record.backgroundColor));
-        } else if (record.backgroundMode == app::model::GraphicsElement::Whole) {
-            painter->setTransform(placement);
-            painter->fillRect(record.reserved, screenColor(record.backgroundColor));
-        }
-        const bool problems = !record.problems.isEmpty();
-        if (problems) {
-            painter->setTransform(placement);
-            painter->fillRect(record.reserved, markerMagenta());
-        }
-        const double scale = record.element ? record.element->scale() : 1.0;
+        paintElement(painter, record, placement, content);
+        if (record.element && record.element == m_selectedElement)
+            paintSelection(painter, record, placement, content);
+    }
+}
+
+void Item::paintElement(QPainter* painter, const ElementSnapshot& record, const QTransform& placement,
+                        const QTransform& content)
+{
+    const double z = zoom();
+    painter->setPen(Qt::NoPen);
+    if (record.backgroundMode == app::model::GraphicsElement::Conent) {
         painter->setTransform(content);
-        if (record.kind == ElementSnapshot::Image) {
-            // One image that cannot be drawn leaves the others and the frames drawn.
-            try {
-                if (record.source) {
-                    const QImage preview = record.source->scaledImage(z * scale);
-                    painter->drawImage(record.content, preview, QRectF(preview.rect()));
-                }
-            } catch (const std::exception& e) {
-                reportPaintFailure(QStringLiteral("element %1").arg(quintptr(record.element.get())), e,
-                                   Q_FUNC_INFO);
-            }
-        } else if (record.kind == ElementSnapshot::Barcode) {
-            // A barcode's bars are kept apart from its text lines.
-            painter->fillPath(record.path(), QBrush(screenColor(record.color), Qt::SolidPattern));
-        } else {
-            painter->fillPath(record.outline, QBrush(screenColor(record.color), Qt::SolidPattern));
-        }
-        if (!record.element || record.element != m_selectedElement)
-            continue;
-        const double d = 1 / scale;
-        const double width = 1 / (z * scale);
-        const QPen white(QBrush(Qt::white, Qt::SolidPattern), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-        const QPen reservedPen(QBrush(problems ? markerMagenta() : frameBlack(), Qt::SolidPattern), width,
-                               Qt::DotLine, Qt::SquareCap, Qt::BevelJoin);
-        const QPen contentPen(QBrush(problems ? markerMagenta() : frameBlue(), Qt::SolidPattern), width, Qt::DotLine,
-                              Qt::SquareCap, Qt::BevelJoin);
-        painter->setBrush(Qt::NoBrush);
+        painter->fillRect(record.content, screenColor(record.backgroundColor));
+    } else if (record.backgroundMode == app::model::GraphicsElement::Whole) {
         painter->setTransform(placement);
-        const QRectF reserved = record.reserved.adjusted(-d, -d, d, d);
-        painter->setPen(white);
-        painter->drawRect(reserved);
-        painter->setPen(reservedPen);
-        painter->drawRect(reserved);
-        if (record.element->hasSize()) {
-            painter->setTransform(content);
-            const QRectF contentFrame = record.content.adjusted(-d, -d, d, d);
-            painter->setPen(white);
-            painter->drawRect(contentFrame);
-            painter->setPen(contentPen);
-            painter->drawRect(contentFrame);
+        painter->fillRect(record.reserved, screenColor(record.backgroundColor));
+    }
+    if (!record.problems.isEmpty()) {
+        painter->setTransform(placement);
+        painter->fillRect(record.reserved, markerMagenta());
+    }
+    const double scale = record.element ? record.element->scale() : 1.0;
+    painter->setTransform(content);
+    if (record.kind == ElementSnapshot::Image) {
+        // One image that cannot be drawn leaves the others and the frames drawn.
+        try {
+            if (record.source) {
+                const QImage preview = record.source->scaledImage(z * scale);
+                painter->drawImage(record.content, preview, QRectF(preview.rect()));
+            }
+        } catch (const std::exception& e) {
+            reportPaintFailure(QStringLiteral("element %1").arg(quintptr(record.element.get())), e, Q_FUNC_INFO);
         }
+    } else if (record.kind == ElementSnapshot::Barcode) {
+        // A barcode's bars are kept apart from its text lines.
+        painter->fillPath(record.path(), QBrush(screenColor(record.color), Qt::SolidPattern));
+    } else {
+        painter->fillPath(record.outline, QBrush(screenColor(record.color), Qt::SolidPattern));
+    }
+}
+
+void Item::paintSelection(QPainter* painter, const ElementSnapshot& record, const QTransform& placement,
+                          const QTransform& content)
+{
+    const double z = zoom();
+    const bool problems = !record.problems.isEmpty();
+    const double scale = record.element->scale();
+    const double d = 1 / scale;
+    const double width = 1 / (z * scale);
+    const QPen white(QBrush(Qt::white, Qt::SolidPattern), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+    const QPen reservedPen(QBrush(problems ? markerMagenta() : frameBlack(), Qt::SolidPattern), width, Qt::DotLine,
+                           Qt::SquareCap, Qt::BevelJoin);
+    const QPen contentPen(QBrush(problems ? markerMagenta() : frameBlue(), Qt::SolidPattern), width, Qt::DotLine,
+                          Qt::SquareCap, Qt::BevelJoin);
+    painter->setBrush(Qt::NoBrush);
+    painter->setTransform(placement);
+    const QRectF reserved = record.reserved.adjusted(-d, -d, d, d);
+    painter->setPen(white);
+    painter->drawRect(reserved);
+    painter->setPen(reservedPen);
+    painter->drawRect(reserved);
+    if (record.element->hasSize()) {
+        painter->setTransform(content);
+        const QRectF contentFrame = record.content.adjusted(-d, -d, d, d);
+        painter->setPen(white);
+        painter->drawRect(contentFrame);
+        painter->setPen(contentPen);
+        painter->drawRect(contentFrame);
     }
 }
 

@@ -25,8 +25,9 @@ namespace app::editor {
 
 // The page editor view (QML "StubcraftEditorItem"): one page template of the document model
 // evaluated for one row of its table, painted over the artwork page with problem markers and
-// the selection frames. Re-evaluates after any watched model change (undo and redo included),
-// coalesced to one evaluation per event-loop turn. A drag of an element only repaints and
+// the selection frames. Re-evaluates after a change of the table, the page list or any registered
+// attribute of the page's elements (evaluatedAttributePaths; undo and redo included), coalesced
+// to one evaluation per event-loop turn. A drag of an element only repaints and
 // re-evaluates once when it ends; a move from elsewhere (a panel, an undo) re-evaluates.
 //
 // Page and row indices are clamped to -1 .. count - 1; without a page template the snapshot is
@@ -129,6 +130,13 @@ private:
     // The page list and its templates, to tell a changed list from changes inside the pages.
     QVector<const void*> pageListIdentity() const;
     void paintPage(QPainter* painter);
+    // The element's background, problem marker and content, in page units under `placement`
+    // (the reserved rectangle's frame) and `content` (the content's frame).
+    void paintElement(QPainter* painter, const ElementSnapshot& record, const QTransform& placement,
+                      const QTransform& content);
+    // The dotted frames of the selected element, magenta when it has problems.
+    void paintSelection(QPainter* painter, const ElementSnapshot& record, const QTransform& placement,
+                        const QTransform& content);
     // Reports a paint failure of `what` (the page, its artwork, an element) unless the same one
     // was told since the input last changed.
     void reportPaintFailure(const QString& what, const std::exception& e, const char* where);

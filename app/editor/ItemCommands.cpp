@@ -3,6 +3,7 @@
 #include "app/editor/Item.h"
 
 #include "app/editor/EditorErrors.h"
+#include "app/editor/ElementAttributes.h"
 #include "app/editor/FontChoice.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/ExportOptions.h"
@@ -56,11 +57,7 @@ QString classOf(const QObject& object)
 
 void Item::addElement(const QPointF& pos, const QString& column, const QString& type)
 {
-    static const QMap<QString, QString> classes = {
-        {QStringLiteral("text"), QStringLiteral("app::model::TextElement")},
-        {QStringLiteral("barcode"), QStringLiteral("app::model::BarcodeElement")},
-        {QStringLiteral("image"), QStringLiteral("app::model::ImageElement")},
-    };
+    const QMap<QString, QString>& classes = elementClasses();
     try {
         const std::shared_ptr<app::model::PageTemplate> page = currentPageTemplate();
         // An unknown type makes no element, so it opens no (empty) undo step either.

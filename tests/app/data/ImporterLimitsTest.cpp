@@ -165,8 +165,9 @@ TEST(ImporterLimits, CsvFilesStopAtTheLimitsWithinASmallMultipleOfTheirSize)
         EXPECT_TRUE(measured.rows.isEmpty());
         ASSERT_EQ(measured.issues.size(), 1);
         EXPECT_TRUE(measured.issues[0].endsWith(QString::fromUtf8(c.issue))) << measured.issues[0].toStdString();
-        if (measured.peakMiB >= 0)
+        if (measured.peakMiB >= 0) {
             EXPECT_LT(measured.peakMiB, 250);
+        }
     }
 }
 
@@ -214,8 +215,9 @@ TEST(ImporterLimits, CsvFilesLargerThanAProjectsTableAreNotRead)
     EXPECT_TRUE(measured.rows.isEmpty());
     EXPECT_EQ(measured.issues,
               QStringList{"huge.csv is too large to import: it takes 896 MiB, more than a project's table holds (896 MiB)."});
-    if (measured.peakMiB >= 0)
+    if (measured.peakMiB >= 0) {
         EXPECT_LT(measured.peakMiB, 50);
+    }
 }
 
 // A workbook whose 24 sheets name one 25 MB part once held every sheet's copy from the load (about
@@ -250,7 +252,8 @@ TEST(ImporterLimits, WorkbooksInflateOnlyTheSheetReadAndHoldNoEmptyCells)
         std::cout << c.name << ": peak " << peak << " MiB above the start" << std::endl;
         EXPECT_EQ(rows, c.rows);
         EXPECT_TRUE(issues.isEmpty()) << issues.join('\n').toStdString();
-        if (peak >= 0)
+        if (peak >= 0) {
             EXPECT_LT(peak, 250);
+        }
     }
 }

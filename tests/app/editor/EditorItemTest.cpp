@@ -1,12 +1,15 @@
 #include "EditorTestSupport.h"
 
 #include "UserInterface/Registration.h"
+#include "app/editor/ElementAttributes.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/StringTable.h"
 #include "pdf/ColorUtility.h"
 #include "toolbox/error/Error.h"
 
 #include <QDir>
+#include <QMetaEnum>
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
@@ -22,6 +25,103 @@ using editortest::EditorFixture;
 class EditorItem : public EditorFixture
 {
 };
+
+using toolbox::qt::model::DataStore;
+
+// Gives the attribute another value of its type, as the panels would; fails for a type it does
+// not know, so that a new kind of attribute gets a case here.
+void changeAttribute(DataStore& model, const QString& name)
+{
+    const QVariant value = model.get_dataProperty(name);
+    const int type = value.userType();
+    const int index = model.metaObject()->indexOfProperty(name.toLatin1().constData());
+    if (index >= 0 && model.metaObject()->property(index).isEnumType()) {
+        const QMetaProperty property = model.metaObject()->property(index);
+        const QMetaEnum values = property.enumerator();
+        for (int i = 0; i < values.keyCount(); ++i)
+            if (values.value(i) != property.read(&model).toInt()) {
+                ASSERT_TRUE(property.write(&model, values.value(i)));
+                return;
+            }
+        FAIL() << "the enumeration has one value only";
+    }
+    const DataStore::sDataPropertyInfo& info = model.get_dataPropertyInfo(name);
+    if (type == QMetaType::Bool) {
+        model.set_dataProperty(name, !value.toBool());
+    } else if (type == QMetaType::Int) {
+        model.set_dataProperty(name, value.toInt() + 1);
+    } else if (type == QMetaType::Double) {
+        // Halfway to a bound, so that clamping keeps it a change.
+        const double v = value.toDouble();
+        model.set_dataProperty(name, info.maxBound.isValid() && info.maxBound.toDouble() > v
+                                         ? (v + info.maxBound.toDouble()) / 2
+                                         : (info.minBound.isValid() ? (v + info.minBound.toDouble()) / 2 : v + 1));
+    } else if (type == QMetaType::QString) {
+        model.set_dataProperty(name, value.toString() + QStringLiteral("x"));
+    } else if (type == qMetaTypeId<toolbox::paper::universal_t>()) {
+        const auto length = value.value<toolbox::paper::universal_t>();
+        const auto unit = length.isEmpty() ? toolbox::physical::units::points : length.unit();
+        const long double number = length.isEmpty() ? 10 : length.valueIn(unit) + 1;
+        model.set_dataProperty(name, QVariant::fromValue(toolbox::paper::universal_t(number, unit)));
+    } else if (type == qMetaTypeId<pdf::ColorPtr>()) {
+        model.set_dataProperty(name, QVariant::fromValue(pdf::ColorUtility::fromRGB(0.2f, 0.4f, 0.6f)));
+    } else {
+        FAIL() << "no other value for an attribute of type " << QMetaType::typeName(type);
+    }
+}
+
+// The page follows every attribute the element classes register, their submodels' included,
+// with one evaluation each; only the position is watched apart (a drag repaints only).
+TEST_F(EditorItem, EveryRegisteredAttributeButThePositionIsOneEvaluation)
+{
+    const std::vector<std::shared_ptr<app::model::GraphicsElement>> elements = {
+        addText(200, 100, 100, 40),
+        addBarcode(300, 300),
+        addImage(100, 300, 50, 50, QStringLiteral("/no/such/folder")),
+    };
+    QStringList made;
+    for (const auto& element : elements)
+        made.append(QString::fromLatin1(element->metaObject()->className()));
+    QStringList classes = app::editor::elementClasses().values();
+    made.sort();
+    classes.sort();
+    ASSERT_EQ(made, classes) << "the test makes one element of every class the editor makes";
+
+    QSignalSpy evaluated(item, &app::editor::Item::elementsChanged);
+    int attributes = 0;
+    for (const auto& element : elements) {
+        struct Attribute
+        {
+            DataStore* model;
+            QString name;
+            QString path;
+        };
+        std::vector<Attribute> watched;
+        for (const QString& name : element->dataPropertyNames()) {
+            if (name == QLatin1String("position"))
+                continue;
+            if (element->get_dataPropertyInfo(name).kind != DataStore::submodel) {
+                watched.push_back({element.get(), name, name});
+                continue;
+            }
+            const auto submodel = toolbox::qt::model::modelFromVariant(element->get_dataProperty(name));
+            ASSERT_TRUE(submodel) << name.toStdString();
+            for (const QString& inner : submodel->dataPropertyNames())
+                watched.push_back({submodel.get(), inner, name + QLatin1Char('.') + inner});
+        }
+        for (const Attribute& attribute : watched) {
+            SCOPED_TRACE(std::string(element->metaObject()->className()) + "." + attribute.path.toStdString());
+            settle();
+            evaluated.clear();
+            changeAttribute(*attribute.model, attribute.name);
+            settle();
+            EXPECT_EQ(evaluated.count(), 1);
+            ++attributes;
+        }
+    }
+    // Not fewer than the editor once listed by hand.
+    EXPECT_GE(attributes, 22);
+}
 
 TEST_F(EditorItem, RowsAndPagesAreClampedToTheModel)
 {

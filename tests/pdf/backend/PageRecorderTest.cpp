@@ -241,7 +241,8 @@ TEST(PageRecorder, PageFormsAndTheSheetsPlacingThemLeaveNothingPerPageInTheWrite
             EXPECT_EQ(qGray(sheet.pixel(200 * cell + 20, 100 - 20)), 128) << cell;
             EXPECT_EQ(qGray(sheet.pixel(200 * cell + 5, 100 - 5)), 255) << cell;
         }
-        if (shapes)
+        if (shapes) {
             EXPECT_LT(qGray(sheet.pixel(750 + 5, 100 - 60 - 2)), 128) << "the sheet's own shape";
+        }
     }
 }
