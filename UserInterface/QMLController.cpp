@@ -9,8 +9,7 @@
 #include "UserInterface/QmlUserInterface.h"
 #include "UserInterface/QmlWidget.h"
 #include "UserInterface/SCDataProvider.h"
-#include "app/data/ImporterCSV.h"
-#include "app/data/ImporterExcel.h"
+#include "UserInterface/WindowRules.h"
 #include "app/model/DocumentModel.h"
 #include "app/model/PageTemplate.h"
 #include "app/model/ProjectFile.h"
@@ -41,14 +40,6 @@
 #include <exception>
 
 namespace declarative {
-
-template <typename T>
-QObject* JSObjectConstructor<T>::create()
-{
-    auto* object = new T();
-    QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
-    return object;
-}
 
 namespace {
 
@@ -125,10 +116,7 @@ QMLController::QMLController()
         // The colour panels cannot convert without it; everything else still works.
         TOOLBOX_LOG_ERROR << "The colour converter is not available: " << e.what();
     }
-    m_importerConstructors[QStringLiteral("CSV")] =
-        std::make_shared<JSObjectConstructor<app::data::ImporterCSV>>();
-    m_importerConstructors[QStringLiteral("Excel")] =
-        std::make_shared<JSObjectConstructor<app::data::ImporterExcel>>();
+    m_dataImport = std::make_unique<DataImportCommands>();
 }
 
 QMLController::~QMLController() = default;
@@ -210,14 +198,6 @@ ColorConverter* QMLController::colorConverter() const
                        QQmlEngine::setObjectOwnership(converter, QQmlEngine::CppOwnership);
                        return converter;
                    });
-}
-
-QStringList QMLController::importerTypes() const
-{
-    QStringList ids;
-    for (const auto& entry : m_importerConstructors)
-        ids << entry.first;
-    return ids;
 }
 
 bool QMLController::isProjectLoaded() const
@@ -450,7 +430,7 @@ bool QMLController::ensureSaved()
         if (answer == toolbox::qt::ui::message_box::negative)
             return true;
         QString target = m_projectFile;
-        if (m_needsName || target.isEmpty() || target.startsWith(QLatin1Char(':'))) {
+        if (projectNeedsNewName()) {
             target = askForProjectSavingName();
             if (target.isEmpty())
                 return false;
@@ -511,6 +491,16 @@ QString QMLController::suggestedProjectPath() const
     const QFileInfo info(path);
     return QDir::toNativeSeparators(
         QStringLiteral("%1/%2.stubcraft").arg(info.absolutePath(), info.completeBaseName()));
+}
+
+bool QMLController::projectNeedsNewName() const
+{
+    return declarative::projectNeedsNewName(m_projectFile, m_needsName);
+}
+
+bool QMLController::isOpenableWebAddress(const QString& url) const
+{
+    return declarative::isOpenableWebAddress(url);
 }
 
 void QMLController::setProjectFileName(const QString& name)
