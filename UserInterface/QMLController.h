@@ -2,6 +2,7 @@
 
 #include "UserInterface/AboutPresenter.h"
 #include "UserInterface/DataImportCommands.h"
+#include "UserInterface/GenerationCommands.h"
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/ToolbarPresenter.h"
 #include "app/model/DocumentModel.h"
@@ -49,11 +50,14 @@ class ProblemList;
 
 namespace declarative {
 
-// The one object through which the QML scene reaches the program: published as `app`. It holds
-// the open project's file name and carries the project commands (new, open, save, close and the
-// unsaved-changes question), the recent files for QML, undo grouping for scripts, providers and
-// listeners over model properties, and the start-up work of the first show. The menu bar emits
-// its signals; the QML shell handles them.
+class ProjectCommands;
+
+// The one object through which the QML scene reaches the program: published as `app`. A facade:
+// the project commands and the project's file name are ProjectCommands', data import and the
+// counter DataImportCommands', preflight, colours and generation GenerationCommands'; it keeps
+// the recent files for QML, undo grouping for scripts, providers and listeners over model
+// properties, and the start-up work of the first show. The menu bar emits its signals; the QML
+// shell handles them.
 //
 // Nothing thrown inside reaches QML: a failed project command is reported (flags show and
 // exit-headless) and answers false; any other failure is reported (show) and answers null or
@@ -92,7 +96,7 @@ public:
     QUrl systemFolderUrl() const;
     ColorConverter* colorConverter() const;
     QStringList importerTypes() const;
-    QString projectFileName() const { return m_projectFile; }
+    QString projectFileName() const;
 
     // The document has a project: a DocumentModel root with at least one page template.
     Q_INVOKABLE bool isProjectLoaded() const;
@@ -161,7 +165,7 @@ public:
     Q_INVOKABLE QStringList columnNames(app::model::StringTable* table, const QString& keep) const;
     // ---- end of data import and counter ----
 
-    // ---- Preflight, element colours and generation (QMLControllerGeneration.cpp) ----
+    // ---- Preflight, element colours and generation (QMLControllerGeneration.cpp, GenerationCommands) ----
 
     // The problems of every row on every page template, owned by QML; null without a project.
     Q_INVOKABLE app::editor::ProblemList* preflight();
@@ -184,9 +188,7 @@ public:
     Q_INVOKABLE toolbox::qt::ui::LongOperation* generate(const QString& pathOrName);
 
     // How generate() runs the pipeline; tests replace it, an empty function restores generatePdf.
-    using GenerationRun = std::function<GenerationOutcome(
-        PdfServices&, const QString&, const std::shared_ptr<app::model::DocumentModel>&,
-        const std::shared_ptr<app::editor::ProblemList>&, toolbox::qt::ui::LongOperation*)>;
+    using GenerationRun = GenerationCommands::Run;
     static void setGenerationRun(GenerationRun run);
 
     // ---- end of preflight, element colours and generation ----
@@ -198,12 +200,11 @@ public:
 
     // The path offered when the project is saved under a new name.
     QString suggestedProjectPath() const;
-    bool projectNeedsName() const { return m_needsName; }
+    bool projectNeedsName() const;
     void setProjectFileName(const QString& name);
 
     // The checker made by init(); null before.
     UpdateChecker* updateChecker() const { return m_updateChecker.get(); }
-    // The resource folder of the sample projects.
 
 signals:
     void projectFileNameChanged();
@@ -236,20 +237,12 @@ signals:
     void appQuitRequested();
 
 private:
-    // Whether background work is listed (then the project must not change); logs `what`.
-    bool busyWith(const char* what) const;
-    void afterProjectChange();
-    // Logs and reports "<prefix><path>'" with the cause as the box's informative text; false.
-    bool reportProjectFailure(const char* signature, const QString& prefix, const QString& path,
-                              const QString& cause);
-
     std::unique_ptr<DataImportCommands> m_dataImport;
     ToolbarPresenter* m_toolbarPresenter = nullptr;
     std::shared_ptr<AboutPresenter> m_aboutPresenter;
     std::shared_ptr<UpdateChecker> m_updateChecker;
     bool m_autoShowUpdate = true;
-    bool m_needsName = false;
-    QString m_projectFile;
+    ProjectCommands* m_project = nullptr;
 };
 
 } // namespace declarative
