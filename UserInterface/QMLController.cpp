@@ -5,33 +5,22 @@
 #include "UserInterface/DataProvider.h"
 #include "UserInterface/GuardedCall.h"
 #include "UserInterface/Folders.h"
-#include "UserInterface/MainMenu.h"
 #include "UserInterface/ProjectCommands.h"
-#include "UserInterface/QmlUserInterface.h"
-#include "UserInterface/QmlWidget.h"
 #include "UserInterface/SCDataProvider.h"
 #include "UserInterface/WindowRules.h"
-#include "app/model/DocumentModel.h"
-#include "app/model/PageTemplate.h"
-#include "app/model/ProjectFile.h"
 #include "app/model/SCDocument.h"
 #include "app/runtime/AppController.h"
 #include "app/runtime/LaunchOptions.h"
 #include "app/runtime/RecentFiles.h"
 #include "app/runtime/UpdateChecker.h"
 #include "app/runtime/UpdateCheckerBridge.h"
-#include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
 #include "toolbox/qt/KeyPathListener.h"
 #include "toolbox/qt/model/DataStore.h"
-#include "toolbox/qt/model/Silencer.h"
 #include "toolbox/qt/mru/PathsToConvenientNames.h"
-#include "toolbox/qt/ui/MessageBox.h"
-#include "toolbox/qt/ui/OperationManager.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QTimer>
@@ -94,12 +83,11 @@ QMLController::~QMLController() = default;
 
 QObject* QMLController::document() const
 {
-    return guardedCall(Q_FUNC_INFO,
-                   static_cast<QObject*>(nullptr), [] {
-                       QObject* document = AppController::instance().document().get();
-                       QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
-                       return document;
-                   });
+    return guardedCall(Q_FUNC_INFO, static_cast<QObject*>(nullptr), [] {
+        QObject* document = AppController::instance().document().get();
+        QQmlEngine::setObjectOwnership(document, QQmlEngine::CppOwnership);
+        return document;
+    });
 }
 
 ToolbarPresenter* QMLController::toolbar()
@@ -113,14 +101,13 @@ ToolbarPresenter* QMLController::toolbar()
 
 MainWindow* QMLController::window() const
 {
-    return guardedCall(Q_FUNC_INFO,
-                   static_cast<MainWindow*>(nullptr), [] {
-                       if (!AppController::hasMainWindowFactory())
-                           return static_cast<MainWindow*>(nullptr);
-                       MainWindow* window = appMainWindow();
-                       QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
-                       return window;
-                   });
+    return guardedCall(Q_FUNC_INFO, static_cast<MainWindow*>(nullptr), [] {
+        if (!AppController::hasMainWindowFactory())
+            return static_cast<MainWindow*>(nullptr);
+        MainWindow* window = appMainWindow();
+        QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
+        return window;
+    });
 }
 
 Settings* QMLController::settings() const
@@ -163,12 +150,11 @@ QUrl QMLController::systemFolderUrl() const
 
 ColorConverter* QMLController::colorConverter() const
 {
-    return guardedCall(Q_FUNC_INFO,
-                   static_cast<ColorConverter*>(nullptr), [] {
-                       ColorConverter* converter = ColorConverter::instance();
-                       QQmlEngine::setObjectOwnership(converter, QQmlEngine::CppOwnership);
-                       return converter;
-                   });
+    return guardedCall(Q_FUNC_INFO, static_cast<ColorConverter*>(nullptr), [] {
+        ColorConverter* converter = ColorConverter::instance();
+        QQmlEngine::setObjectOwnership(converter, QQmlEngine::CppOwnership);
+        return converter;
+    });
 }
 
 bool QMLController::isProjectLoaded() const
@@ -178,29 +164,27 @@ bool QMLController::isProjectLoaded() const
 
 QObject* QMLController::createListenerQObj(QObject* source, const QString& keyPath)
 {
-    return guardedCall(Q_FUNC_INFO,
-                   static_cast<QObject*>(nullptr), [&]() -> QObject* {
-                       if (!source)
-                           return nullptr;
-                       auto* listener = new toolbox::qt::KeyPathListener(QPointer<QObject>(source), keyPath);
-                       QQmlEngine::setObjectOwnership(listener, QQmlEngine::JavaScriptOwnership);
-                       return listener;
-                   });
+    return guardedCall(Q_FUNC_INFO, static_cast<QObject*>(nullptr), [&]() -> QObject* {
+        if (!source)
+            return nullptr;
+        auto* listener = new toolbox::qt::KeyPathListener(QPointer<QObject>(source), keyPath);
+        QQmlEngine::setObjectOwnership(listener, QQmlEngine::JavaScriptOwnership);
+        return listener;
+    });
 }
 
 QObject* QMLController::createProvider(toolbox::qt::model::DataStore* source,
                                        const QString& propertyName, const QVariantMap& params)
 {
-    return guardedCall(Q_FUNC_INFO,
-                   static_cast<QObject*>(nullptr), [&]() -> QObject* {
-                       if (!source || !source->hasDataProperty(propertyName))
-                           return nullptr;
-                       std::unique_ptr<SCDataProvider> provider(
-                           new SCDataProvider(source, propertyName, params));
-                       provider->setupTransformer();
-                       QQmlEngine::setObjectOwnership(provider.get(), QQmlEngine::JavaScriptOwnership);
-                       return provider.release();
-                   });
+    return guardedCall(Q_FUNC_INFO, static_cast<QObject*>(nullptr), [&]() -> QObject* {
+        if (!source || !source->hasDataProperty(propertyName))
+            return nullptr;
+        std::unique_ptr<SCDataProvider> provider(
+            new SCDataProvider(source, propertyName, params));
+        provider->setupTransformer();
+        QQmlEngine::setObjectOwnership(provider.get(), QQmlEngine::JavaScriptOwnership);
+        return provider.release();
+    });
 }
 
 QObject* QMLController::createProvider(toolbox::qt::model::DataStore* source,
@@ -211,14 +195,13 @@ QObject* QMLController::createProvider(toolbox::qt::model::DataStore* source,
 
 QObject* QMLController::createProviderQObj(QObject* source, const QString& propertyName)
 {
-    return guardedCall(Q_FUNC_INFO,
-                   static_cast<QObject*>(nullptr), [&]() -> QObject* {
-                       std::unique_ptr<toolbox::qt::ui::DataProviderQObj> provider(
-                           new toolbox::qt::ui::DataProviderQObj(source, propertyName));
-                       provider->setupTransformer();
-                       QQmlEngine::setObjectOwnership(provider.get(), QQmlEngine::JavaScriptOwnership);
-                       return provider.release();
-                   });
+    return guardedCall(Q_FUNC_INFO, static_cast<QObject*>(nullptr), [&]() -> QObject* {
+        std::unique_ptr<toolbox::qt::ui::DataProviderQObj> provider(
+            new toolbox::qt::ui::DataProviderQObj(source, propertyName));
+        provider->setupTransformer();
+        QQmlEngine::setObjectOwnership(provider.get(), QQmlEngine::JavaScriptOwnership);
+        return provider.release();
+    });
 }
 
 bool QMLController::newProject(QString path)
