@@ -22,7 +22,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class PdfServices;
