@@ -1,8 +1,8 @@
 #include "UserInterface/GenerationCommands.h"
 
 #include "UserInterface/Folders.h"
-#include "UserInterface/ProjectCommands.h"
 #include "UserInterface/OperationResultEx.h"
+#include "UserInterface/ProjectCommands.h"
 #include "app/generation/GenerationPipeline.h"
 #include "app/generation/PdfServices.h"
 #include "app/generation/Preflight.h"

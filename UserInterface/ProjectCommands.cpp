@@ -30,8 +30,6 @@ namespace declarative {
 
 namespace {
 
-const QString projectSuffix = QStringLiteral("stubcraft");
-
 // What the exception in flight says; only inside a catch block.
 QString currentCause()
 {
@@ -77,6 +75,11 @@ QString normalizedPath(const QString& path)
 ProjectCommands::ProjectCommands(QObject* parent)
     : QObject(parent)
 {
+}
+
+QString ProjectCommands::projectSuffix()
+{
+    return QStringLiteral("stubcraft");
 }
 
 bool ProjectCommands::isProjectLoaded()
@@ -281,21 +284,21 @@ QString ProjectCommands::askForProjectSavingName()
 {
     QString path = dialogs()->saveFileDialog(
         QStringLiteral("Save Stubcraft Project"), suggestedProjectPath(),
-        QVariantList{QVariant(QStringList{QStringLiteral("Stubcraft Project"), projectSuffix})});
+        QVariantList{QVariant(QStringList{QStringLiteral("Stubcraft Project"), projectSuffix()})});
     // Another suffix typed by the user must not overwrite the artwork or another file kind.
-    if (!path.isEmpty() && !path.endsWith(QLatin1Char('.') + projectSuffix, Qt::CaseInsensitive))
-        path += QLatin1Char('.') + projectSuffix;
+    if (!path.isEmpty() && !path.endsWith(QLatin1Char('.') + projectSuffix(), Qt::CaseInsensitive))
+        path += QLatin1Char('.') + projectSuffix();
     return path;
 }
 
 QString ProjectCommands::askForProjectLoadingName(bool includingPdfs)
 {
     const QString start = m_projectFile.isEmpty() ? desktopFolderPath() : suggestedProjectPath();
-    const QVariant project(QStringList{QStringLiteral("Stubcraft Project"), projectSuffix});
+    const QVariant project(QStringList{QStringLiteral("Stubcraft Project"), projectSuffix()});
     QVariantList filters;
     if (includingPdfs) {
         filters << QVariant(QStringList{QStringLiteral("All Supported Formats"), QStringLiteral("pdf"),
-                                        projectSuffix})
+                                        projectSuffix()})
                 << project << QVariant(QStringList{QStringLiteral("PDF Files"), QStringLiteral("pdf")});
     } else {
         filters << project;

@@ -18,6 +18,9 @@ class ProjectCommands : public QObject
 public:
     explicit ProjectCommands(QObject* parent = nullptr);
 
+    // The suffix of project files, without the dot: "stubcraft".
+    static QString projectSuffix();
+
     // The document has a project: a DocumentModel root with at least one page template.
     static bool isProjectLoaded();
 

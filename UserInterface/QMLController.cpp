@@ -33,8 +33,6 @@ namespace declarative {
 
 namespace {
 
-const QString projectSuffix = QStringLiteral("stubcraft");
-
 QUndoStack* undoStack()
 {
     return appUndoStack().data();
@@ -339,7 +337,7 @@ void QMLController::init()
         return;
     const QFileInfo info(file);
     const QString suffix = info.suffix().toLower();
-    if (info.exists() && (suffix == QLatin1String("pdf") || suffix == projectSuffix))
+    if (info.exists() && (suffix == QLatin1String("pdf") || suffix == ProjectCommands::projectSuffix()))
         loadFile(file);
 }
 
