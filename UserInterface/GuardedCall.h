@@ -26,4 +26,14 @@ T guardedCall(const char* signature, T fallback, Body&& body)
     return fallback;
 }
 
+// guardedCall for a body that answers nothing.
+template <typename Body>
+void guardedVoid(const char* signature, Body&& body)
+{
+    guardedCall(signature, true, [&] {
+        body();
+        return true;
+    });
+}
+
 } // namespace declarative

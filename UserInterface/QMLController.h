@@ -1,6 +1,8 @@
 #pragma once
 
 #include "UserInterface/AboutPresenter.h"
+#include "UserInterface/DataImportCommands.h"
+#include "UserInterface/GenerationCommands.h"
 #include "UserInterface/MainWindow.h"
 #include "UserInterface/ToolbarPresenter.h"
 #include "app/model/DocumentModel.h"
@@ -20,7 +22,6 @@
 #include <QVariantMap>
 
 #include <functional>
-#include <map>
 #include <memory>
 
 class PdfServices;
@@ -39,6 +40,7 @@ class LongOperation;
 namespace app::model {
 class DocumentModel;
 class GraphicsElement;
+class StringTable;
 }
 
 namespace app::editor {
@@ -47,26 +49,14 @@ class ProblemList;
 
 namespace declarative {
 
-// Makes one object of a class for QML, owned by the JavaScript engine.
-class IJSObjectConstructor
-{
-public:
-    virtual ~IJSObjectConstructor() = default;
-    virtual QObject* create() = 0;
-};
+class ProjectCommands;
 
-template <typename T>
-class JSObjectConstructor : public IJSObjectConstructor
-{
-public:
-    QObject* create() override;
-};
-
-// The one object through which the QML scene reaches the program: published as `app`. It holds
-// the open project's file name and carries the project commands (new, open, save, close and the
-// unsaved-changes question), the recent files for QML, undo grouping for scripts, providers and
-// listeners over model properties, and the start-up work of the first show. The menu bar emits
-// its signals; the QML shell handles them.
+// The one object through which the QML scene reaches the program: published as `app`. A facade:
+// the project commands and the project's file name are ProjectCommands', data import and the
+// counter DataImportCommands', preflight, colours and generation GenerationCommands'; it keeps
+// the recent files for QML, undo grouping for scripts, providers and listeners over model
+// properties, and the start-up work of the first show. The menu bar emits its signals; the QML
+// shell handles them.
 //
 // Nothing thrown inside reaches QML: a failed project command is reported (flags show and
 // exit-headless) and answers false; any other failure is reported (show) and answers null or
@@ -105,7 +95,7 @@ public:
     QUrl systemFolderUrl() const;
     ColorConverter* colorConverter() const;
     QStringList importerTypes() const;
-    QString projectFileName() const { return m_projectFile; }
+    QString projectFileName() const;
 
     // The document has a project: a DocumentModel root with at least one page template.
     Q_INVOKABLE bool isProjectLoaded() const;
@@ -132,6 +122,11 @@ public:
     Q_INVOKABLE QString askForProjectSavingName();
     Q_INVOKABLE QString askForProjectLoadingName(bool includingPdfs);
 
+    // Saving must ask for a new name: no file of its own, a sample, or the PDF it was made from.
+    Q_INVOKABLE bool projectNeedsNewName() const;
+    // Whether the window may hand `url` to the browser: https with a host, nothing else.
+    Q_INVOKABLE bool isOpenableWebAddress(const QString& url) const;
+
     // Opens the folder of `path` (the folder itself when it is one) with the desktop.
     Q_INVOKABLE void revealPathInBrowser(const QString& path);
     // Closes the main window after the caller returned; its close handling may refuse.
@@ -144,11 +139,17 @@ public:
     Q_INVOKABLE QVariantList demoProjects();
     Q_INVOKABLE void replacePDF(const QString& pdf);
 
-    // ---- Data import and counter (QMLControllerData.cpp) ----
+    // ---- Data import and counter (QMLControllerData.cpp, DataImportCommands) ----
     // A new importer of that id, owned by the JavaScript engine; null for an unknown id.
     Q_INVOKABLE QObject* createDataImporter(const QString& id);
     // One new importer per id, in the order of importerTypes.
     Q_INVOKABLE QList<QObject*> importers();
+    // The import dialog's filters over those importers.
+    Q_INVOKABLE QVariantList importFilters(const QList<QObject*>& importers);
+    // Opens `file` with the importer of its extension: {"importer"}, else {"title", "text"}.
+    Q_INVOKABLE QVariantMap openDataFile(const QList<QObject*>& importers, const QString& file);
+    // Whether the counter popup may generate that range.
+    Q_INVOKABLE bool canGenerateCounter(int from, int to, int step, bool pad0) const;
     // Replaces the model's table by one column "Counter" holding prefix + number + suffix for
     // from, from + step, ... up to `to`, numbers zero-padded to the digits of `to` with pad0.
     // One undo step. Refused (logged, table unchanged): a null model, step < 1, padding with
@@ -157,10 +158,13 @@ public:
                                           int step, bool pad0, const QString& prefix,
                                           const QString& suffix);
     // The largest counter the counter popup can ask for (0 to 100000, step 1).
-    static constexpr qint64 maxCounterRows = 100001;
+    static constexpr qint64 maxCounterRows = DataImportCommands::maxCounterRows;
+    // The table's column names; the second form adds `keep` when the table lacks it.
+    Q_INVOKABLE QStringList columnNames(app::model::StringTable* table) const;
+    Q_INVOKABLE QStringList columnNames(app::model::StringTable* table, const QString& keep) const;
     // ---- end of data import and counter ----
 
-    // ---- Preflight, element colours and generation (QMLControllerGeneration.cpp) ----
+    // ---- Preflight, element colours and generation (QMLControllerGeneration.cpp, GenerationCommands) ----
 
     // The problems of every row on every page template, owned by QML; null without a project.
     Q_INVOKABLE app::editor::ProblemList* preflight();
@@ -183,9 +187,7 @@ public:
     Q_INVOKABLE toolbox::qt::ui::LongOperation* generate(const QString& pathOrName);
 
     // How generate() runs the pipeline; tests replace it, an empty function restores generatePdf.
-    using GenerationRun = std::function<GenerationOutcome(
-        PdfServices&, const QString&, const std::shared_ptr<app::model::DocumentModel>&,
-        const std::shared_ptr<app::editor::ProblemList>&, toolbox::qt::ui::LongOperation*)>;
+    using GenerationRun = GenerationCommands::Run;
     static void setGenerationRun(GenerationRun run);
 
     // ---- end of preflight, element colours and generation ----
@@ -197,12 +199,11 @@ public:
 
     // The path offered when the project is saved under a new name.
     QString suggestedProjectPath() const;
-    bool projectNeedsName() const { return m_needsName; }
+    bool projectNeedsName() const;
     void setProjectFileName(const QString& name);
 
     // The checker made by init(); null before.
     UpdateChecker* updateChecker() const { return m_updateChecker.get(); }
-    // The resource folder of the sample projects.
 
 signals:
     void projectFileNameChanged();
@@ -235,20 +236,12 @@ signals:
     void appQuitRequested();
 
 private:
-    // Whether background work is listed (then the project must not change); logs `what`.
-    bool busyWith(const char* what) const;
-    void afterProjectChange();
-    // Logs and reports "<prefix><path>'" with the cause as the box's informative text; false.
-    bool reportProjectFailure(const char* signature, const QString& prefix, const QString& path,
-                              const QString& cause);
-
-    std::map<QString, std::shared_ptr<IJSObjectConstructor>> m_importerConstructors;
+    std::unique_ptr<DataImportCommands> m_dataImport;
     ToolbarPresenter* m_toolbarPresenter = nullptr;
     std::shared_ptr<AboutPresenter> m_aboutPresenter;
     std::shared_ptr<UpdateChecker> m_updateChecker;
     bool m_autoShowUpdate = true;
-    bool m_needsName = false;
-    QString m_projectFile;
+    ProjectCommands* m_project = nullptr;
 };
 
 } // namespace declarative

@@ -1,103 +1,61 @@
+// The controller's data import and counter: forwards to DataImportCommands.
+
 #include "UserInterface/QMLController.h"
 
 #include "UserInterface/GuardedCall.h"
-#include "app/model/DocumentModel.h"
-#include "app/model/StringTable.h"
-#include "toolbox/error/Error.h"
-#include "toolbox/logger/Logger.h"
-#include "toolbox/qt/StringAux.h"
-#include "toolbox/qt/model/Document.h"
-#include "toolbox/qt/model/Silencer.h"
-
-#include <QChar>
-#include <QStringList>
-
-#include <exception>
-#include <string>
 
 namespace declarative {
 
-namespace {
-
-QString paddedNumber(qint64 value, int width)
+QStringList QMLController::importerTypes() const
 {
-    const QString digits = QString::number(value < 0 ? -value : value)
-                               .rightJustified(value < 0 ? width - 1 : width, QLatin1Char('0'));
-    return value < 0 ? QLatin1Char('-') + digits : digits;
+    return m_dataImport->importerTypes();
 }
-
-} // namespace
 
 QObject* QMLController::createDataImporter(const QString& id)
 {
-    return guardedCall<QObject*>(
-        "QObject* declarative::QMLController::createDataImporter(const QString&)", nullptr,
-        [&]() -> QObject* {
-            const auto found = m_importerConstructors.find(id);
-            if (found == m_importerConstructors.end())
-                return nullptr;
-            return found->second->create();
-        });
+    return guardedCall<QObject*>(Q_FUNC_INFO, nullptr, [&] { return m_dataImport->createDataImporter(id); });
 }
 
 QList<QObject*> QMLController::importers()
 {
-    return guardedCall<QList<QObject*>>(
-        "QList<QObject*> declarative::QMLController::importers()", {}, [&] {
-            QList<QObject*> made;
-            try {
-                for (const auto& entry : m_importerConstructors)
-                    made << entry.second->create();
-            } catch (...) {
-                // Nothing refers to the ones made so far.
-                qDeleteAll(made);
-                throw;
-            }
-            return made;
-        });
+    return guardedCall<QList<QObject*>>(Q_FUNC_INFO, {}, [&] { return m_dataImport->importers(); });
+}
+
+QVariantList QMLController::importFilters(const QList<QObject*>& importers)
+{
+    return guardedCall<QVariantList>(Q_FUNC_INFO, {},
+                                     [&] { return DataImportCommands::importFilters(importers); });
+}
+
+QVariantMap QMLController::openDataFile(const QList<QObject*>& importers, const QString& file)
+{
+    return guardedCall<QVariantMap>(Q_FUNC_INFO, {},
+                                    [&] { return DataImportCommands::openDataFile(importers, file); });
+}
+
+bool QMLController::canGenerateCounter(int from, int to, int step, bool pad0) const
+{
+    return DataImportCommands::canGenerateCounter(CounterRange{from, to, step, pad0});
 }
 
 void QMLController::initModelWithCounter(app::model::DocumentModel* model, int from, int to,
                                          int step, bool pad0, const QString& prefix,
                                          const QString& suffix)
 {
-    guardedCall("void declarative::QMLController::initModelWithCounter(...)", false, [&] {
-        const qint64 count = from <= to ? (qint64(to) - from) / qMax(step, 1) + 1 : 0;
-        const char* refusal = nullptr;
-        if (!model)
-            refusal = "there is no project model";
-        else if (step < 1)
-            refusal = "the step is below 1";
-        else if (pad0 && to < 1)
-            refusal = "padding needs an end of at least 1";
-        else if (count > maxCounterRows)
-            refusal = "it would make too many rows";
-        if (refusal) {
-            TOOLBOX_LOG_WARNING << "Counter refused (" << refusal << "): from " << from << " to "
-                                << to << " step " << step << (pad0 ? " padded" : "");
-            return false;
-        }
-
-        const int width = pad0 ? toolbox::qt::aux::string::decimalDigits(to) : 0;
-        QList<QStringList> rows;
-        rows.reserve(int(count) + 1);
-        rows << QStringList{QStringLiteral("Counter")};
-        for (qint64 v = from; v <= to; v += step)
-            rows << QStringList{prefix + paddedNumber(v, width) + suffix};
-
-        toolbox::qt::model::Document* document = model->document();
-        std::shared_ptr<app::model::StringTable> table;
-        {
-            const auto quiet = document->silencer();
-            table = std::dynamic_pointer_cast<app::model::StringTable>(
-                document->construct(QStringLiteral("app::model::StringTable")));
-            if (!table)
-                throw toolbox::error::exception("The counter table cannot be made.");
-            table->setRows(rows);
-        }
-        model->setTable(table);
-        return true;
+    guardedCall(Q_FUNC_INFO, false, [&] {
+        return m_dataImport->initModelWithCounter(model, CounterRange{from, to, step, pad0}, prefix, suffix);
     });
+}
+
+QStringList QMLController::columnNames(app::model::StringTable* table) const
+{
+    return guardedCall<QStringList>(Q_FUNC_INFO, {}, [&] { return DataImportCommands::columnNames(table); });
+}
+
+QStringList QMLController::columnNames(app::model::StringTable* table, const QString& keep) const
+{
+    return guardedCall<QStringList>(Q_FUNC_INFO, {},
+                                    [&] { return DataImportCommands::columnNames(table, keep); });
 }
 
 } // namespace declarative

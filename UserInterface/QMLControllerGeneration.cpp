@@ -1,236 +1,53 @@
-// The controller's preflight, element colours and generation.
+// The controller's preflight, element colours and generation: forwards to GenerationCommands.
 
 #include "UserInterface/QMLController.h"
 
-#include "UserInterface/Folders.h"
+#include "UserInterface/GenerationCommands.h"
 #include "UserInterface/GuardedCall.h"
-#include "UserInterface/OperationResultEx.h"
-#include "app/generation/GenerationPipeline.h"
-#include "app/generation/PdfServices.h"
-#include "app/generation/Preflight.h"
 #include "app/generation/ProblemList.h"
-#include "app/model/DocumentModel.h"
-#include "app/model/GraphicsElement.h"
-#include "app/model/SCDocument.h"
-#include "app/runtime/AppController.h"
-#include "app/runtime/FileUtils.h"
-#include "pdf/Colors.h"
-#include "toolbox/error/Error.h"
-#include "toolbox/logger/Logger.h"
-#include "toolbox/qt/model/Grouper.h"
 #include "toolbox/qt/ui/LongOperation.h"
-#include "toolbox/qt/ui/OperationManager.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QQmlEngine>
-
-#include <exception>
-#include <mutex>
 
 namespace declarative {
 
-namespace {
-
-const QString generationFailed = QStringLiteral("PDF generation failed");
-
-// The open project's model, or null without a loaded project.
-std::shared_ptr<app::model::DocumentModel> projectModel(const QMLController& controller)
-{
-    if (!controller.isProjectLoaded())
-        return nullptr;
-    const auto document = AppController::instance().document();
-    return document ? document->documentModel() : nullptr;
-}
-
-std::shared_ptr<toolbox::qt::model::DataStore> asStore(const std::shared_ptr<app::model::DocumentModel>& model)
-{
-    return std::static_pointer_cast<toolbox::qt::model::DataStore>(model);
-}
-
-struct GenerationRunStore
-{
-    std::mutex mutex;
-    QMLController::GenerationRun run;
-};
-
-GenerationRunStore& generationRunStore()
-{
-    static GenerationRunStore store;
-    return store;
-}
-
-QMLController::GenerationRun currentGenerationRun()
-{
-    GenerationRunStore& store = generationRunStore();
-    std::lock_guard<std::mutex> lock(store.mutex);
-    if (store.run)
-        return store.run;
-    return [](PdfServices& services, const QString& path,
-              const std::shared_ptr<app::model::DocumentModel>& model,
-              const std::shared_ptr<app::editor::ProblemList>& problems,
-              toolbox::qt::ui::LongOperation* operation) {
-        return generatePdf(services, path, model, problems, operation);
-    };
-}
-
-// A cancelled run saves nothing, so that no partial file passes for a whole run; the user is
-// told, and told that an older file is still there.
-QString cancelledNotice(const QString& output, bool existed)
-{
-    QString notice = QStringLiteral("Generation cancelled: no file was written.");
-    if (existed)
-        notice += QStringLiteral(" The file %1 was left as it was.").arg(QDir::toNativeSeparators(output));
-    return notice;
-}
-
-} // namespace
-
 void QMLController::setGenerationRun(GenerationRun run)
 {
-    GenerationRunStore& store = generationRunStore();
-    std::lock_guard<std::mutex> lock(store.mutex);
-    store.run = std::move(run);
+    GenerationCommands::setRun(std::move(run));
 }
 
 app::editor::ProblemList* QMLController::preflight()
 {
-    return guardedCall("app::editor::ProblemList *declarative::QMLController::preflight()",
-                       static_cast<app::editor::ProblemList*>(nullptr), [this]() -> app::editor::ProblemList* {
-                           const auto model = projectModel(*this);
-                           if (!model)
-                               return nullptr;
-                           auto problems = std::make_unique<app::editor::ProblemList>();
-                           app::editor::preflightDocument(model, *problems);
-                           QQmlEngine::setObjectOwnership(problems.get(), QQmlEngine::JavaScriptOwnership);
-                           return problems.release();
-                       });
+    return guardedCall<app::editor::ProblemList*>(Q_FUNC_INFO, nullptr, [] { return GenerationCommands::preflight(); });
 }
 
 QVariantMap QMLController::checkIfSpotColorIsUnique(app::model::GraphicsElement* element,
                                                      const QVariantMap& color)
 {
-    return guardedCall(
-        "QVariantMap declarative::QMLController::checkIfSpotColorIsUnique(app::model::GraphicsElement *, "
-        "QVariantMap)",
-        QVariantMap(), [&] {
-            const auto model = projectModel(*this);
-            const pdf::ColorPtr wanted = model ? colors::colorFromVariantMap(color) : nullptr;
-            if (!wanted || !colors::isSpotColor(wanted))
-                return QVariantMap();
-            std::set<pdf::ColorPtr> used = colors::collectSpotColors(asStore(model));
-            if (element)
-                used.erase(element->color());
-            for (const pdf::ColorPtr& other : used) {
-                if (!colors::spotColorsClash(wanted, other))
-                    continue;
-                return QVariantMap{
-                    {QStringLiteral("error"),
-                     QStringLiteral("Another spot color with the same name exists and has a different base color. "
-                                    "Spot colors must have the same base color for all the instances. Choose which "
-                                    "color to use, using the buttons below.")},
-                    {QStringLiteral("existing"), colors::colorToVariantMap(other)}};
-            }
-            return QVariantMap();
-        });
+    return guardedCall<QVariantMap>(Q_FUNC_INFO, {},
+                                    [&] { return GenerationCommands::checkIfSpotColorIsUnique(element, color); });
 }
 
 void QMLController::setElementColor(app::model::GraphicsElement* element, const QVariantMap& color,
                                     bool background)
 {
-    guardedCall("void declarative::QMLController::setElementColor(app::model::GraphicsElement *, QVariantMap, bool)",
-                true, [&] {
-                    const auto model = element ? projectModel(*this) : nullptr;
-                    const pdf::ColorPtr chosen = model ? colors::colorFromVariantMap(color) : nullptr;
-                    if (!chosen)
-                        return true;
-                    if (!colors::isSpotColor(chosen)) {
-                        applyElementColor(element, background, chosen);
-                        return true;
-                    }
-                    const auto group = AppController::instance().document()->guardedUndoGrouping(
-                        QStringLiteral("Set Color"));
-                    colors::propagateSpotColor(asStore(model), colors::spotColorName(chosen), chosen);
-                    applyElementColor(element, background, chosen);
-                    return true;
-                });
+    guardedVoid(Q_FUNC_INFO, [&] { GenerationCommands::setElementColor(element, color, background); });
 }
 
 void QMLController::applyElementColor(app::model::GraphicsElement* element, bool background,
                                       const pdf::ColorPtr& color)
 {
-    guardedCall("void declarative::QMLController::applyElementColor(app::model::GraphicsElement *, bool, "
-                "pdf::ColorPtr)",
-                true, [&] {
-                    if (!element || !color)
-                        return true;
-                    if (background)
-                        element->setBackgroundColor(color);
-                    else
-                        element->setColor(color);
-                    return true;
-                });
+    guardedVoid(Q_FUNC_INFO, [&] { GenerationCommands::applyElementColor(element, background, color); });
 }
 
 QString QMLController::makeOutputPathOrName()
 {
-    return guardedCall("QString declarative::QMLController::makeOutputPathOrName()", QString(), [this] {
-        const QString last = lastOutputPath();
-        if (!last.isEmpty())
-            return last;
-        if (!m_projectFile.isEmpty())
-            return defaultOutputPdfPath(m_projectFile);
-        return desktopFolderPath();
-    });
+    return guardedCall<QString>(Q_FUNC_INFO, {},
+                                [this] { return GenerationCommands::makeOutputPathOrName(projectFileName()); });
 }
 
 toolbox::qt::ui::LongOperation* QMLController::generate(const QString& pathOrName)
 {
-    using toolbox::qt::ui::LongOperation;
-    return guardedCall(
-        "toolbox::qt::ui::LongOperation *declarative::QMLController::generate(QString)",
-        static_cast<LongOperation*>(nullptr), [&]() -> LongOperation* {
-            if (!isProjectLoaded()) {
-                TOOLBOX_LOG_WARNING << "Generating refused: no project is open";
-                return nullptr;
-            }
-            const QString output = pathOrName;
-            // Taken here, on the GUI thread: the worker reads the model and nothing else of it.
-            const auto document = AppController::instance().document();
-            const std::shared_ptr<app::model::DocumentModel> model =
-                document ? document->documentModel() : nullptr;
-            const GenerationRun run = currentGenerationRun();
-            auto worker = [output, model, run](LongOperation* operation) -> LongOperation::ResultPtr {
-                try {
-                    auto problems = std::make_shared<app::editor::ProblemList>();
-                    const bool existed = QFileInfo::exists(output);
-                    const GenerationOutcome outcome = run(PdfServices::instance(), output, model, problems, operation);
-                    // A cancelled run leaves an older file in place: that is no output of ours.
-                    if (outcome == GenerationOutcome::Saved) {
-                        setLastOutputPath(output);
-                        return std::make_shared<OperationResultEx>(problems);
-                    }
-                    return std::make_shared<OperationResultEx>(problems, cancelledNotice(output, existed));
-                } catch (const std::exception& e) {
-                    return std::make_shared<toolbox::qt::ui::OperationResult>(1, generationFailed,
-                                                                            QString::fromUtf8(e.what()));
-                } catch (...) {
-                    // Shown, not fatal: the run only read the project, which is still sound.
-                    toolbox::error::raiseErrorEvent(
-                        "Unknown fatal error", "An uncaught exception",
-                        toolbox::error::errorLocation(
-                            "declarative::QMLController::generate(QString)::<lambda(LongOperation *)>",
-                            toolbox::error::currentThreadId()),
-                        toolbox::error::show);
-                    return std::make_shared<toolbox::qt::ui::OperationResult>(
-                        1, generationFailed, QStringLiteral("Unknown fatal error"));
-                }
-            };
-            LongOperation* operation =
-                AppController::instance().operationManager()->prepareOperation(worker, QString(), false);
-            QQmlEngine::setObjectOwnership(operation, QQmlEngine::JavaScriptOwnership);
-            return operation;
-        });
+    return guardedCall<toolbox::qt::ui::LongOperation*>(Q_FUNC_INFO, nullptr,
+                                                        [&] { return GenerationCommands::generate(pathOrName); });
 }
 
 } // namespace declarative

@@ -26,16 +26,14 @@ Item {
         app.saveProject(path)
     }
 
+    // A project started from a PDF or a sample is always saved under a new name.
     function saveProject() {
         if (!app.isProjectLoaded())
             return
-        var name = app.projectFileName
-        var suffix = name.substring(name.lastIndexOf(".") + 1).toLowerCase()
-        // A project started from a PDF or a sample is always saved under a new name.
-        if (name !== "" && suffix !== "pdf" && name.charAt(0) !== ":")
-            app.saveProject(name)
-        else
+        if (app.projectNeedsNewName())
             saveProjectAs()
+        else
+            app.saveProject(app.projectFileName)
     }
 
     function openProject(includingPdfs) {
@@ -66,10 +64,7 @@ Item {
     // so it is logged and nothing opens. Answers whether it was handed on.
     function openWebPage(url) {
         var text = url === undefined || url === null ? "" : String(url)
-        var match = /^https:\/\/([^\/?#]*)/i.exec(text)
-        var authority = match ? match[1] : ""
-        var host = authority.substring(authority.lastIndexOf("@") + 1).replace(/:[0-9]*$/, "")
-        if (!match || host === "" || /[\s\\]/.test(text)) {
+        if (!app.isOpenableWebAddress(text)) {
             console.warn("Not opening '" + text + "': only https addresses with a host are opened")
             return false
         }

@@ -18,15 +18,9 @@ ColumnLayout {
     readonly property var verticalBits: [4, 0, 8]
     property bool showingAnchor: false
 
+    // The element's own column shows even when the table lacks it.
     function columnEntries() {
-        var names = []
-        var columns = table ? table.columns : null
-        for (var i = 0; columns && i < columns.count; ++i)
-            names.push(columns.stringAt(i))
-        // The element's own column shows even when the table lacks it.
-        if (element && names.indexOf(element.column) < 0)
-            names.push(element.column)
-        return names
+        return element ? app.columnNames(table, element.column) : app.columnNames(table)
     }
 
     function showColumns() {

@@ -22,11 +22,7 @@ Rectangle {
     }
 
     function columnNames() {
-        var names = []
-        var columns = table ? table.columns : null
-        for (var i = 0; columns && i < columns.count; ++i)
-            names.push(columns.stringAt(i))
-        return names
+        return app.columnNames(table)
     }
 
     function currentElements() {
@@ -204,42 +200,17 @@ Rectangle {
         popups().show("Stubcraft/Counter/CounterPopup.qml", { model: model })
     }
 
-    function extensionOf(file) {
-        var dot = file.lastIndexOf(".")
-        return dot < 0 ? "" : file.substring(dot + 1)
-    }
-
     function importData() {
         var importers = app.importers()
-        var byExtension = {}
-        var all = ["All Supported Formats"]
-        var filters = []
-        importers.forEach(function(importer) {
-            var files = importer.supportedFiles
-            for (var ext in files) {
-                byExtension[ext.toLowerCase()] = importer
-                all.push(ext)
-                filters.push([files[ext], ext])
-            }
-        })
-        var file = Ui.openFileDialog("Import Data", "", [all].concat(filters))
+        var file = Ui.openFileDialog("Import Data", "", app.importFilters(importers))
         if (file === "")
             return
-        var ext = extensionOf(file)
-        var importer = byExtension[ext.toLowerCase()]
-        if (!importer) {
-            console.log("Unable to find importer for extension '%1', path: %2".arg(ext).arg(file))
-            Ui.showErrorMessage("Error Importing Data",
-                                "Unable to find importer for extension '%1', path: %2".arg(ext).arg(file),
-                                null)
+        var opened = app.openDataFile(importers, file)
+        if (!opened.importer) {
+            Ui.showErrorMessage(opened.title, opened.text, null)
             return
         }
-        if (!importer.openFile(file)) {
-            Ui.showErrorMessage("Error Importing Data",
-                                "Cannot parse the input file, make sure the data format is correct", null)
-            return
-        }
-        popups().show("Stubcraft/Import/ImportPopup.qml", { importer: importer, model: model })
+        popups().show("Stubcraft/Import/ImportPopup.qml", { importer: opened.importer, model: model })
     }
 
     // The standard editing keys, shown in the menus (the menu bar owns the real shortcuts).

@@ -20,7 +20,8 @@ Popup {
     property bool counterPad0: false
     property string counterPrefix: ""
     property string counterSuffix: ""
-    readonly property bool canGenerate: counterFrom <= counterTo
+    // A range the controller would refuse keeps the popup open rather than closing unchanged.
+    readonly property bool canGenerate: app.canGenerateCounter(counterFrom, counterTo, counterStep, counterPad0)
 
     function accept() {
         if (!canGenerate)

@@ -206,3 +206,32 @@ TEST_F(CounterPopup, GenerateFillsTheTableWithPrefixAndPadding)
     EXPECT_EQ(rows[1], QStringList{QStringLiteral("N-01")});
     EXPECT_EQ(rows[12], QStringList{QStringLiteral("N-12")});
 }
+
+TEST_F(CounterPopup, ARangeTheTableWouldRefuseKeepsThePopupOpen)
+{
+    setTable({{"Keep"}, {"me"}});
+    struct Bad
+    {
+        const char* name;
+        const char* property;
+        QVariant value;
+    };
+    for (const Bad& bad : {Bad{"step 0", "counterStep", 0}, Bad{"padded to 0", "counterTo", 0},
+                           Bad{"too many rows", "counterFrom", -1}}) {
+        SCOPED_TRACE(bad.name);
+        QObject* shown = open();
+        ASSERT_NE(shown, nullptr);
+        if (QString::fromLatin1(bad.name) == QLatin1String("padded to 0"))
+            shown->setProperty("counterPad0", true);
+        if (QString::fromLatin1(bad.name) == QLatin1String("too many rows"))
+            shown->setProperty("counterTo", 100000);
+        shown->setProperty(bad.property, bad.value);
+        settle();
+        EXPECT_FALSE(item(QStringLiteral("counterGenerate"))->isEnabled());
+        onObject(QStringLiteral("counterPopup"), QStringLiteral("accept()"));
+        settle();
+        EXPECT_NE(popup(QStringLiteral("counterPopup")), nullptr) << "nothing would change, so it stays";
+        EXPECT_EQ(tableRows(), (QList<QStringList>{{"Keep"}, {"me"}}));
+        closePopups();
+    }
+}

@@ -1,5 +1,7 @@
 #include "ProgramFixture.h"
 
+#include "UserInterface/ProjectCommands.h"
+
 #include "app/model/DocumentModel.h"
 #include "app/model/PageTemplate.h"
 #include "app/model/SCDocument.h"
@@ -404,4 +406,29 @@ TEST_F(ProjectCommandsTest, CommandsNeedingAProjectRefuseWithoutOne)
     EXPECT_EQ(named.count(), 0);
     EXPECT_TRUE(events.events().empty()) << "refused quietly: the menu items are off";
     EXPECT_TRUE(recentFiles().filter(QStringLiteral("Empty")).isEmpty());
+}
+
+TEST_F(ProjectCommandsTest, TheCommandsWorkWithoutTheController)
+{
+    declarative::ProjectCommands commands;
+    QSignalSpy named(&commands, &declarative::ProjectCommands::projectFileNameChanged);
+    const QString artwork = pdf(QStringLiteral("Alone.pdf"), 2);
+    ASSERT_TRUE(commands.loadFile(artwork));
+    EXPECT_TRUE(declarative::ProjectCommands::isProjectLoaded());
+    EXPECT_EQ(commands.projectFileName(), artwork);
+    EXPECT_TRUE(commands.projectNeedsNewName());
+    EXPECT_EQ(commands.suggestedProjectPath(), path(QStringLiteral("Alone.stubcraft")));
+    EXPECT_EQ(app().projectFileName(), QString()) << "the controller's own commands are another object";
+
+    const QString project = path(QStringLiteral("Alone.stubcraft"));
+    ASSERT_TRUE(commands.saveProject(project));
+    EXPECT_EQ(commands.projectFileName(), project);
+    EXPECT_FALSE(commands.projectNeedsNewName());
+    EXPECT_TRUE(commands.ensureSaved()) << "nothing changed since the save";
+    EXPECT_GE(named.count(), 2);
+
+    commands.closeProject();
+    EXPECT_FALSE(declarative::ProjectCommands::isProjectLoaded());
+    EXPECT_EQ(commands.projectFileName(), QString());
+    EXPECT_TRUE(commands.projectNeedsNewName());
 }

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QUndoStack>
 
+#include <algorithm>
+
 using shelltest::ProgramTest;
 
 namespace {
@@ -148,6 +150,10 @@ TEST_F(QMLControllerTest, ProvidersAndListenersAnswerNullInsteadOfThrowing)
     const auto shown = shelltest::eventsWithFlags(failing.events(), toolbox::error::show);
     ASSERT_EQ(failing.events().size(), 1u);
     EXPECT_EQ(shown.size(), 1u);
+    // The location is the compiler's own signature, so a renamed parameter type cannot go stale.
+    std::string where = failing.events()[0].location.function;
+    where.erase(std::remove(where.begin(), where.end(), ' '), where.end());
+    EXPECT_EQ(where, "QObject*declarative::QMLController::createProviderQObj(QObject*,constQString&)");
     std::unique_ptr<QObject> plain(app().createProviderQObj(nullptr, QStringLiteral("rows")));
     EXPECT_NE(plain, nullptr) << "a null source still gets a provider";
 }

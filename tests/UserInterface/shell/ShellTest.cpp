@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFont>
 #include <QMimeData>
 #include <QQmlContext>
@@ -190,6 +191,21 @@ TEST_F(ShellTest, SaveAsksForANameUnlessTheProjectHasItsOwnFile)
     ASSERT_EQ(script().requests().size(), 2);
     EXPECT_EQ(script().requests().last().kind, UiScript::eKind::saveFile);
     EXPECT_EQ(app().projectFileName(), ":/demo/Gift Card.stubcraft");
+}
+
+TEST_F(ShellTest, SaveNeverWritesOverAnArtworkWhoseNameIsNoPdf)
+{
+    // A PDF named otherwise is still the project's artwork: saving asks, the artwork stays.
+    const QString artwork = write("Artwork.ai", shelltest::makePdf(1));
+    ASSERT_TRUE(app().newProject(artwork));
+    ASSERT_EQ(app().projectFileName(), artwork);
+    script().cancel();
+    evaluate("saveProject()");
+    ASSERT_EQ(script().requests().size(), 1);
+    EXPECT_EQ(script().requests().last().kind, UiScript::eKind::saveFile);
+    QFile file(artwork);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), shelltest::makePdf(1));
 }
 
 TEST_F(ShellTest, AMissingRecentFileLeavesTheWelcomePagesList)
