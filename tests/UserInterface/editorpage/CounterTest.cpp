@@ -230,7 +230,7 @@ TEST_F(CounterPopup, ARangeTheTableWouldRefuseKeepsThePopupOpen)
         EXPECT_FALSE(item(QStringLiteral("counterGenerate"))->isEnabled());
         onObject(QStringLiteral("counterPopup"), QStringLiteral("accept()"));
         settle();
-        EXPECT_NE(popup(QStringLiteral("counterPopup")), nullptr) << "nothing would change, so it stays";
+        EXPECT_TRUE(present(QStringLiteral("counterPopup"))) << "nothing would change, so it stays";
         EXPECT_EQ(tableRows(), (QList<QStringList>{{"Keep"}, {"me"}}));
         closePopups();
     }
