@@ -21,6 +21,40 @@ bool startsAsZip(QFile& file)
     return head == QByteArray("PK\x03\x04", 4) || head == QByteArray("PK\x05\x06", 4);
 }
 
+// Lets the load tell the reading of the file from the building of its models.
+class NotingReader : public toolbox::qt::model::serializer::ISerializer
+{
+public:
+    explicit NotingReader(std::shared_ptr<toolbox::qt::model::serializer::ISerializer> inner)
+        : ISerializer(inner->versionHandler())
+        , inner(std::move(inner))
+    {
+    }
+    QVariantMap deserialize(QIODevice* device) override { return inner->deserialize(device); }
+    void serialize(const QVariantMap& map, QIODevice* device) override { inner->serialize(map, device); }
+    QVariantMap load(QIODevice* device) override
+    {
+        QVariantMap map = inner->load(device);
+        read = true;
+        return map;
+    }
+
+    bool read = false;
+
+private:
+    std::shared_ptr<toolbox::qt::model::serializer::ISerializer> inner;
+};
+
+[[noreturn]] void throwDamaged(const QString& path, QString reason)
+{
+    // The model's own check already says the project is damaged.
+    const QString own = QStringLiteral("The project is damaged: ");
+    if (reason.startsWith(own))
+        reason.remove(0, own.size());
+    throw toolbox::error::exception(
+        QStringLiteral("The project '%1' is damaged: %2").arg(path, reason).toStdString(), false);
+}
+
 } // namespace
 
 void saveProject(toolbox::qt::model::Document& document, const QString& path, const ProjectLimits& limits)
@@ -52,7 +86,21 @@ void loadProject(toolbox::qt::model::Document& document, const QString& path, co
     } else {
         reader = std::make_shared<toolbox::qt::model::serializer::Binary>(document.versionHandler());
     }
-    document.deserialize(reader, &file);
+    // Models are built from what the file names: a class, a list or a value that does not fit
+    // is damage, never a programming error.
+    const auto noting = std::make_shared<NotingReader>(reader);
+    try {
+        document.deserialize(noting, &file);
+    } catch (const toolbox::error::exception& e) {
+        if (!noting->read || e.fatal)
+            throw;
+        throwDamaged(path, QString::fromStdString(e.what()));
+    } catch (const std::runtime_error& e) {
+        // Value converters and upgraders refuse what the file holds with their own exceptions.
+        throwDamaged(path, QString::fromStdString(e.what()));
+    } catch (const std::logic_error& e) {
+        throwDamaged(path, QString::fromStdString(e.what()));
+    }
 }
 
 } // namespace app::model

@@ -69,7 +69,9 @@ void expectLoad(const QByteArray& package, const std::string& error, const Proje
     const QVariantMap before = rootOf(fixture);
     const QString path = modeltest::writeTempFile("load.stubcraft", package);
     const std::string message = modeltest::errorOf([&] { loadProject(*fixture.document, path, limits); });
-    EXPECT_EQ(message.rfind(error, 0), 0u) << message;
+    // "%1" stands for the file's path.
+    const std::string expected = QString::fromStdString(error).replace(QStringLiteral("%1"), path).toStdString();
+    EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
     if (error != "no error") {
         EXPECT_EQ(rootOf(fixture), before);
     }
@@ -194,12 +196,12 @@ TEST(ProjectLoad, PageTemplatesMustFallInsideTheArtwork)
         {"neither artwork nor templates", {stored("project.xml", projectXml(""))}, "no error"},
         {"an index past the last page",
          {stored("project.xml", projectXml(artworkXml() + templatesXml({0, 2}))), stored("blob_0.dat", twoPages)},
-         "The project is damaged: page template 2 refers to artwork page 3, which the artwork lacks (it has 2 "
+         "The project '%1' is damaged: page template 2 refers to artwork page 3, which the artwork lacks (it has 2 "
          "page(s))."},
         {"templates without artwork", {stored("project.xml", projectXml(templatesXml({0})))},
-         "The project is damaged: it has 1 page template(s) but no artwork."},
+         "The project '%1' is damaged: it has 1 page template(s) but no artwork."},
         {"an artwork entry the package lacks", {stored("project.xml", projectXml(artworkXml() + templatesXml({0, 0})))},
-         "The project is damaged: it has 2 page template(s) but no artwork."},
+         "The project '%1' is damaged: it has 2 page template(s) but no artwork."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 #include "toolbox/qt/model/serializer/Xml.h"
 
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/StorableText.h"
 #include "toolbox/qt/model/serializer/ItemSource.h"
 
 #include <QIODevice>
@@ -115,33 +116,22 @@ QString codePoint(uint code)
     return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-bool isXmlChar(uint c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 // XML 1.0 allows only some characters, and a lone surrogate cannot be encoded as UTF-8 at all;
 // either would give a file that does not load (or loads changed).
 void checkText(const QString& text, const QString& path)
 {
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (ch.isSurrogate()) {
-            throwCannotSave(path, QStringLiteral("its text holds an unpaired surrogate %1, which "
-                                                 "XML cannot store.")
-                                      .arg(codePoint(ch.unicode())));
-        }
-        if (!isXmlChar(ch.unicode())) {
-            throwCannotSave(path, QStringLiteral("its text holds the character %1, which XML "
-                                                 "cannot store.")
-                                      .arg(codePoint(ch.unicode())));
-        }
+    const int i = toolbox::qt::firstUnstorable(text);
+    if (i < 0)
+        return;
+    const QChar ch = text.at(i);
+    if (ch.isSurrogate()) {
+        throwCannotSave(path, QStringLiteral("its text holds an unpaired surrogate %1, which "
+                                             "XML cannot store.")
+                                  .arg(codePoint(ch.unicode())));
     }
+    throwCannotSave(path, QStringLiteral("its text holds the character %1, which XML "
+                                         "cannot store.")
+                              .arg(codePoint(ch.unicode())));
 }
 
 // A key must come back from loading as the same element name. Plain ASCII names pass every
@@ -561,10 +551,14 @@ QVariant Xml::leafValue(const QString& typeText, const QString& valueText)
     if (typeText.isEmpty() && valueText == kNull)
         return QVariant();
 
-    QVariant value(valueText);
     // Most leaves are text; they need no look-up.
-    if (typeText == QLatin1String("QString"))
-        return value;
+    if (typeText == QLatin1String("QString")) {
+        QString text = valueText;
+        if (toolbox::qt::makeStorable(text))
+            noteMadeStorable(QString());
+        return text;
+    }
+    QVariant value(valueText);
     const int type = QMetaType::type(typeText.toUtf8().constData());
     if (type == QMetaType::QByteArray)
         return decodeArray(valueText);
