@@ -4,6 +4,7 @@
 #include "toolbox/qt/StorableText.h"
 #include "toolbox/qt/model/serializer/ItemSource.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QMetaType>
 #include <QRegularExpression>
@@ -261,6 +262,66 @@ ListReaderFactory listReaderFor(const QString& modelType, const QString& key)
 
 } // namespace
 
+// Counts what the writer gives, leaves out the line break it starts with (it writes no
+// declaration), and passes it on in large pieces; past the size limit it takes nothing more.
+class Xml::Sink : public QIODevice
+{
+public:
+    Sink(QIODevice* target, qint64 limit)
+        : target(target)
+        , limit(limit)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        buffer.reserve(kPiece);
+    }
+
+    bool isSequential() const override { return true; }
+    bool overflowed() const { return count > limit; }
+    bool failed() const { return writeFailed; }
+    qint64 written() const { return count; }
+
+    bool flushAll()
+    {
+        if (!buffer.isEmpty() && !writeFailed) {
+            writeFailed = target->write(buffer) != buffer.size();
+            buffer.clear();
+        }
+        return !writeFailed;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (atStart && length > 0) {
+            atStart = false;
+            if (data[0] == '\n') {
+                ++data;
+                if (--length == 0)
+                    return 1;
+                const qint64 taken = writeData(data, length);
+                return taken < 0 ? taken : taken + 1;
+            }
+        }
+        count += length;
+        if (overflowed() || writeFailed)
+            return -1;
+        buffer.append(data, int(length));
+        if (buffer.size() >= kPiece && !flushAll())
+            return -1;
+        return length;
+    }
+
+private:
+    static constexpr int kPiece = 1 << 20;
+    QIODevice* target;
+    qint64 limit;
+    qint64 count = 0;
+    QByteArray buffer;
+    bool atStart = true;
+    bool writeFailed = false;
+};
+
 Xml::Xml(VersionHandlerPtr handler)
     : ISerializer(std::move(handler))
 {
@@ -274,7 +335,7 @@ struct Xml::ReadState
 
 void Xml::countElement(qint64& count, bool writing) const
 {
-    if (writing && m_written && m_written->size() > m_sizeLimit) {
+    if (writing && m_sink && m_sink->overflowed()) {
         throw toolbox::error::exception(
             QStringLiteral("The document can not be saved: its XML takes more than %1 bytes, more than can be read.")
                 .arg(m_sizeLimit)
@@ -417,15 +478,32 @@ void Xml::serialize(const QVariantMap& map, QIODevice* device)
         throw std::invalid_argument("Xml::serialize needs a device.");
 
     QByteArray text;
-    QXmlStreamWriter writer(&text);
+    {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::WriteOnly);
+        writeXml(map, &buffer);
+    }
+    if (device->write(text) != text.size()) {
+        throw toolbox::error::exception(
+            ("Writing the document failed: " + device->errorString()).toStdString(), false);
+    }
+}
+
+void Xml::writeXml(const QVariantMap& map, QIODevice* device)
+{
+    if (!device)
+        throw std::invalid_argument("Xml::writeXml needs a device.");
+
+    Sink sink(device, m_sizeLimit);
+    QXmlStreamWriter writer(&sink);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
     struct forget
     {
-        const QByteArray*& written;
-        ~forget() { written = nullptr; }
-    } forgetText{m_written};
-    m_written = &text;
+        const Sink*& sink;
+        ~forget() { sink = nullptr; }
+    } forgetSink{m_sink};
+    m_sink = &sink;
     m_elementsWritten = 0;
     countElement(m_elementsWritten, true);
     writer.writeStartElement(QStringLiteral("document"));
@@ -434,25 +512,20 @@ void Xml::serialize(const QVariantMap& map, QIODevice* device)
     saveNodesAt(map, writer, QString(), 1);
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError())
-        throw toolbox::error::exception("The document could not be encoded as XML.", false);
-
-    // Without a declaration the writer still starts with a line break.
-    if (text.startsWith('\n'))
-        text.remove(0, 1);
-    if (text.size() > m_sizeLimit) {
+    sink.flushAll();
+    if (sink.overflowed()) {
         throw toolbox::error::exception(
-            QStringLiteral("The document can not be saved: its XML takes %1 bytes, more than the %2 that can be read.")
-                .arg(text.size())
+            QStringLiteral("The document can not be saved: its XML takes more than %1 bytes, more than can be read.")
                 .arg(m_sizeLimit)
                 .toStdString(),
             false);
     }
-
-    if (device->write(text) != text.size()) {
+    if (sink.failed()) {
         throw toolbox::error::exception(
             ("Writing the document failed: " + device->errorString()).toStdString(), false);
     }
+    if (writer.hasError())
+        throw toolbox::error::exception("The document could not be encoded as XML.", false);
 }
 
 bool Xml::writesItemSources() const

@@ -60,6 +60,10 @@ public:
     // "Plain value '<key>' is not convertible to QString." for a "model_type" or a leaf without a
     // text form, toolbox::error::exception for content XML cannot carry or a failed write.
     void serialize(const QVariantMap& map, QIODevice* device) override;
+    // The text of serialize written to `sink` as it is built, under the same checks; the size
+    // limit is counted as it goes, and a text that passes it stops there. On a throw the sink
+    // holds part of the text.
+    void writeXml(const QVariantMap& map, QIODevice* sink);
     // Item sources are written as the lists they stand for, under the same limits.
     bool writesItemSources() const override;
 
@@ -100,6 +104,7 @@ protected:
 
 private:
     struct ReadState;
+    class Sink;
 
     void countElement(qint64& count, bool writing) const;
     bool readContent(QXmlStreamReader& reader, QVariantMap& map, const QString& modelType,
@@ -118,7 +123,7 @@ private:
     qint64 m_elementLimit = std::numeric_limits<qint64>::max();
     qint64 m_sizeLimit = std::numeric_limits<qint64>::max();
     qint64 m_elementsWritten = 0;
-    const QByteArray* m_written = nullptr;
+    const Sink* m_sink = nullptr;
 };
 
 } // namespace toolbox::qt::model::serializer
