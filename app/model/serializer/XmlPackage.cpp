@@ -9,6 +9,8 @@
 #include <QMetaProperty>
 #include <QMetaType>
 
+#include <algorithm>
+
 namespace app::model::serializer {
 
 namespace {
@@ -74,7 +76,7 @@ QVariantMap XmlPackage::deserialize(QIODevice* device)
         return Xml::deserialize(&empty);
     }
     // The XML is parsed as it inflates; only the map it gives is held.
-    checkBudget(*entry);
+    checkBudget(*entry, limits.xmlBytes);
     const std::unique_ptr<toolbox::qt::zip::ZipEntryStream> xml = reader->stream(kProjectEntry, limits.xmlBytes);
     inflatedBytes += entry->size;
     QVariantMap map;
@@ -89,8 +91,19 @@ QVariantMap XmlPackage::deserialize(QIODevice* device)
     return map;
 }
 
-void XmlPackage::checkBudget(const toolbox::qt::zip::ZipEntry& entry) const
+void XmlPackage::checkBudget(const toolbox::qt::zip::ZipEntry& entry, qint64 maxSize) const
 {
+    // Entries are held to their declared sizes, so padding is refused before it inflates. One
+    // over its cap is the reader's to refuse.
+    if (entry.deflated && entry.size > limits.smallEntryBytes && entry.size <= maxSize
+        && entry.size / std::max<qint64>(entry.compressedSize, 1) > limits.inflationRatio) {
+        refuse(false, QStringLiteral("its entry '%1' inflates to %2 bytes, more than %3 times its packed size of %4 "
+                                     "bytes.")
+                          .arg(entry.name)
+                          .arg(entry.size)
+                          .arg(limits.inflationRatio)
+                          .arg(entry.compressedSize));
+    }
     if (entry.size > 0 && entry.size > limits.packageBytes - inflatedBytes) {
         refuse(false, QStringLiteral("its entries take more than %1 bytes together, more than a project holds.")
                           .arg(limits.packageBytes));
@@ -105,7 +118,7 @@ QByteArray XmlPackage::inflate(const QString& entry, qint64 maxSize)
     // Declared sizes are checked before anything is inflated; the reader holds the entry to
     // its declared size.
     if (const toolbox::qt::zip::ZipEntry* found = reader->find(entry))
-        checkBudget(*found);
+        checkBudget(*found, maxSize);
     QByteArray bytes = reader->read(entry, maxSize);
     inflatedBytes += bytes.size();
     inflated.insert(entry, bytes);

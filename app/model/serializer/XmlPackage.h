@@ -59,7 +59,7 @@ protected:
 private:
     void checkWriter(const toolbox::qt::zip::ZipWriter& zip, QIODevice* device, const QString& entry) const;
     QByteArray inflate(const QString& entry, qint64 maxSize);
-    void checkBudget(const toolbox::qt::zip::ZipEntry& entry) const;
+    void checkBudget(const toolbox::qt::zip::ZipEntry& entry, qint64 maxSize) const;
 
     ProjectLimits limits;
     QHash<QString, qint64> modelCounts;

@@ -91,9 +91,16 @@ struct LogCapture
 // are not read at all (the entry they name is damaged and would fail the load).
 TEST(ProjectLoad, EachEntryInflatesOnceAndLeavesTheModelLacksStayUnread)
 {
-    quint32 crc = 0;
-    const qint64 size = qint64(60) << 20;
-    CraftedEntry big{"big.dat", testsupport::deflateZeros(size, &crc), 8, size, crc, 0};
+    // Packed as well as real data packs: padding packs too well to be read at all.
+    QByteArray data(60 << 20, '\0');
+    quint32 seed = 1;
+    for (int i = 0; i < data.size(); i += 64) {
+        seed = seed * 1103515245u + 12345u;
+        data[i] = char(seed >> 24);
+    }
+    const CraftedEntry big = testsupport::deflated("big.dat", data);
+    data.clear();
+    data.squeeze();
     CraftedEntry damaged = stored("bad.dat", "not what the checksum says");
     damaged.crc ^= 1;
 
@@ -167,7 +174,7 @@ TEST(ProjectLoad, PackagesBeyondTheModelCapsAreRefusedBeforeTheyAreBuilt)
         {"elements", craftZip({stored("project.xml", projectXml(templatesXml({0, 0}, 3)))}), small,
          "The project can not be opened: it holds more than 5 elements, the most a project holds."},
         {"elements by default", craftZip({testsupport::deflated("project.xml", projectXml(templatesXml({0}, 60000)))}),
-         ProjectLimits(), "The project can not be opened: it holds more than 50000 elements, the most a project holds."},
+         ProjectLimits(), "The project can not be opened: it holds more than 10000 elements, the most a project holds."},
         {"XML elements", craftZip({stored("project.xml", projectXml(templatesXml({0}, 30)))}), fewElements,
          "The document can not be read: it holds more than 20 elements."},
     };

@@ -331,7 +331,47 @@ struct Xml::ReadState
 {
     int depth = 0;
     qint64 elements = 0;
+    qint64 writtenBytes = 0;
 };
+
+qint64 Xml::writtenSize(const QChar* text, int size)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < size; ++i) {
+        const QChar ch = text[i];
+        const ushort c = ch.unicode();
+        switch (c) {
+        case '"': bytes += 6; break;
+        case '&': case '\n': case '\r': bytes += 5; break;
+        case '<': case '>': case '\t': bytes += 4; break;
+        default: bytes += c < 0x80 ? 1 : c < 0x800 || ch.isSurrogate() ? 2 : 3; break;
+        }
+    }
+    return bytes;
+}
+
+// What the writer would write for the element the reader stands on, counted from below: its
+// indentation, its name and its attributes escaped. A document whose written form would pass
+// the size limit is refused as it is read, so that whatever loads also saves.
+void Xml::countWritten(const QXmlStreamReader& reader, ReadState& state) const
+{
+    qint64 bytes = 4 * qint64(state.depth - 1) + 4;
+    const QStringRef name = reader.qualifiedName();
+    bytes += writtenSize(name.constData(), name.size());
+    for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+        const QStringRef value = attribute.value();
+        bytes += writtenSize(value.constData(), value.size()) + 4 + attribute.qualifiedName().size();
+    }
+    state.writtenBytes += bytes;
+    if (state.writtenBytes > m_sizeLimit) {
+        throw toolbox::error::exception(
+            QStringLiteral("The document can not be read: written back, its XML would take more than the %1 bytes "
+                           "that can be saved.")
+                .arg(m_sizeLimit)
+                .toStdString(),
+            false);
+    }
+}
 
 void Xml::countElement(qint64& count, bool writing) const
 {
@@ -411,6 +451,7 @@ void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& p
 {
     enterElement(reader, state.depth);
     countElement(state.elements, false);
+    countWritten(reader, state);
     const QString name = reader.qualifiedName().toString();
     const QXmlStreamAttributes attributes = reader.attributes();
     const QString typeText =
@@ -457,6 +498,7 @@ bool Xml::readItems(QXmlStreamReader& reader, const std::function<void(QVariantM
     return readNodes(reader, state.depth, [&] {
         enterElement(reader, state.depth);
         countElement(state.elements, false);
+        countWritten(reader, state);
         const QXmlStreamAttributes attributes = reader.attributes();
         const QString itemType = attributes.value(kType).toString();
         QVariantMap itemMap;

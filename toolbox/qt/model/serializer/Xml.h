@@ -89,9 +89,15 @@ public:
     // Most elements a document may hold, "document" included; unlimited unless set.
     void setElementLimit(qint64 limit) { m_elementLimit = limit; }
     qint64 elementLimit() const { return m_elementLimit; }
-    // Most bytes serialize writes; unlimited unless set. Reading leaves size to the caller.
+    // Most bytes serialize writes; unlimited unless set. deserialize refuses a document whose
+    // written form would take more (counted from below as it reads, escapes included), and
+    // leaves the size of what it reads to the caller.
     void setSizeLimit(qint64 bytes) { m_sizeLimit = bytes; }
     qint64 sizeLimit() const { return m_sizeLimit; }
+
+    // Bytes of the text as the writer writes it in an attribute value: UTF-8, escapes included.
+    static qint64 writtenSize(const QChar* text, int size);
+    static qint64 writtenSize(const QString& text) { return writtenSize(text.constData(), text.size()); }
 
 protected:
     // Called for every model (a map with a "model_type") as it is written or read; may throw to
@@ -107,6 +113,7 @@ private:
     class Sink;
 
     void countElement(qint64& count, bool writing) const;
+    void countWritten(const QXmlStreamReader& reader, ReadState& state) const;
     bool readContent(QXmlStreamReader& reader, QVariantMap& map, const QString& modelType,
                      ReadState& state);
     void readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& parentType,
