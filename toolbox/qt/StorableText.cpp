@@ -61,6 +61,17 @@ bool makeStorable(QString& text)
 
 namespace {
 
+bool storableDeep(const QVariant& value, bool keys);
+
+template <typename Entries>
+bool entriesStorable(const Entries& entries, bool keys)
+{
+    for (auto it = entries.constBegin(); it != entries.constEnd(); ++it)
+        if ((keys && !isStorable(it.key())) || !storableDeep(it.value(), keys))
+            return false;
+    return true;
+}
+
 bool storableDeep(const QVariant& value, bool keys)
 {
     switch (value.userType()) {
@@ -71,20 +82,10 @@ bool storableDeep(const QVariant& value, bool keys)
             if (!isStorable(text))
                 return false;
         return true;
-    case QMetaType::QVariantMap: {
-        const QVariantMap map = value.toMap();
-        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-            if ((keys && !isStorable(it.key())) || !storableDeep(it.value(), keys))
-                return false;
-        return true;
-    }
-    case QMetaType::QVariantHash: {
-        const QVariantHash hash = value.toHash();
-        for (auto it = hash.constBegin(); it != hash.constEnd(); ++it)
-            if ((keys && !isStorable(it.key())) || !storableDeep(it.value(), keys))
-                return false;
-        return true;
-    }
+    case QMetaType::QVariantMap:
+        return entriesStorable(value.toMap(), keys);
+    case QMetaType::QVariantHash:
+        return entriesStorable(value.toHash(), keys);
     case QMetaType::QVariantList:
         for (const QVariant& entry : value.toList())
             if (!storableDeep(entry, keys))
@@ -104,6 +105,18 @@ bool storableDeep(const QVariant& value, bool keys)
         return !text.convert(QMetaType::QString) || isStorable(text.toString());
     }
     }
+}
+
+// makeStorableDeep for the values of a map or a hash, which then replaces `value` if changed.
+template <typename Entries>
+int makeEntriesStorable(QVariant& value, Entries entries, QString& firstPath, const QString& path)
+{
+    int changed = 0;
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        changed += makeStorableDeep(it.value(), firstPath, childPath(path, it.key()));
+    if (changed)
+        value = entries;
+    return changed;
 }
 
 } // namespace
@@ -141,22 +154,10 @@ int makeStorableDeep(QVariant& value, QString& firstPath, const QString& path)
             value = list;
         return changed;
     }
-    case QMetaType::QVariantMap: {
-        QVariantMap map = value.toMap();
-        for (auto it = map.begin(); it != map.end(); ++it)
-            changed += makeStorableDeep(it.value(), firstPath, childPath(path, it.key()));
-        if (changed)
-            value = map;
-        return changed;
-    }
-    case QMetaType::QVariantHash: {
-        QVariantHash hash = value.toHash();
-        for (auto it = hash.begin(); it != hash.end(); ++it)
-            changed += makeStorableDeep(it.value(), firstPath, childPath(path, it.key()));
-        if (changed)
-            value = hash;
-        return changed;
-    }
+    case QMetaType::QVariantMap:
+        return makeEntriesStorable(value, value.toMap(), firstPath, path);
+    case QMetaType::QVariantHash:
+        return makeEntriesStorable(value, value.toHash(), firstPath, path);
     case QMetaType::QVariantList: {
         QVariantList list = value.toList();
         for (int i = 0; i < list.size(); ++i)

@@ -122,6 +122,17 @@ std::shared_ptr<GraphicsElement> placeElement(modeltest::ProjectFixture& fixture
     return element;
 }
 
+// The element of the kind as copying puts it on the clipboard.
+QVariantMap copiedMap(modeltest::ProjectFixture& fixture, const Kind& kind)
+{
+    const auto element = placeElement(fixture, kind);
+    if (!element)
+        return {};
+    QVariantMap map = element->serialize();
+    map.insert(elementClassNameKey, QString::fromLatin1(kind.className));
+    return map;
+}
+
 std::shared_ptr<GraphicsElement> firstElement(modeltest::ProjectFixture& fixture)
 {
     // Loading installs a new root.
@@ -271,10 +282,7 @@ TEST(ElementStreams, TextsAProjectCannotStoreAreNeverPasted)
     for (const Kind& kind : kinds()) {
         SCOPED_TRACE(kind.className);
         modeltest::ProjectFixture fixture;
-        const auto element = placeElement(fixture, kind);
-        ASSERT_TRUE(element);
-        QVariantMap map = element->serialize();
-        map.insert(elementClassNameKey, QString::fromLatin1(kind.className));
+        const QVariantMap map = copiedMap(fixture, kind);
         ASSERT_FALSE(elementFromClipboardBytes(elementClipboardBytes(map)).isEmpty());
         ASSERT_TRUE(xmlHolds(map));
 
@@ -311,10 +319,7 @@ TEST(ElementStreams, TextsAProjectCannotStoreAreNeverPasted)
 TEST(ElementStreams, NestedModelsOfForeignClassesAreNeverPasted)
 {
     modeltest::ProjectFixture fixture;
-    const auto element = placeElement(fixture, kinds().front());
-    ASSERT_TRUE(element);
-    QVariantMap map = element->serialize();
-    map.insert(elementClassNameKey, QStringLiteral("app::model::TextElement"));
+    const QVariantMap map = copiedMap(fixture, kinds().front());
     const QVariantMap position = map.value("position").toMap();
     ASSERT_EQ(position.value("model_type").toString(), "app::model::UniVector2");
 

@@ -123,6 +123,22 @@ bool ZipWriter::put(const QByteArray& bytes)
     return true;
 }
 
+// The fields the local header and the directory entry share, from "version needed" to the
+// extra field's length (none).
+void ZipWriter::putCommon(QByteArray& out, const Entry& entry) const
+{
+    put16(out, kVersionNeeded);
+    put16(out, 0);
+    put16(out, kDeflated);
+    put16(out, m_time);
+    put16(out, m_date);
+    put32(out, entry.crc);
+    put32(out, std::uint32_t(entry.packedSize));
+    put32(out, std::uint32_t(entry.size));
+    put16(out, std::uint32_t(entry.name.size()));
+    put16(out, 0);
+}
+
 bool ZipWriter::addFile(const QString& name, const QByteArray& data)
 {
     Deflater deflater;
@@ -156,16 +172,7 @@ bool ZipWriter::add(const QString& name, const QByteArray& deflated, std::uint32
     entry.offset = m_written;
     QByteArray header;
     put32(header, 0x04034b50);
-    put16(header, kVersionNeeded);
-    put16(header, 0);
-    put16(header, kDeflated);
-    put16(header, m_time);
-    put16(header, m_date);
-    put32(header, entry.crc);
-    put32(header, std::uint32_t(entry.packedSize));
-    put32(header, std::uint32_t(entry.size));
-    put16(header, std::uint32_t(entry.name.size()));
-    put16(header, 0);
+    putCommon(header, entry);
     header += entry.name;
     m_entries.push_back(entry);
     return put(header) && put(deflated);
@@ -180,16 +187,7 @@ bool ZipWriter::finish()
     for (const Entry& entry : m_entries) {
         put32(directory, 0x02014b50);
         put16(directory, kVersionMadeBy);
-        put16(directory, kVersionNeeded);
-        put16(directory, 0);
-        put16(directory, kDeflated);
-        put16(directory, m_time);
-        put16(directory, m_date);
-        put32(directory, entry.crc);
-        put32(directory, std::uint32_t(entry.packedSize));
-        put32(directory, std::uint32_t(entry.size));
-        put16(directory, std::uint32_t(entry.name.size()));
-        put16(directory, 0);
+        putCommon(directory, entry);
         put16(directory, 0);
         put16(directory, 0);
         put16(directory, 0);

@@ -72,6 +72,7 @@ private:
 
     bool add(const QString& name, const QByteArray& deflated, std::uint32_t crc, qint64 size);
     bool put(const QByteArray& bytes);
+    void putCommon(QByteArray& out, const Entry& entry) const;
 
     QIODevice* m_device;
     qint64 m_written = 0;
