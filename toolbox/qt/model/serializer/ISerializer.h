@@ -41,11 +41,9 @@ public:
     // when none was.
     QString storableIssue() const;
 
-protected:
-    // A reader that made a text storable itself; `path` may be empty when it does not know it.
+private:
     void noteMadeStorable(const QString& path);
 
-private:
     int madeStorable = 0;
     QString firstMadeStorable;
     VersionHandlerPtr handler;

@@ -666,14 +666,10 @@ QVariant Xml::leafValue(const QString& typeText, const QString& valueText)
     if (typeText.isEmpty() && valueText == kNull)
         return QVariant();
 
-    // Most leaves are text; they need no look-up.
-    if (typeText == QLatin1String("QString")) {
-        QString text = valueText;
-        if (toolbox::qt::makeStorable(text))
-            noteMadeStorable(QString());
-        return text;
-    }
     QVariant value(valueText);
+    // Most leaves are text; they need no look-up.
+    if (typeText == QLatin1String("QString"))
+        return value;
     const int type = QMetaType::type(typeText.toUtf8().constData());
     if (type == QMetaType::QByteArray)
         return decodeArray(valueText);

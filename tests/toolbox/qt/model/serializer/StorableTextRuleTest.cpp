@@ -91,8 +91,8 @@ TEST(StorableTextRule, DeepChecksSeeEveryKeyAndLeaf)
     EXPECT_EQ(map.value("d").toString(), "clean");
 }
 
-// Text the data stream carries but XML cannot is made storable on loading, with one issue line,
-// whatever the form; what was loaded then saves.
+// Text the data stream carries but XML cannot is made storable on loading, with one issue line;
+// what was loaded then saves. The XML form cannot carry such text at all.
 TEST(StorableTextRule, LoadedTextIsMadeStorableInEveryForm)
 {
     const QString control = QStringLiteral("A") + QChar(4) + QStringLiteral("B");
@@ -104,44 +104,34 @@ TEST(StorableTextRule, LoadedTextIsMadeStorableInEveryForm)
         out.setVersion(QDataStream::Qt_5_15);
         out << stored;
     }
-    const QByteArray xml = R"(<document version="1"><root><cell type="QString" value="A&#xFFFF;B"/></root></document>)";
-    struct Case
-    {
-        const char* name;
-        std::shared_ptr<toolbox::qt::model::serializer::ISerializer> reader;
-        QByteArray bytes;
-        int changed;
-    };
-    const Case cases[] = {
-        {"data stream", std::make_shared<Binary>(makeHandler(1)), stream, 2},
-        {"XML", std::make_shared<Xml>(makeHandler(1)), xml, -1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QBuffer buffer;
-        buffer.setData(c.bytes);
-        buffer.open(QIODevice::ReadOnly);
-        QVariantMap map;
+    Binary binary(makeHandler(1));
+    QBuffer buffer;
+    buffer.setData(stream);
+    buffer.open(QIODevice::ReadOnly);
+    const QVariantMap map = binary.load(&buffer);
+    const QVariantMap root = map.value("root").toMap();
+    EXPECT_EQ(root.value("cell").toString(), "AB");
+    EXPECT_EQ(root.value("list").toList().value(0).toString(), "x\ny");
+    EXPECT_EQ(binary.storableIssue().toStdString(),
+              "2 text(s) held characters a project cannot store, first 'root.cell': vertical tabs and form feeds "
+              "became line breaks and the others were removed.");
+    Xml writer(makeHandler(1));
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    EXPECT_NO_THROW(writer.serialize(map, &out));
+
+    for (const QByteArray& text : {QByteArray("&#4;"), QByteArray("&#xFFFF;"), QByteArray("\x04"),
+                                   QByteArray("\xef\xbf\xbf")}) {
+        SCOPED_TRACE(text.toStdString());
+        Xml xml(makeHandler(1));
+        QBuffer in;
+        in.setData(R"(<document version="1"><root><cell type="QString" value="A)" + text + R"(B"/></root></document>)");
+        in.open(QIODevice::ReadOnly);
         try {
-            map = c.reader->load(&buffer);
+            xml.load(&in);
+            ADD_FAILURE() << "read";
         } catch (const toolbox::error::exception& e) {
-            // XML's own reader refuses a character reference to what XML cannot hold.
-            EXPECT_EQ(c.changed, -1) << e.what();
-            continue;
+            EXPECT_EQ(std::string(e.what()).rfind("Provided data does not represent XML document.", 0), 0u) << e.what();
         }
-        const QVariantMap root = map.value("root").toMap();
-        EXPECT_EQ(root.value("cell").toString(), "AB");
-        if (c.changed == 2) {
-            EXPECT_EQ(root.value("list").toList().value(0).toString(), "x\ny");
-            EXPECT_EQ(c.reader->storableIssue().toStdString(),
-                      "2 text(s) held characters a project cannot store, first 'root.cell': vertical tabs and form "
-                      "feeds became line breaks and the others were removed.");
-        } else {
-            EXPECT_FALSE(c.reader->storableIssue().isEmpty());
-        }
-        Xml writer(makeHandler(1));
-        QBuffer out;
-        out.open(QIODevice::WriteOnly);
-        EXPECT_NO_THROW(writer.serialize(map, &out));
     }
 }
