@@ -40,7 +40,8 @@ public:
     // the type system can and the value writes back as the same text; otherwise they stay text.
     // Converter and list reader exceptions pass through. Throws toolbox::error::exception for
     // text that is not well-formed XML, carries a document type declaration, nests deeper than
-    // maxNestingDepth or holds more than elementLimit() elements.
+    // maxNestingDepth, holds more than elementLimit() elements or would pass sizeLimit() when
+    // written back.
     QVariantMap deserialize(QIODevice* device) override;
 
     // Takes the items of one list as they are read, in place of a list of maps, for lists too
