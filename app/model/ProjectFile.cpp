@@ -6,6 +6,7 @@
 #include "toolbox/qt/SaveFile.h"
 #include "toolbox/qt/model/Document.h"
 #include "toolbox/qt/model/serializer/Binary.h"
+#include "toolbox/qt/model/serializer/Xml.h"
 
 #include <QFile>
 
@@ -25,9 +26,11 @@ bool startsAsZip(QFile& file)
 class NotingReader : public toolbox::qt::model::serializer::ISerializer
 {
 public:
-    explicit NotingReader(std::shared_ptr<toolbox::qt::model::serializer::ISerializer> inner)
+    // `savableBytes` > 0: what is read must fit the XML of that size when saved.
+    NotingReader(std::shared_ptr<toolbox::qt::model::serializer::ISerializer> inner, qint64 savableBytes)
         : ISerializer(inner->versionHandler())
         , inner(std::move(inner))
+        , savableBytes(savableBytes)
     {
     }
     QVariantMap deserialize(QIODevice* device) override { return inner->deserialize(device); }
@@ -35,6 +38,8 @@ public:
     QVariantMap load(QIODevice* device) override
     {
         QVariantMap map = inner->load(device);
+        if (savableBytes > 0)
+            toolbox::qt::model::serializer::Xml::checkSavable(map, savableBytes);
         read = true;
         return map;
     }
@@ -43,6 +48,7 @@ public:
 
 private:
     std::shared_ptr<toolbox::qt::model::serializer::ISerializer> inner;
+    qint64 savableBytes;
 };
 
 [[noreturn]] void throwDamaged(const QString& path, QString reason)
@@ -78,8 +84,11 @@ void loadProject(toolbox::qt::model::Document& document, const QString& path, co
     if (!file.open(QIODevice::ReadOnly))
         throw toolbox::error::exception(QStringLiteral("Can not open file '%1'.").arg(path).toStdString(), false);
     std::shared_ptr<toolbox::qt::model::serializer::ISerializer> reader;
+    // The package's reader counts what it reads against the XML limit itself.
+    qint64 savableBytes = limits.xmlBytes;
     if (serializer::XmlPackage::isZipPackage(path)) {
         reader = std::make_shared<serializer::XmlPackage>(document.versionHandler(), limits);
+        savableBytes = 0;
     } else if (startsAsZip(file)) {
         throw toolbox::error::exception(
             QStringLiteral("The project '%1' is damaged: the package is incomplete.").arg(path).toStdString(), false);
@@ -88,7 +97,7 @@ void loadProject(toolbox::qt::model::Document& document, const QString& path, co
     }
     // Models are built from what the file names: a class, a list or a value that does not fit
     // is damage, never a programming error.
-    const auto noting = std::make_shared<NotingReader>(reader);
+    const auto noting = std::make_shared<NotingReader>(reader, savableBytes);
     try {
         document.deserialize(noting, &file);
     } catch (const toolbox::error::exception& e) {

@@ -520,6 +520,38 @@ TEST(ProjectLoad, WhatLoadsAlsoSavesWithinTheSizeLimit)
                              "bytes that can be saved.");
         }
     }
+
+    // The older data-stream form is held to the same bound.
+    for (const int quotes : {100000, 300000}) {
+        SCOPED_TRACE(quotes);
+        modeltest::ProjectFixture fixture;
+        fixture.model->table()->setRows({{QString(quotes, '"')}, {"x"}});
+        const QString older = dir.filePath("older.stubcraft");
+        {
+            QFile file(older);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            fixture.document->serialize(
+                std::make_shared<toolbox::qt::model::serializer::Binary>(fixture.document->versionHandler()), &file);
+        }
+        modeltest::ProjectFixture loaded;
+        const std::string error = modeltest::errorOf([&] { loadProject(*loaded.document, older, limits); });
+        if (quotes * 6 < limits.xmlBytes) {
+            ASSERT_EQ(error, "no error");
+            EXPECT_EQ(modeltest::errorOf([&] { saveProject(*loaded.document, dir.filePath("again.stubcraft"), limits); }),
+                      "no error");
+        } else {
+            EXPECT_EQ(error, "The document can not be read: written back, its XML would take more than the 1048576 "
+                             "bytes that can be saved.");
+        }
+    }
+
+    // A value past the limit is refused before the writer escapes it whole (six bytes a quote).
+    modeltest::ProjectFixture fixture;
+    fixture.model->table()->setRows({{QString(50 << 20, '"')}, {"x"}});
+    const long before = testsupport::peakResidentKiB();
+    EXPECT_EQ(modeltest::errorOf([&] { saveProject(*fixture.document, dir.filePath("large.stubcraft"), limits); }),
+              "The document can not be saved: its XML takes more than 1048576 bytes, more than can be read.");
+    EXPECT_LT(testsupport::peakResidentKiB() - before, 100 * 1024);
 }
 
 // A control character in a cell of the older data-stream form is made storable as imported

@@ -104,6 +104,16 @@ QString tableCellOf(const QString& path)
     return QString();
 }
 
+[[noreturn]] void throwUnsavable(qint64 limit)
+{
+    throw toolbox::error::exception(
+        QStringLiteral("The document can not be read: written back, its XML would take more than the %1 bytes "
+                       "that can be saved.")
+            .arg(limit)
+            .toStdString(),
+        false);
+}
+
 [[noreturn]] void throwCannotSave(const QString& path, const QString& reason)
 {
     const QString cell = tableCellOf(path);
@@ -363,31 +373,79 @@ void Xml::countWritten(const QXmlStreamReader& reader, ReadState& state) const
         bytes += writtenSize(value.constData(), value.size()) + 4 + attribute.qualifiedName().size();
     }
     state.writtenBytes += bytes;
-    if (state.writtenBytes > m_sizeLimit) {
-        throw toolbox::error::exception(
-            QStringLiteral("The document can not be read: written back, its XML would take more than the %1 bytes "
-                           "that can be saved.")
-                .arg(m_sizeLimit)
-                .toStdString(),
-            false);
+    if (state.writtenBytes > m_sizeLimit)
+        throwUnsavable(m_sizeLimit);
+}
+
+namespace {
+
+// Bytes the map takes written as XML at `depth`, counted from below as countWritten counts:
+// indentation, key and text leaves escaped.
+qint64 leastWrittenSize(const QVariantMap& map, int depth, qint64 limit)
+{
+    qint64 bytes = 0;
+    for (auto it = map.constBegin(); it != map.constEnd() && bytes <= limit; ++it) {
+        bytes += 4 * qint64(depth) + 4 + Xml::writtenSize(it.key());
+        const QVariant& value = it.value();
+        switch (value.userType()) {
+        case QMetaType::QString:
+            bytes += Xml::writtenSize(*static_cast<const QString*>(value.constData()));
+            break;
+        case QMetaType::QVariantMap:
+            bytes += leastWrittenSize(*static_cast<const QVariantMap*>(value.constData()), depth + 1, limit - bytes);
+            break;
+        case QMetaType::QVariantList:
+            for (const QVariant& item : *static_cast<const QVariantList*>(value.constData())) {
+                bytes += 4 * qint64(depth + 1) + 4;
+                if (item.userType() == QMetaType::QVariantMap)
+                    bytes += leastWrittenSize(*static_cast<const QVariantMap*>(item.constData()), depth + 2,
+                                              limit - bytes);
+                if (bytes > limit)
+                    break;
+            }
+            break;
+        default:
+            break;
+        }
     }
+    return bytes;
+}
+
+} // namespace
+
+void Xml::checkSavable(const QVariantMap& map, qint64 limit)
+{
+    if (leastWrittenSize(map, 1, limit) > limit)
+        throwUnsavable(limit);
 }
 
 void Xml::countElement(qint64& count, bool writing) const
 {
-    if (writing && m_sink && m_sink->overflowed()) {
-        throw toolbox::error::exception(
-            QStringLiteral("The document can not be saved: its XML takes more than %1 bytes, more than can be read.")
-                .arg(m_sizeLimit)
-                .toStdString(),
-            false);
-    }
+    if (writing && m_sink && m_sink->overflowed())
+        throwTooLarge();
     if (++count <= m_elementLimit)
         return;
     const QString text = writing
         ? QStringLiteral("The document can not be saved: it holds more than %1 elements, more than can be read.")
         : QStringLiteral("The document can not be read: it holds more than %1 elements.");
     throw toolbox::error::exception(text.arg(m_elementLimit).toStdString(), false);
+}
+
+void Xml::throwTooLarge() const
+{
+    throw toolbox::error::exception(
+        QStringLiteral("The document can not be saved: its XML takes more than %1 bytes, more than can be read.")
+            .arg(m_sizeLimit)
+            .toStdString(),
+        false);
+}
+
+void Xml::checkRoom(const QString& text) const
+{
+    // The writer escapes a value whole before it writes it: a value past the limit is refused
+    // before that copy is made.
+    if (m_sink && m_sink->written() + writtenSize(text) > m_sizeLimit)
+        throwTooLarge();
 }
 
 void Xml::countModel(const QString&, bool)
@@ -555,13 +613,8 @@ void Xml::writeXml(const QVariantMap& map, QIODevice* device)
     writer.writeEndElement();
     writer.writeEndDocument();
     sink.flushAll();
-    if (sink.overflowed()) {
-        throw toolbox::error::exception(
-            QStringLiteral("The document can not be saved: its XML takes more than %1 bytes, more than can be read.")
-                .arg(m_sizeLimit)
-                .toStdString(),
-            false);
-    }
+    if (sink.overflowed())
+        throwTooLarge();
     if (sink.failed()) {
         throw toolbox::error::exception(
             ("Writing the document failed: " + device->errorString()).toStdString(), false);
@@ -742,6 +795,7 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
             countElement(m_elementsWritten, true);
             startElement(writer, key, keyPath, depth + 1);
             writeAttribute(writer, kType, QString::fromUtf8(QMetaType::typeName(type)), keyPath);
+            checkRoom(text);
             writeAttribute(writer, kValue, text, keyPath);
             writer.writeEndElement();
         }

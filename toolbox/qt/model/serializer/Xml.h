@@ -96,6 +96,9 @@ public:
     void setSizeLimit(qint64 bytes) { m_sizeLimit = bytes; }
     qint64 sizeLimit() const { return m_sizeLimit; }
 
+    // Refuses a map read in another form whose XML would pass `limit` bytes, counted from below
+    // as deserialize counts, with the message deserialize gives.
+    static void checkSavable(const QVariantMap& map, qint64 limit);
     // Bytes of the text as the writer writes it in an attribute value: UTF-8, escapes included.
     static qint64 writtenSize(const QChar* text, int size);
     static qint64 writtenSize(const QString& text) { return writtenSize(text.constData(), text.size()); }
@@ -115,6 +118,8 @@ private:
 
     void countElement(qint64& count, bool writing) const;
     void countWritten(const QXmlStreamReader& reader, ReadState& state) const;
+    [[noreturn]] void throwTooLarge() const;
+    void checkRoom(const QString& text) const;
     bool readContent(QXmlStreamReader& reader, QVariantMap& map, const QString& modelType,
                      ReadState& state);
     void readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& parentType,
