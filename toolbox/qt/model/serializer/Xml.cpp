@@ -363,12 +363,13 @@ qint64 Xml::writtenSize(const QChar* text, int size)
 // What the writer would write for the element the reader stands on, counted from below: its
 // indentation, its name and its attributes escaped. A document whose written form would pass
 // the size limit is refused as it is read, so that whatever loads also saves.
-void Xml::countWritten(const QXmlStreamReader& reader, ReadState& state) const
+void Xml::countWritten(const QXmlStreamReader& reader, const QXmlStreamAttributes& attributes,
+                       ReadState& state) const
 {
     qint64 bytes = 4 * qint64(state.depth - 1) + 4;
     const QStringRef name = reader.qualifiedName();
     bytes += writtenSize(name.constData(), name.size());
-    for (const QXmlStreamAttribute& attribute : reader.attributes()) {
+    for (const QXmlStreamAttribute& attribute : attributes) {
         const QStringRef value = attribute.value();
         bytes += writtenSize(value.constData(), value.size()) + 4 + attribute.qualifiedName().size();
     }
@@ -509,9 +510,9 @@ void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& p
 {
     enterElement(reader, state.depth);
     countElement(state.elements, false);
-    countWritten(reader, state);
     const QString name = reader.qualifiedName().toString();
     const QXmlStreamAttributes attributes = reader.attributes();
+    countWritten(reader, attributes, state);
     const QString typeText =
         attributes.hasAttribute(kType) ? attributes.value(kType).toString() : kUnknown;
 
@@ -556,8 +557,8 @@ bool Xml::readItems(QXmlStreamReader& reader, const std::function<void(QVariantM
     return readNodes(reader, state.depth, [&] {
         enterElement(reader, state.depth);
         countElement(state.elements, false);
-        countWritten(reader, state);
         const QXmlStreamAttributes attributes = reader.attributes();
+        countWritten(reader, attributes, state);
         const QString itemType = attributes.value(kType).toString();
         QVariantMap itemMap;
         const bool itemHasChildNodes = readContent(reader, itemMap, itemType, state);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+class QXmlStreamAttributes;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -117,7 +118,8 @@ private:
     class Sink;
 
     void countElement(qint64& count, bool writing) const;
-    void countWritten(const QXmlStreamReader& reader, ReadState& state) const;
+    void countWritten(const QXmlStreamReader& reader, const QXmlStreamAttributes& attributes,
+                      ReadState& state) const;
     [[noreturn]] void throwTooLarge() const;
     void checkRoom(const QString& text) const;
     bool readContent(QXmlStreamReader& reader, QVariantMap& map, const QString& modelType,
