@@ -396,6 +396,17 @@ LoadFailure loadFailure(const QString& path, const ProjectLimits& limits = Proje
     return {"no error", false};
 }
 
+// The project in the older data-stream form.
+bool saveOlderForm(modeltest::ProjectFixture& fixture, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    fixture.document->serialize(std::make_shared<toolbox::qt::model::serializer::Binary>(fixture.document->versionHandler()),
+                                &file);
+    return true;
+}
+
 QByteArray elementXml(const QByteArray& className, const QByteArray& inner = QByteArray())
 {
     return R"(<pageTemplates type="app::model::PagesList"><items type="QVariantList"><item_0 type="app::model::PageTemplate">)"
@@ -527,12 +538,7 @@ TEST(ProjectLoad, WhatLoadsAlsoSavesWithinTheSizeLimit)
         modeltest::ProjectFixture fixture;
         fixture.model->table()->setRows({{QString(quotes, '"')}, {"x"}});
         const QString older = dir.filePath("older.stubcraft");
-        {
-            QFile file(older);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            fixture.document->serialize(
-                std::make_shared<toolbox::qt::model::serializer::Binary>(fixture.document->versionHandler()), &file);
-        }
+        ASSERT_TRUE(saveOlderForm(fixture, older));
         modeltest::ProjectFixture loaded;
         const std::string error = modeltest::errorOf([&] { loadProject(*loaded.document, older, limits); });
         if (quotes * 6 < limits.xmlBytes) {
@@ -562,12 +568,7 @@ TEST(ProjectLoad, TextsOfTheOlderFormAreMadeStorable)
     fixture.model->table()->setRows({{QStringLiteral("Na\vme")}, {QStringLiteral("A") + QChar(4) + QStringLiteral("nn")}});
     QTemporaryDir dir;
     const QString older = dir.filePath("older.stubcraft");
-    {
-        QFile file(older);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        fixture.document->serialize(
-            std::make_shared<toolbox::qt::model::serializer::Binary>(fixture.document->versionHandler()), &file);
-    }
+    ASSERT_TRUE(saveOlderForm(fixture, older));
     modeltest::ProjectFixture loaded;
     LogCapture log;
     ASSERT_EQ(modeltest::errorOf([&] { loadProject(*loaded.document, older); }), "no error");
