@@ -2,6 +2,7 @@
 
 #include "toolbox/error/Error.h"
 #include "toolbox/qt/StringAux.h"
+#include "toolbox/qt/model/serializer/Xml.h"
 
 namespace app::model {
 
@@ -13,22 +14,6 @@ using toolbox::qt::aux::string::decimalDigits;
 // "value" leaf, indented six and seven levels deep; a row adds its "item_<n>" and "items".
 constexpr qint64 kCellOverhead = 150;
 constexpr qint64 kRowOverhead = 165;
-
-// UTF-8 bytes of the text as an attribute value, escapes included.
-qint64 attributeSize(const QString& text)
-{
-    qint64 size = 0;
-    for (const QChar ch : text) {
-        const ushort c = ch.unicode();
-        switch (c) {
-        case '"': size += 6; break;
-        case '&': case '\n': case '\r': size += 5; break;
-        case '<': case '>': case '\t': size += 4; break;
-        default: size += c < 0x80 ? 1 : c < 0x800 || ch.isSurrogate() ? 2 : 3; break;
-        }
-    }
-    return size;
-}
 
 [[noreturn]] void refuse(const QString& text)
 {
@@ -44,7 +29,8 @@ qint64 tableXmlSize(const QList<QStringList>& rows)
         const QStringList& row = rows.at(r);
         size += kRowOverhead + 2 * decimalDigits(r);
         for (int c = 0; c < row.size(); ++c)
-            size += kCellOverhead + 2 * decimalDigits(c) + attributeSize(row.at(c));
+            size += kCellOverhead + 2 * decimalDigits(c)
+                    + toolbox::qt::model::serializer::Xml::writtenSize(row.at(c));
     }
     return size;
 }

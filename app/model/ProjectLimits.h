@@ -20,8 +20,9 @@ struct ProjectLimits
     // Data rows, the column names not counted.
     qint64 tableRows = 1'000'000;
     qint64 pageTemplates = 10'000;
-    // On all page templates together.
-    qint64 elements = 50'000;
+    // On all page templates together. A loaded element costs about 8 KB, while its bare
+    // element in a package packs to a few bytes: 10,000 of them hold about 80 MB.
+    qint64 elements = 10'000;
     // Models of every other class (element geometry, blobs, options, lists).
     qint64 otherModels = 250'000;
     // Elements of the model XML, and its size in bytes.
@@ -32,6 +33,10 @@ struct ProjectLimits
     // One byte array (the artwork PDF), and every entry of a package inflated together.
     qint64 blobBytes = qint64(1) << 30;
     qint64 packageBytes = qint64(3) << 29;
+    // Most times its packed size an entry may inflate to, once above smallEntryBytes. The
+    // writer's XML packs about 40 to 110 times; deflate reaches about 1,000 on padding.
+    qint64 inflationRatio = 400;
+    qint64 smallEntryBytes = qint64(1) << 20;
 };
 
 // Bytes the rows (column names first) take in the model XML, estimated from above.

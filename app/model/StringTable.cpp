@@ -35,7 +35,7 @@ void checkItemType(const QVariantMap& item, const QString& expected, const char*
 {
     const auto type = item.constFind(kModelType);
     if (type == item.constEnd())
-        throw toolbox::error::exception("Every item of sub-models list must have proper model type entry.", true);
+        throw toolbox::error::exception("Every item of sub-models list must have proper model type entry.", false);
     if (type->toString() != expected)
         throw toolbox::error::exception("Sub-models list " + std::string(list) + " can not hold items of type "
                                         + type->toString().toStdString() + ".");

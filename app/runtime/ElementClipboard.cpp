@@ -1,6 +1,7 @@
 #include "app/runtime/ElementClipboard.h"
 
 #include "toolbox/qt/BoundedVariantReader.h"
+#include "toolbox/qt/StorableText.h"
 
 #include <QClipboard>
 #include <QDataStream>
@@ -17,6 +18,49 @@ namespace {
 // An element map is a flat attribute map; a little nesting room covers values that hold lists.
 constexpr int maxClipboardDepth = 16;
 
+const QString modelTypeKey = QStringLiteral("model_type");
+
+// Every model nested in the map, at any depth, names one of the classes an element holds; its
+// top model names the element's own class, if any.
+bool onlyOwnClasses(const QVariant& value, const QString& ownClass)
+{
+    switch (value.userType()) {
+    case QMetaType::QVariantMap: {
+        const QVariantMap map = value.toMap();
+        const auto type = map.constFind(modelTypeKey);
+        if (type != map.constEnd()) {
+            if (type->userType() != QMetaType::QString)
+                return false;
+            const QString name = type->toString();
+            if (ownClass.isEmpty() ? !pasteableNestedClasses().contains(name) : name != ownClass)
+                return false;
+        }
+        for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+            if (it.key() != modelTypeKey && !onlyOwnClasses(it.value(), QString()))
+                return false;
+        return true;
+    }
+    case QMetaType::QVariantHash: {
+        const QVariantHash hash = value.toHash();
+        if (hash.contains(modelTypeKey))
+            return false;
+        for (const QVariant& entry : hash)
+            if (!onlyOwnClasses(entry, QString()))
+                return false;
+        return true;
+    }
+    case QMetaType::QVariantList:
+        for (const QVariant& entry : value.toList())
+            if (!onlyOwnClasses(entry, QString()))
+                return false;
+        return true;
+    case QMetaType::QVariant:
+        return onlyOwnClasses(*static_cast<const QVariant*>(value.constData()), QString());
+    default:
+        return true;
+    }
+}
+
 void prepare(QDataStream& stream)
 {
     stream.setVersion(QDataStream::Qt_5_6);
@@ -32,6 +76,12 @@ const QStringList& pasteableElementClasses()
         QStringLiteral("app::model::BarcodeElement"),
         QStringLiteral("app::model::ImageElement"),
     };
+    return classes;
+}
+
+const QStringList& pasteableNestedClasses()
+{
+    static const QStringList classes = {QStringLiteral("app::model::UniVector2")};
     return classes;
 }
 
@@ -68,6 +118,9 @@ QVariantMap elementFromClipboardBytes(const QByteArray& bytes)
         || !pasteableElementClasses().contains(className.toString())) {
         return {};
     }
+    // A paste must never build what a save would refuse, nor a model of a foreign class.
+    if (!toolbox::qt::isStorableDeep(map) || !onlyOwnClasses(map, className.toString()))
+        return {};
     return map;
 }
 

@@ -16,6 +16,9 @@ extern const QString elementClassNameKey;        // "$$$METACLASSNAME$$$"
 // "app::model::ImageElement".
 const QStringList& pasteableElementClasses();
 
+// The model classes an element holds (its position and size): "app::model::UniVector2".
+const QStringList& pasteableNestedClasses();
+
 // Replaces the clipboard's content with `map` as the only format.
 void copyElementToClipboard(const QVariantMap& map);
 
@@ -23,7 +26,9 @@ void copyElementToClipboard(const QVariantMap& map);
 // clipboard is outside input (any program may put bytes under the type), so a stream that does
 // not read cleanly, holds a leaf of a type that element maps do not hold (see
 // toolbox::qt::modelLeafTypes), or a map whose class entry is not one of
-// pasteableElementClasses(), gives an empty map. Nesting is bounded while reading.
+// pasteableElementClasses(), gives an empty map; so does a map with a key or a leaf a project
+// cannot store (toolbox::qt::isStorableDeep), a "model_type" at its top other than its class or
+// a nested model of a class outside pasteableNestedClasses(). Nesting is bounded while reading.
 QVariantMap elementFromClipboard();
 
 // Whether the clipboard holds data of the MIME type (whatever it contains).

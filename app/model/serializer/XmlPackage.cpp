@@ -2,12 +2,14 @@
 
 #include "toolbox/error/Error.h"
 #include "toolbox/qt/zip/BoundedZipReader.h"
+#include "toolbox/qt/zip/ZipWriter.h"
 
 #include <QBuffer>
 #include <QFileDevice>
 #include <QMetaProperty>
 #include <QMetaType>
-#include <private/qzipwriter_p.h>
+
+#include <algorithm>
 
 namespace app::model::serializer {
 
@@ -39,56 +41,6 @@ ModelKind kindOf(const QString& modelType)
 }
 
 } // namespace
-
-// Qt's zip writer closes its device when it finishes, and ignores what the device's writes
-// return. The caller's device (a save file, whose close is fatal) stays open behind this window,
-// which also remembers the first failed write.
-class XmlPackage::WriteWindow : public QIODevice
-{
-public:
-    explicit WriteWindow(QIODevice* target)
-        : target(target)
-    {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        QIODevice::seek(target->pos());
-    }
-
-    bool isSequential() const override { return target->isSequential(); }
-    qint64 size() const override { return target->size(); }
-    bool seek(qint64 pos) override
-    {
-        if (QIODevice::seek(pos) && target->seek(pos))
-            return true;
-        noteFailure();
-        return false;
-    }
-
-    bool failed() const { return !failure.isNull(); }
-    const QString& failureText() const { return failure; }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 length) override
-    {
-        const qint64 written = target->write(data, length);
-        if (written != length)
-            noteFailure();
-        return written;
-    }
-
-private:
-    void noteFailure()
-    {
-        if (failure.isNull()) {
-            failure = target->errorString();
-            if (failure.isEmpty())
-                failure = QStringLiteral("the device refused the data");
-        }
-    }
-
-    QIODevice* target;
-    QString failure;
-};
 
 namespace {
 
@@ -124,7 +76,7 @@ QVariantMap XmlPackage::deserialize(QIODevice* device)
         return Xml::deserialize(&empty);
     }
     // The XML is parsed as it inflates; only the map it gives is held.
-    checkBudget(*entry);
+    checkBudget(*entry, limits.xmlBytes);
     const std::unique_ptr<toolbox::qt::zip::ZipEntryStream> xml = reader->stream(kProjectEntry, limits.xmlBytes);
     inflatedBytes += entry->size;
     QVariantMap map;
@@ -139,8 +91,19 @@ QVariantMap XmlPackage::deserialize(QIODevice* device)
     return map;
 }
 
-void XmlPackage::checkBudget(const toolbox::qt::zip::ZipEntry& entry) const
+void XmlPackage::checkBudget(const toolbox::qt::zip::ZipEntry& entry, qint64 maxSize) const
 {
+    // Entries are held to their declared sizes, so padding is refused before it inflates. One
+    // over its cap is the reader's to refuse.
+    if (entry.deflated && entry.size > limits.smallEntryBytes && entry.size <= maxSize
+        && entry.size / std::max<qint64>(entry.compressedSize, 1) > limits.inflationRatio) {
+        refuse(false, QStringLiteral("its entry '%1' inflates to %2 bytes, more than %3 times its packed size of %4 "
+                                     "bytes.")
+                          .arg(entry.name)
+                          .arg(entry.size)
+                          .arg(limits.inflationRatio)
+                          .arg(entry.compressedSize));
+    }
     if (entry.size > 0 && entry.size > limits.packageBytes - inflatedBytes) {
         refuse(false, QStringLiteral("its entries take more than %1 bytes together, more than a project holds.")
                           .arg(limits.packageBytes));
@@ -155,7 +118,7 @@ QByteArray XmlPackage::inflate(const QString& entry, qint64 maxSize)
     // Declared sizes are checked before anything is inflated; the reader holds the entry to
     // its declared size.
     if (const toolbox::qt::zip::ZipEntry* found = reader->find(entry))
-        checkBudget(*found);
+        checkBudget(*found, maxSize);
     QByteArray bytes = reader->read(entry, maxSize);
     inflatedBytes += bytes.size();
     inflated.insert(entry, bytes);
@@ -195,18 +158,16 @@ bool XmlPackage::readsArray(const QString& modelType, const QString& key)
     return index >= 0 && meta->property(index).userType() == QMetaType::QByteArray;
 }
 
-void XmlPackage::checkWriter(const QString& entry) const
+void XmlPackage::checkWriter(const toolbox::qt::zip::ZipWriter& zip, QIODevice* device, const QString& entry) const
 {
     // A save file keeps its error too, and would refuse to commit after it.
-    auto* file = qobject_cast<QFileDevice*>(writeDevice);
+    auto* file = qobject_cast<QFileDevice*>(device);
     const bool fileFailed = file && file->error() != QFileDevice::NoError;
-    if (writer->status() == QZipWriter::NoError && !window->failed() && !fileFailed)
+    if (zip.errorString().isEmpty() && !fileFailed)
         return;
-    const QString reason = window->failed() ? window->failureText()
-                           : fileFailed     ? file->errorString()
-                                            : QStringLiteral("the ZIP writer failed");
+    const QString reason = !zip.errorString().isEmpty() ? zip.errorString() : file->errorString();
     const QString what =
-        entry.isEmpty() ? deviceName(writeDevice) : QStringLiteral("'%1' into %2").arg(entry, deviceName(writeDevice));
+        entry.isEmpty() ? deviceName(device) : QStringLiteral("'%1' into %2").arg(entry, deviceName(device));
     throw toolbox::error::exception(QStringLiteral("Writing %1 failed: %2").arg(what, reason).toStdString(), false);
 }
 
@@ -221,44 +182,26 @@ void XmlPackage::serialize(const QVariantMap& map, QIODevice* device)
         ~dropBlobs() { package->pendingBlobs.clear(); }
     } dropPending{this};
 
-    // The whole XML is built and checked before the first byte reaches the device.
-    QByteArray xml;
-    {
-        QBuffer buffer(&xml);
-        buffer.open(QIODevice::WriteOnly);
-        Xml::serialize(map, &buffer);
-    }
-    if (pendingBytes + xml.size() > limits.packageBytes) {
+    // The XML is compressed as it is written, and checked whole before the first byte reaches
+    // the device.
+    toolbox::qt::zip::Deflater xml;
+    Xml::writeXml(map, &xml);
+    xml.finish();
+    if (pendingBytes + xml.inputSize() > limits.packageBytes) {
         refuse(true, QStringLiteral("its data takes %1 bytes, more than the %2 a project holds.")
-                         .arg(pendingBytes + xml.size())
+                         .arg(pendingBytes + xml.inputSize())
                          .arg(limits.packageBytes));
     }
 
-    window = std::make_unique<WriteWindow>(device);
-    writer = QSharedPointer<QZipWriter>::create(window.get());
-    writeDevice = device;
-    struct release
-    {
-        XmlPackage* package;
-        ~release()
-        {
-            package->writer.reset();
-            package->window.reset();
-            package->writeDevice = nullptr;
-        }
-    } releaseWriter{this};
-
-    writer->setCompressionPolicy(QZipWriter::AlwaysCompress);
-    writer->setCreationPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    checkWriter(QString());
+    toolbox::qt::zip::ZipWriter zip(device);
     for (const auto& blob : qAsConst(pendingBlobs)) {
-        writer->addFile(blob.first, blob.second);
-        checkWriter(blob.first);
+        zip.addFile(blob.first, blob.second);
+        checkWriter(zip, device, blob.first);
     }
-    writer->addFile(kProjectEntry, xml);
-    checkWriter(kProjectEntry);
-    writer->close();
-    checkWriter(kProjectEntry);
+    zip.addDeflated(kProjectEntry, xml);
+    checkWriter(zip, device, kProjectEntry);
+    zip.finish();
+    checkWriter(zip, device, QString());
 }
 
 QByteArray XmlPackage::decodeArray(const QString& text)

@@ -9,10 +9,9 @@
 #include <cstdint>
 #include <memory>
 
-class QZipWriter;
-
 namespace toolbox::qt::zip {
 class BoundedZipReader;
+class ZipWriter;
 struct ZipEntry;
 } // namespace toolbox::qt::zip
 
@@ -20,8 +19,9 @@ namespace app::model::serializer {
 
 // The project package: a ZIP file holding the model XML as "project.xml" and every byte array
 // of the model as an entry "blob_<n>.dat" (n = 0, 1, ... in writing order) that the XML names.
-// Written with Qt's zip writer (deflated entries, permissions 0600, "project.xml" last); read
-// through the bounded reader. One package serves one save or one load.
+// Written by toolbox::qt::zip::ZipWriter (deflated entries, permissions 0600, "project.xml"
+// last), the XML compressed as it is built so that it is never held whole; read through the
+// bounded reader. One package serves one save or one load.
 //
 // Writer and reader keep the same ProjectLimits: the writer refuses a document the reader would
 // refuse, before anything reaches the device, and the reader refuses a package beyond them with
@@ -46,7 +46,7 @@ public:
     // The bytes of the named entry; empty when the package has no such entry.
     QByteArray decodeArray(const QString& text) override;
     // Adds the bytes as the next blob entry and returns its name. Nothing is written until the
-    // whole XML is built, so a document over the limits leaves the device untouched.
+    // whole XML is built (compressed), so a document over the limits leaves the device untouched.
     QString encodeArray(const QByteArray& bytes) override;
 
     // True when the file is a ZIP archive with at least one entry; never throws.
@@ -57,11 +57,9 @@ protected:
     bool readsArray(const QString& modelType, const QString& key) override;
 
 private:
-    class WriteWindow;
-
-    void checkWriter(const QString& entry) const;
+    void checkWriter(const toolbox::qt::zip::ZipWriter& zip, QIODevice* device, const QString& entry) const;
     QByteArray inflate(const QString& entry, qint64 maxSize);
-    void checkBudget(const toolbox::qt::zip::ZipEntry& entry) const;
+    void checkBudget(const toolbox::qt::zip::ZipEntry& entry, qint64 maxSize) const;
 
     ProjectLimits limits;
     QHash<QString, qint64> modelCounts;
@@ -71,9 +69,6 @@ private:
     qint64 pendingBytes = 0;
     std::uint32_t blobCounter = 0;
     std::shared_ptr<toolbox::qt::zip::BoundedZipReader> reader;
-    QSharedPointer<QZipWriter> writer;
-    std::unique_ptr<WriteWindow> window;
-    QIODevice* writeDevice = nullptr;
 };
 
 } // namespace app::model::serializer

@@ -11,6 +11,7 @@
 
 #include "ModelTestSupport.h"
 #include "pdf/ColorUtility.h"
+#include "toolbox/error/Error.h"
 #include "toolbox/qt/model/serializer/Binary.h"
 #include "toolbox/qt/model/serializer/Xml.h"
 
@@ -121,6 +122,17 @@ std::shared_ptr<GraphicsElement> placeElement(modeltest::ProjectFixture& fixture
     return element;
 }
 
+// The element of the kind as copying puts it on the clipboard.
+QVariantMap copiedMap(modeltest::ProjectFixture& fixture, const Kind& kind)
+{
+    const auto element = placeElement(fixture, kind);
+    if (!element)
+        return {};
+    QVariantMap map = element->serialize();
+    map.insert(elementClassNameKey, QString::fromLatin1(kind.className));
+    return map;
+}
+
 std::shared_ptr<GraphicsElement> firstElement(modeltest::ProjectFixture& fixture)
 {
     // Loading installs a new root.
@@ -218,5 +230,121 @@ TEST(ElementStreams, EnumerationsReadOnlyTheirOwnValues)
         ASSERT_TRUE(value.convert(QMetaType::Int));
         EXPECT_EQ(value.toInt(), c.valid & 0xFF);
         EXPECT_FALSE(readAs(c.type, c.invalid, &value));
+    }
+}
+
+namespace {
+
+// Every text leaf of the map, at any depth, by key path.
+void textPaths(const QVariantMap& map, const QStringList& prefix, QList<QStringList>& out)
+{
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        const QStringList path = prefix + QStringList{it.key()};
+        if (it->userType() == QMetaType::QString)
+            out.append(path);
+        else if (it->userType() == QMetaType::QVariantMap)
+            textPaths(it->toMap(), path, out);
+    }
+}
+
+QVariantMap withValue(QVariantMap map, const QStringList& path, const QVariant& value)
+{
+    if (path.size() == 1) {
+        map.insert(path.first(), value);
+        return map;
+    }
+    map.insert(path.first(), withValue(map.value(path.first()).toMap(), path.mid(1), value));
+    return map;
+}
+
+QVariant valueAt(const QVariantMap& map, const QStringList& path)
+{
+    return path.size() == 1 ? map.value(path.first()) : valueAt(map.value(path.first()).toMap(), path.mid(1));
+}
+
+// The writer's verdict on the element's map (the clipboard's class entry aside): true when the
+// model XML can hold it.
+bool xmlHolds(QVariantMap map)
+{
+    map.remove(elementClassNameKey);
+    return modeltest::errorOf([&] { xmlText(map); }) == "no error";
+}
+
+} // namespace
+
+// Whatever the clipboard holds, a paste never builds what a save would refuse: every text
+// attribute of every pasteable class, and every key, with any character the writer refuses, is
+// refused by the reader.
+TEST(ElementStreams, TextsAProjectCannotStoreAreNeverPasted)
+{
+    const QList<QChar> refused = {QChar(0), QChar(4), QChar(0x1B), QChar(0xB), QChar(0xFFFE), QChar(0xFFFF),
+                                  QChar(0xD800), QChar(0xDC00)};
+    for (const Kind& kind : kinds()) {
+        SCOPED_TRACE(kind.className);
+        modeltest::ProjectFixture fixture;
+        const QVariantMap map = copiedMap(fixture, kind);
+        ASSERT_FALSE(elementFromClipboardBytes(elementClipboardBytes(map)).isEmpty());
+        ASSERT_TRUE(xmlHolds(map));
+
+        QList<QStringList> paths;
+        textPaths(map, {}, paths);
+        // The column and the class names at least; the text element's font too.
+        ASSERT_GE(paths.size(), 3);
+        for (const QStringList& path : paths) {
+            for (const QChar bad : refused) {
+                SCOPED_TRACE(path.join('.').toStdString() + " with U+" + QString::number(bad.unicode(), 16).toStdString());
+                const QVariantMap crafted = withValue(map, path, valueAt(map, path).toString() + bad);
+                EXPECT_TRUE(elementFromClipboardBytes(elementClipboardBytes(crafted)).isEmpty());
+                if (path.last() != elementClassNameKey && path.last() != "model_type") {
+                    // The same rule as the writer's.
+                    EXPECT_FALSE(xmlHolds(crafted));
+                }
+            }
+        }
+        QVariantMap badKey = map;
+        badKey.insert(QStringLiteral("x") + QChar(0x1B), 1);
+        EXPECT_TRUE(elementFromClipboardBytes(elementClipboardBytes(badKey)).isEmpty());
+    }
+
+    // 138 bytes from any program: a text element whose font family ends in U+0000.
+    const QVariantMap font{{elementClassNameKey, QStringLiteral("app::model::TextElement")},
+                           {"fontFamily", QStringLiteral("A") + QChar(0)}};
+    EXPECT_EQ(elementClipboardBytes(font).size(), 138);
+    EXPECT_TRUE(elementFromClipboardBytes(elementClipboardBytes(font)).isEmpty());
+}
+
+// A model nested in a pasted element names one of the classes an element holds; any other
+// class is refused by the reader like a foreign element class, and the model itself refuses it
+// as damage, never as a fatal error.
+TEST(ElementStreams, NestedModelsOfForeignClassesAreNeverPasted)
+{
+    modeltest::ProjectFixture fixture;
+    const QVariantMap map = copiedMap(fixture, kinds().front());
+    const QVariantMap position = map.value("position").toMap();
+    ASSERT_EQ(position.value("model_type").toString(), "app::model::UniVector2");
+
+    const struct
+    {
+        const char* name;
+        QVariantMap map;
+    } cases[] = {
+        {"an unknown class", withValue(map, {"position", "model_type"}, "app::model::UniVector3")},
+        {"another model class", withValue(map, {"position", "model_type"}, "app::model::PageTemplate")},
+        {"a class name that is no text", withValue(map, {"position", "model_type"}, 7)},
+        {"a model in a list",
+         withValue(map, {"extra"}, QVariantList{QVariantMap{{"model_type", "app::model::ExportOptions"}}})},
+        {"another class at the top", withValue(map, {"model_type"}, "app::model::BarcodeElement")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(elementFromClipboardBytes(elementClipboardBytes(c.map)).isEmpty());
+    }
+
+    auto copy = std::dynamic_pointer_cast<GraphicsElement>(fixture.document->construct("app::model::TextElement"));
+    try {
+        copy->deserialize(cases[0].map, false);
+        ADD_FAILURE() << "a foreign nested class was read";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_FALSE(e.fatal) << e.what();
     }
 }

@@ -6,9 +6,11 @@
 #include "app/model/TextElement.h"
 #include "pdf/ColorUtility.h"
 #include "support/ZipCraft.h"
+#include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
 #include "toolbox/qt/model/Blob.h"
 #include "toolbox/qt/model/Properties.h"
+#include "toolbox/qt/model/serializer/Binary.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -69,7 +71,9 @@ void expectLoad(const QByteArray& package, const std::string& error, const Proje
     const QVariantMap before = rootOf(fixture);
     const QString path = modeltest::writeTempFile("load.stubcraft", package);
     const std::string message = modeltest::errorOf([&] { loadProject(*fixture.document, path, limits); });
-    EXPECT_EQ(message.rfind(error, 0), 0u) << message;
+    // "%1" stands for the file's path.
+    const std::string expected = QString::fromStdString(error).replace(QStringLiteral("%1"), path).toStdString();
+    EXPECT_EQ(message.rfind(expected, 0), 0u) << message;
     if (error != "no error") {
         EXPECT_EQ(rootOf(fixture), before);
     }
@@ -89,9 +93,16 @@ struct LogCapture
 // are not read at all (the entry they name is damaged and would fail the load).
 TEST(ProjectLoad, EachEntryInflatesOnceAndLeavesTheModelLacksStayUnread)
 {
-    quint32 crc = 0;
-    const qint64 size = qint64(60) << 20;
-    CraftedEntry big{"big.dat", testsupport::deflateZeros(size, &crc), 8, size, crc, 0};
+    // Packed as well as real data packs: padding packs too well to be read at all.
+    QByteArray data(60 << 20, '\0');
+    quint32 seed = 1;
+    for (int i = 0; i < data.size(); i += 64) {
+        seed = seed * 1103515245u + 12345u;
+        data[i] = char(seed >> 24);
+    }
+    const CraftedEntry big = testsupport::deflated("big.dat", data);
+    data.clear();
+    data.squeeze();
     CraftedEntry damaged = stored("bad.dat", "not what the checksum says");
     damaged.crc ^= 1;
 
@@ -165,7 +176,7 @@ TEST(ProjectLoad, PackagesBeyondTheModelCapsAreRefusedBeforeTheyAreBuilt)
         {"elements", craftZip({stored("project.xml", projectXml(templatesXml({0, 0}, 3)))}), small,
          "The project can not be opened: it holds more than 5 elements, the most a project holds."},
         {"elements by default", craftZip({testsupport::deflated("project.xml", projectXml(templatesXml({0}, 60000)))}),
-         ProjectLimits(), "The project can not be opened: it holds more than 50000 elements, the most a project holds."},
+         ProjectLimits(), "The project can not be opened: it holds more than 10000 elements, the most a project holds."},
         {"XML elements", craftZip({stored("project.xml", projectXml(templatesXml({0}, 30)))}), fewElements,
          "The document can not be read: it holds more than 20 elements."},
     };
@@ -194,12 +205,12 @@ TEST(ProjectLoad, PageTemplatesMustFallInsideTheArtwork)
         {"neither artwork nor templates", {stored("project.xml", projectXml(""))}, "no error"},
         {"an index past the last page",
          {stored("project.xml", projectXml(artworkXml() + templatesXml({0, 2}))), stored("blob_0.dat", twoPages)},
-         "The project is damaged: page template 2 refers to artwork page 3, which the artwork lacks (it has 2 "
+         "The project '%1' is damaged: page template 2 refers to artwork page 3, which the artwork lacks (it has 2 "
          "page(s))."},
         {"templates without artwork", {stored("project.xml", projectXml(templatesXml({0})))},
-         "The project is damaged: it has 1 page template(s) but no artwork."},
+         "The project '%1' is damaged: it has 1 page template(s) but no artwork."},
         {"an artwork entry the package lacks", {stored("project.xml", projectXml(artworkXml() + templatesXml({0, 0})))},
-         "The project is damaged: it has 2 page template(s) but no artwork."},
+         "The project '%1' is damaged: it has 2 page template(s) but no artwork."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -361,4 +372,210 @@ TEST(ProjectLoad, UndecodableColoursKeepTheDefaultWithAWarning)
             }
         }
     }
+}
+
+namespace {
+
+// The exception a load throws: its text, and whether it is flagged fatal.
+struct LoadFailure
+{
+    std::string text;
+    bool fatal = false;
+};
+
+LoadFailure loadFailure(const QString& path, const ProjectLimits& limits = ProjectLimits())
+{
+    modeltest::ProjectFixture fixture;
+    try {
+        loadProject(*fixture.document, path, limits);
+    } catch (const toolbox::error::exception& e) {
+        return {e.what(), e.fatal};
+    } catch (const std::exception& e) {
+        return {std::string("foreign exception: ") + e.what(), true};
+    }
+    return {"no error", false};
+}
+
+// The project in the older data-stream form.
+bool saveOlderForm(modeltest::ProjectFixture& fixture, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    fixture.document->serialize(std::make_shared<toolbox::qt::model::serializer::Binary>(fixture.document->versionHandler()),
+                                &file);
+    return true;
+}
+
+QByteArray elementXml(const QByteArray& className, const QByteArray& inner = QByteArray())
+{
+    return R"(<pageTemplates type="app::model::PagesList"><items type="QVariantList"><item_0 type="app::model::PageTemplate">)"
+           R"(<index type="int" value="0"/><items type="QVariantList"><item_0 type=")"
+           + className + R"(">)" + inner + "</item_0></items></item_0></items></pageTemplates>";
+}
+
+} // namespace
+
+// A class, a list or a value read from a file that does not fit the model is damage: an error
+// with its reason that leaves the open project as it was, never a fatal one.
+TEST(ProjectLoad, DamageIsAnErrorWithItsReasonNeverAFatalOne)
+{
+    const QByteArray pdf = modeltest::makePdf({{100, 100}});
+    const auto withArtwork = [&](const QByteArray& inner) {
+        return craftZip({stored("project.xml", projectXml(artworkXml() + inner)), stored("blob_0.dat", pdf)});
+    };
+    struct Case
+    {
+        const char* name;
+        QByteArray package;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"an element of an unknown class", withArtwork(elementXml("app::model::Nope")),
+         "The project '%1' is damaged: app::model::Nope* is unknown to the meta system."},
+        {"an element of a class that is no model", withArtwork(elementXml("QObject")),
+         "The project '%1' is damaged: Object construction failed."},
+        {"export options stored as a page template",
+         withArtwork(R"(<exportOptions type="app::model::PageTemplate"><index type="int" value="0"/></exportOptions>)"),
+         "The project '%1' is damaged: Can not convert models while reading, this should be handled by version "
+         "upgrader. Expected model 'app::model::ExportOptions', got 'app::model::PageTemplate'"},
+        {"a position in a unit that does not exist",
+         withArtwork(elementXml("app::model::TextElement",
+                                R"(<position type="app::model::UniVector2"><x type="QString" value="5_zz"/></position>)")),
+         "The project '%1' is damaged: Incorrect size units specified (zz)"},
+        {"a table row of another class",
+         withArtwork(R"(<table type="app::model::StringTable"><items type="QVariantList"><item_0 type="app::model::String">)"
+                     R"(<value type="QString" value="x"/></item_0></items></table>)"),
+         "Sub-models list app::model::StringTable can not hold items of type app::model::String."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectLoad(c.package, c.error);
+        const QString path = modeltest::writeTempFile("damaged.stubcraft", c.package);
+        EXPECT_FALSE(loadFailure(path).fatal) << loadFailure(path).text;
+    }
+}
+
+// What a crafted package costs to open stays a few times what a project of its size keeps:
+// padding is refused by its declared size before it inflates, and the element cap holds what
+// elements cost.
+TEST(ProjectLoad, CraftedPackagesCostAFewTimesWhatTheProjectKeeps)
+{
+    const QByteArray pdf = modeltest::makePdf({{100, 100}});
+    quint32 crc = 0;
+    const qint64 padded = qint64(400) << 20;
+    const CraftedEntry paddedArtwork{"blob_0.dat", testsupport::deflateZeros(padded, &crc), 8, padded, crc, 0};
+    QByteArray manyElements;
+    for (int e = 0; e < 49000; ++e)
+        manyElements += "<item_" + QByteArray::number(e) + R"( type="app::model::TextElement"/>)";
+    const QByteArray page = R"(<pageTemplates type="app::model::PagesList"><items type="QVariantList"><item_0 type="app::model::PageTemplate">)"
+                            R"(<index type="int" value="0"/><items type="QVariantList">)"
+                            + manyElements + "</items></item_0></items></pageTemplates>";
+    struct Case
+    {
+        const char* name;
+        QByteArray package;
+        std::string error;
+        long mostKiB;
+    };
+    const std::vector<Case> cases = {
+        {"a one-page artwork padded to 400 MB",
+         craftZip({stored("project.xml", projectXml(artworkXml() + templatesXml({0}))), paddedArtwork}),
+         "The project can not be opened: its entry 'blob_0.dat' inflates to 419430400 bytes, more than 400 times its "
+         "packed size of ",
+         64 * 1024},
+        {"49,000 bare text elements",
+         craftZip({stored("blob_0.dat", pdf), testsupport::deflated("project.xml", projectXml(artworkXml() + page))}),
+         "The project can not be opened: it holds more than 10000 elements, the most a project holds.", 150 * 1024},
+        {"as many elements as a project holds",
+         craftZip({stored("blob_0.dat", pdf), testsupport::deflated("project.xml", projectXml(artworkXml() + templatesXml({0}, 10000)))}),
+         "no error", 250 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = modeltest::writeTempFile("crafted.stubcraft", c.package);
+        const long before = testsupport::peakResidentKiB();
+        const LoadFailure failure = loadFailure(path);
+        EXPECT_EQ(failure.text.rfind(c.error, 0), 0u) << failure.text;
+        EXPECT_LT(testsupport::peakResidentKiB() - before, c.mostKiB);
+    }
+}
+
+// The reader bounds what it takes by what the writer will write, escapes counted: a column name
+// of quotes read from a single-quoted attribute takes six bytes each when written back.
+TEST(ProjectLoad, WhatLoadsAlsoSavesWithinTheSizeLimit)
+{
+    ProjectLimits limits;
+    limits.xmlBytes = 1 << 20;
+    const auto package = [](int quotes) {
+        const QByteArray name(quotes, '"');
+        return craftZip({stored("project.xml",
+                                projectXml(R"(<table type="app::model::StringTable"><columns type="app::model::StringList">)"
+                                           R"(<items type="QVariantList"><item_0 type="app::model::String">)"
+                                           R"(<value type="QString" value=')"
+                                           + name + R"('/></item_0></items></columns></table>)"))});
+    };
+    QTemporaryDir dir;
+    for (const int quotes : {100000, 300000}) {
+        SCOPED_TRACE(quotes);
+        const QString path = modeltest::writeTempFile("quotes.stubcraft", package(quotes));
+        modeltest::ProjectFixture fixture;
+        const std::string error = modeltest::errorOf([&] { loadProject(*fixture.document, path, limits); });
+        if (quotes * 6 < limits.xmlBytes) {
+            ASSERT_EQ(error, "no error");
+            EXPECT_EQ(fixture.document->documentModel()->table()->columns()->strings().value(0).size(), quotes);
+            EXPECT_EQ(modeltest::errorOf([&] { saveProject(*fixture.document, dir.filePath("again.stubcraft"), limits); }),
+                      "no error");
+        } else {
+            EXPECT_EQ(error, "The document can not be read: written back, its XML would take more than the 1048576 "
+                             "bytes that can be saved.");
+        }
+    }
+
+    // The older data-stream form is held to the same bound.
+    for (const int quotes : {100000, 300000}) {
+        SCOPED_TRACE(quotes);
+        modeltest::ProjectFixture fixture;
+        fixture.model->table()->setRows({{QString(quotes, '"')}, {"x"}});
+        const QString older = dir.filePath("older.stubcraft");
+        ASSERT_TRUE(saveOlderForm(fixture, older));
+        modeltest::ProjectFixture loaded;
+        const std::string error = modeltest::errorOf([&] { loadProject(*loaded.document, older, limits); });
+        if (quotes * 6 < limits.xmlBytes) {
+            ASSERT_EQ(error, "no error");
+            EXPECT_EQ(modeltest::errorOf([&] { saveProject(*loaded.document, dir.filePath("again.stubcraft"), limits); }),
+                      "no error");
+        } else {
+            EXPECT_EQ(error, "The document can not be read: written back, its XML would take more than the 1048576 "
+                             "bytes that can be saved.");
+        }
+    }
+
+    // A value past the limit is refused before the writer escapes it whole (six bytes a quote).
+    modeltest::ProjectFixture fixture;
+    fixture.model->table()->setRows({{QString(50 << 20, '"')}, {"x"}});
+    const long before = testsupport::peakResidentKiB();
+    EXPECT_EQ(modeltest::errorOf([&] { saveProject(*fixture.document, dir.filePath("large.stubcraft"), limits); }),
+              "The document can not be saved: its XML takes more than 1048576 bytes, more than can be read.");
+    EXPECT_LT(testsupport::peakResidentKiB() - before, 100 * 1024);
+}
+
+// A control character in a cell of the older data-stream form is made storable as imported
+// text is, with one issue line in the log; the project then saves.
+TEST(ProjectLoad, TextsOfTheOlderFormAreMadeStorable)
+{
+    modeltest::ProjectFixture fixture;
+    fixture.model->table()->setRows({{QStringLiteral("Na\vme")}, {QStringLiteral("A") + QChar(4) + QStringLiteral("nn")}});
+    QTemporaryDir dir;
+    const QString older = dir.filePath("older.stubcraft");
+    ASSERT_TRUE(saveOlderForm(fixture, older));
+    modeltest::ProjectFixture loaded;
+    LogCapture log;
+    ASSERT_EQ(modeltest::errorOf([&] { loadProject(*loaded.document, older); }), "no error");
+    const auto table = loaded.document->documentModel()->table();
+    EXPECT_EQ(table->columns()->strings(), QStringList({"Na\nme"}));
+    EXPECT_EQ(table->rowStrings(0), QStringList({"Ann"}));
+    EXPECT_NE(log.out.str().find("2 text(s) held characters a project cannot store, first '"), std::string::npos)
+        << log.out.str();
+    EXPECT_EQ(modeltest::errorOf([&] { saveProject(*loaded.document, dir.filePath("saved.stubcraft")); }), "no error");
 }

@@ -158,6 +158,8 @@ TEST(StringTable, RefusesStoredRowsOfAnotherClassAndKeepsItsRows)
             ADD_FAILURE() << "read without error";
         } catch (const toolbox::error::exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+            // What a file holds is damage, never a fatal error.
+            EXPECT_FALSE(e.fatal);
         }
         EXPECT_EQ(dataOf(*table), (QList<QStringList>{{"n"}, {"kept"}}));
     }

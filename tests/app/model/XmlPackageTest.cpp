@@ -318,3 +318,36 @@ TEST(XmlPackage, RefusesPackagesOverTheCaps)
     }
     EXPECT_LT(testsupport::peakResidentKiB() - peak, 16 * 1024);
 }
+
+// A large table is saved without its model XML ever being whole in memory: the XML is
+// compressed as it is written. The package still loads back to the same table.
+TEST(XmlPackage, SavingALargeTableNeverHoldsItsWholeXml)
+{
+    modeltest::ProjectFixture fixture;
+    QList<QStringList> rows{{"Number", "Name", "Code", "City", "Seat", "Row", "Gate", "Door", "Zone", "Note"}};
+    for (int r = 0; r < 15000; ++r) {
+        QStringList row;
+        for (int c = 0; c < 10; ++c)
+            row.append(QStringLiteral("cell-%1-%2").arg(r).arg(c));
+        rows.append(row);
+    }
+    fill(fixture, rows);
+    rows.clear();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.stubcraft");
+
+    const long before = testsupport::peakResidentKiB();
+    saveProject(*fixture.document, path);
+    const long grown = testsupport::peakResidentKiB() - before;
+
+    // The XML takes about 26 MB, its compressed form about 1 MB.
+    const QByteArray xml = QZipReader(path).fileData("project.xml");
+    ASSERT_GT(xml.size(), 24 << 20);
+    EXPECT_LT(grown, 12 * 1024) << "KiB";
+
+    modeltest::ProjectFixture loaded;
+    loadProject(*loaded.document, path);
+    const auto table = loaded.document->documentModel()->table();
+    ASSERT_EQ(table->count(), 15000);
+    EXPECT_EQ(table->cell(14999, 9), "cell-14999-9");
+}

@@ -397,7 +397,7 @@ void DataStore::deserialize(const QVariantMap& map, bool resetFirst)
                            "upgrader. Expected model '%1', got '%2'")
                 .arg(ownType, typeIt->toString())
                 .toStdString(),
-            true);
+            false);
 
     for (auto it = map.begin(); it != map.end(); ++it) {
         auto prop = properties.find(it.key());

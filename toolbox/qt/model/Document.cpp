@@ -91,20 +91,25 @@ std::shared_ptr<DataStore> Document::construct(const QString& className)
     const QByteArray typeName = (className + QLatin1Char('*')).toUtf8();
     const int id = QMetaType::type(typeName.constData());
     if (id == QMetaType::UnknownType)
-        throw toolbox::error::exception(typeName.toStdString() + " is unknown to the meta system.", true);
-    return construct(id);
+        throw toolbox::error::exception(typeName.toStdString() + " is unknown to the meta system.", false);
+    return constructType(id, false);
 }
 
 std::shared_ptr<DataStore> Document::construct(int metaTypeId)
 {
+    return constructType(metaTypeId, true);
+}
+
+std::shared_ptr<DataStore> Document::constructType(int metaTypeId, bool fatal)
+{
     const QMetaObject* meta = QMetaType::metaObjectForType(metaTypeId);
     if (!meta)
-        throw toolbox::error::exception("Can not retrieve QMetaObject for given type.", true);
+        throw toolbox::error::exception("Can not retrieve QMetaObject for given type.", fatal);
     QObject* object = meta->newInstance(Q_ARG(toolbox::qt::model::Document*, this));
     auto* model = qobject_cast<DataStore*>(object);
     if (!model) {
         delete object;
-        throw toolbox::error::exception("Object construction failed.", true);
+        throw toolbox::error::exception("Object construction failed.", fatal);
     }
     std::shared_ptr<DataStore> result(model);
     registerStore(result);

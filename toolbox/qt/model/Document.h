@@ -76,7 +76,8 @@ public:
     std::shared_ptr<toolbox::qt::model::silencer> silencer();
 
     // Build a model of a class registered as "<className>*"; throw toolbox::error::exception
-    // (fatal) when the class is unknown or is not a model. Thread-safe for the registry.
+    // when the class is unknown or is not a model: not fatal by name (names come from files and
+    // the clipboard, where a wrong one is damage), fatal by type id. Thread-safe for the registry.
     std::shared_ptr<DataStore> construct(const QString& className);
     std::shared_ptr<DataStore> construct(int metaTypeId);
     // Records the model and calls its registered(). A model made on another thread than the
@@ -105,6 +106,7 @@ protected:
     std::shared_ptr<DataStore> root;
 
 private:
+    std::shared_ptr<DataStore> constructType(int metaTypeId, bool fatal);
     // Logs and throws std::runtime_error when undo is off.
     void refuseGroupingWithoutUndo() const;
 

@@ -211,7 +211,7 @@ void SubmodelsList::deserializeProperty(const QString& name, sDataPropertyInfo& 
         auto type = map.find(QStringLiteral("model_type"));
         if (type == map.end())
             throw toolbox::error::exception(
-                "Every item of sub-models list must have proper model type entry.", true);
+                "Every item of sub-models list must have proper model type entry.", false);
         std::shared_ptr<DataStore> item = document()->construct(type->toString());
         // Class names come from the file: a damaged or crafted one must not put an arbitrary
         // model class into the list.

@@ -290,7 +290,8 @@ TEST(DataStoreModelMap, ReadCases)
                 f.leaf->deserialize(c.map, c.resetFirst);
                 ADD_FAILURE() << "no exception";
             } catch (const toolbox::error::exception& e) {
-                EXPECT_TRUE(e.fatal);
+                // The stored class comes from the file: damage, not a programming error.
+                EXPECT_FALSE(e.fatal);
                 EXPECT_STREQ(e.what(), "Can not convert models while reading, this should be handled by "
                                        "version upgrader. Expected model 'testmodels::Leaf', got 'testmodels::Tree'");
             }

@@ -115,7 +115,8 @@ TEST(DocumentRegistry, ConstructAndForget)
             f.document->construct(c.className);
             ADD_FAILURE();
         } catch (const toolbox::error::exception& e) {
-            EXPECT_TRUE(e.fatal);
+            // Class names come from files and the clipboard: a wrong one is damage.
+            EXPECT_FALSE(e.fatal);
             EXPECT_STREQ(e.what(), c.message);
         }
     }

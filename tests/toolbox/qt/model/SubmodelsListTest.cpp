@@ -205,10 +205,10 @@ TEST(SubmodelsListRead, BadEntriesFailAndChangeNothing)
         QVariantList entries;
         bool fatal;
     } cases[] = {
-        {"missing model_type", {QVariantMap{{"model_type", "testmodels::Leaf"}}, QVariantMap{{"name", "x"}}}, true},
-        {"unknown class", {QVariantMap{{"model_type", "no::Such"}}}, true},
+        {"missing model_type", {QVariantMap{{"model_type", "testmodels::Leaf"}}, QVariantMap{{"name", "x"}}}, false},
+        {"unknown class", {QVariantMap{{"model_type", "no::Such"}}}, false},
         {"class refused by the list", {QVariantMap{{"model_type", "testmodels::OtherLeaf"}}}, false},
-        {"class that is no model", {QVariantMap{{"model_type", "toolbox::qt::model::Document"}}}, true},
+        {"class that is no model", {QVariantMap{{"model_type", "toolbox::qt::model::Document"}}}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,6 +26,9 @@ public:
     virtual ~ISerializer();
 
     // deserialize, then the handler's in-place upgrade. Errors of either pass to the caller.
+    // Texts a project file cannot hold are made storable (toolbox::qt::makeStorable) whatever
+    // the form, so that what loads always saves; storableIssue() then tells, and the log warns.
+    // A leaf of another type whose text is not storable makes the load fail (not fatal).
     virtual QVariantMap load(QIODevice* device);
     // serialize.
     virtual void save(const QVariantMap& map, QIODevice* device);
@@ -34,7 +37,15 @@ public:
 
     const VersionHandlerPtr& versionHandler() const;
 
+    // After load: one line telling how many texts were changed and where the first was; empty
+    // when none was.
+    QString storableIssue() const;
+
 private:
+    void noteMadeStorable(const QString& path);
+
+    int madeStorable = 0;
+    QString firstMadeStorable;
     VersionHandlerPtr handler;
 };
 

@@ -1,8 +1,10 @@
 #include "toolbox/qt/model/serializer/Xml.h"
 
 #include "toolbox/error/Error.h"
+#include "toolbox/qt/StorableText.h"
 #include "toolbox/qt/model/serializer/ItemSource.h"
 
+#include <QBuffer>
 #include <QIODevice>
 #include <QMetaType>
 #include <QRegularExpression>
@@ -102,6 +104,16 @@ QString tableCellOf(const QString& path)
     return QString();
 }
 
+[[noreturn]] void throwUnsavable(qint64 limit)
+{
+    throw toolbox::error::exception(
+        QStringLiteral("The document can not be read: written back, its XML would take more than the %1 bytes "
+                       "that can be saved.")
+            .arg(limit)
+            .toStdString(),
+        false);
+}
+
 [[noreturn]] void throwCannotSave(const QString& path, const QString& reason)
 {
     const QString cell = tableCellOf(path);
@@ -115,33 +127,22 @@ QString codePoint(uint code)
     return QStringLiteral("U+%1").arg(code, 4, 16, QLatin1Char('0')).toUpper();
 }
 
-bool isXmlChar(uint c)
-{
-    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
-}
-
 // XML 1.0 allows only some characters, and a lone surrogate cannot be encoded as UTF-8 at all;
 // either would give a file that does not load (or loads changed).
 void checkText(const QString& text, const QString& path)
 {
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if (ch.isSurrogate()) {
-            throwCannotSave(path, QStringLiteral("its text holds an unpaired surrogate %1, which "
-                                                 "XML cannot store.")
-                                      .arg(codePoint(ch.unicode())));
-        }
-        if (!isXmlChar(ch.unicode())) {
-            throwCannotSave(path, QStringLiteral("its text holds the character %1, which XML "
-                                                 "cannot store.")
-                                      .arg(codePoint(ch.unicode())));
-        }
+    const int i = toolbox::qt::firstUnstorable(text);
+    if (i < 0)
+        return;
+    const QChar ch = text.at(i);
+    if (ch.isSurrogate()) {
+        throwCannotSave(path, QStringLiteral("its text holds an unpaired surrogate %1, which "
+                                             "XML cannot store.")
+                                  .arg(codePoint(ch.unicode())));
     }
+    throwCannotSave(path, QStringLiteral("its text holds the character %1, which XML "
+                                         "cannot store.")
+                              .arg(codePoint(ch.unicode())));
 }
 
 // A key must come back from loading as the same element name. Plain ASCII names pass every
@@ -271,6 +272,66 @@ ListReaderFactory listReaderFor(const QString& modelType, const QString& key)
 
 } // namespace
 
+// Counts what the writer gives, leaves out the line break it starts with (it writes no
+// declaration), and passes it on in large pieces; past the size limit it takes nothing more.
+class Xml::Sink : public QIODevice
+{
+public:
+    Sink(QIODevice* target, qint64 limit)
+        : target(target)
+        , limit(limit)
+    {
+        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+        buffer.reserve(kPiece);
+    }
+
+    bool isSequential() const override { return true; }
+    bool overflowed() const { return count > limit; }
+    bool failed() const { return writeFailed; }
+    qint64 written() const { return count; }
+
+    bool flushAll()
+    {
+        if (!buffer.isEmpty() && !writeFailed) {
+            writeFailed = target->write(buffer) != buffer.size();
+            buffer.clear();
+        }
+        return !writeFailed;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 length) override
+    {
+        if (atStart && length > 0) {
+            atStart = false;
+            if (data[0] == '\n') {
+                ++data;
+                if (--length == 0)
+                    return 1;
+                const qint64 taken = writeData(data, length);
+                return taken < 0 ? taken : taken + 1;
+            }
+        }
+        count += length;
+        if (overflowed() || writeFailed)
+            return -1;
+        buffer.append(data, int(length));
+        if (buffer.size() >= kPiece && !flushAll())
+            return -1;
+        return length;
+    }
+
+private:
+    static constexpr int kPiece = 1 << 20;
+    QIODevice* target;
+    qint64 limit;
+    qint64 count = 0;
+    QByteArray buffer;
+    bool atStart = true;
+    bool writeFailed = false;
+};
+
 Xml::Xml(VersionHandlerPtr handler)
     : ISerializer(std::move(handler))
 {
@@ -280,23 +341,112 @@ struct Xml::ReadState
 {
     int depth = 0;
     qint64 elements = 0;
+    qint64 writtenBytes = 0;
 };
+
+qint64 Xml::writtenSize(const QChar* text, int size)
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < size; ++i) {
+        const QChar ch = text[i];
+        const ushort c = ch.unicode();
+        switch (c) {
+        case '"': bytes += 6; break;
+        case '&': case '\n': case '\r': bytes += 5; break;
+        case '<': case '>': case '\t': bytes += 4; break;
+        default: bytes += c < 0x80 ? 1 : c < 0x800 || ch.isSurrogate() ? 2 : 3; break;
+        }
+    }
+    return bytes;
+}
+
+// What the writer would write for the element the reader stands on, counted from below: its
+// indentation, its name and its attributes escaped. A document whose written form would pass
+// the size limit is refused as it is read, so that whatever loads also saves.
+void Xml::countWritten(const QXmlStreamReader& reader, const QXmlStreamAttributes& attributes,
+                       ReadState& state) const
+{
+    qint64 bytes = 4 * qint64(state.depth - 1) + 4;
+    const QStringRef name = reader.qualifiedName();
+    bytes += writtenSize(name.constData(), name.size());
+    for (const QXmlStreamAttribute& attribute : attributes) {
+        const QStringRef value = attribute.value();
+        bytes += writtenSize(value.constData(), value.size()) + 4 + attribute.qualifiedName().size();
+    }
+    state.writtenBytes += bytes;
+    if (state.writtenBytes > m_sizeLimit)
+        throwUnsavable(m_sizeLimit);
+}
+
+namespace {
+
+// Bytes the map takes written as XML at `depth`, counted from below as countWritten counts:
+// indentation, key and text leaves escaped.
+qint64 leastWrittenSize(const QVariantMap& map, int depth, qint64 limit)
+{
+    qint64 bytes = 0;
+    for (auto it = map.constBegin(); it != map.constEnd() && bytes <= limit; ++it) {
+        bytes += 4 * qint64(depth) + 4 + Xml::writtenSize(it.key());
+        const QVariant& value = it.value();
+        switch (value.userType()) {
+        case QMetaType::QString:
+            bytes += Xml::writtenSize(*static_cast<const QString*>(value.constData()));
+            break;
+        case QMetaType::QVariantMap:
+            bytes += leastWrittenSize(*static_cast<const QVariantMap*>(value.constData()), depth + 1, limit - bytes);
+            break;
+        case QMetaType::QVariantList:
+            for (const QVariant& item : *static_cast<const QVariantList*>(value.constData())) {
+                bytes += 4 * qint64(depth + 1) + 4;
+                if (item.userType() == QMetaType::QVariantMap)
+                    bytes += leastWrittenSize(*static_cast<const QVariantMap*>(item.constData()), depth + 2,
+                                              limit - bytes);
+                if (bytes > limit)
+                    break;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+void Xml::checkSavable(const QVariantMap& map, qint64 limit)
+{
+    if (leastWrittenSize(map, 1, limit) > limit)
+        throwUnsavable(limit);
+}
 
 void Xml::countElement(qint64& count, bool writing) const
 {
-    if (writing && m_written && m_written->size() > m_sizeLimit) {
-        throw toolbox::error::exception(
-            QStringLiteral("The document can not be saved: its XML takes more than %1 bytes, more than can be read.")
-                .arg(m_sizeLimit)
-                .toStdString(),
-            false);
-    }
+    if (writing && m_sink && m_sink->overflowed())
+        throwTooLarge();
     if (++count <= m_elementLimit)
         return;
     const QString text = writing
         ? QStringLiteral("The document can not be saved: it holds more than %1 elements, more than can be read.")
         : QStringLiteral("The document can not be read: it holds more than %1 elements.");
     throw toolbox::error::exception(text.arg(m_elementLimit).toStdString(), false);
+}
+
+void Xml::throwTooLarge() const
+{
+    throw toolbox::error::exception(
+        QStringLiteral("The document can not be saved: its XML takes more than %1 bytes, more than can be read.")
+            .arg(m_sizeLimit)
+            .toStdString(),
+        false);
+}
+
+void Xml::checkRoom(const QString& text) const
+{
+    // The writer escapes a value whole before it writes it: a value past the limit is refused
+    // before that copy is made.
+    if (m_sink && m_sink->written() + writtenSize(text) > m_sizeLimit)
+        throwTooLarge();
 }
 
 void Xml::countModel(const QString&, bool)
@@ -362,6 +512,7 @@ void Xml::readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& p
     countElement(state.elements, false);
     const QString name = reader.qualifiedName().toString();
     const QXmlStreamAttributes attributes = reader.attributes();
+    countWritten(reader, attributes, state);
     const QString typeText =
         attributes.hasAttribute(kType) ? attributes.value(kType).toString() : kUnknown;
 
@@ -407,6 +558,7 @@ bool Xml::readItems(QXmlStreamReader& reader, const std::function<void(QVariantM
         enterElement(reader, state.depth);
         countElement(state.elements, false);
         const QXmlStreamAttributes attributes = reader.attributes();
+        countWritten(reader, attributes, state);
         const QString itemType = attributes.value(kType).toString();
         QVariantMap itemMap;
         const bool itemHasChildNodes = readContent(reader, itemMap, itemType, state);
@@ -427,15 +579,32 @@ void Xml::serialize(const QVariantMap& map, QIODevice* device)
         throw std::invalid_argument("Xml::serialize needs a device.");
 
     QByteArray text;
-    QXmlStreamWriter writer(&text);
+    {
+        QBuffer buffer(&text);
+        buffer.open(QIODevice::WriteOnly);
+        writeXml(map, &buffer);
+    }
+    if (device->write(text) != text.size()) {
+        throw toolbox::error::exception(
+            ("Writing the document failed: " + device->errorString()).toStdString(), false);
+    }
+}
+
+void Xml::writeXml(const QVariantMap& map, QIODevice* device)
+{
+    if (!device)
+        throw std::invalid_argument("Xml::writeXml needs a device.");
+
+    Sink sink(device, m_sizeLimit);
+    QXmlStreamWriter writer(&sink);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(4);
     struct forget
     {
-        const QByteArray*& written;
-        ~forget() { written = nullptr; }
-    } forgetText{m_written};
-    m_written = &text;
+        const Sink*& sink;
+        ~forget() { sink = nullptr; }
+    } forgetSink{m_sink};
+    m_sink = &sink;
     m_elementsWritten = 0;
     countElement(m_elementsWritten, true);
     writer.writeStartElement(QStringLiteral("document"));
@@ -444,25 +613,15 @@ void Xml::serialize(const QVariantMap& map, QIODevice* device)
     saveNodesAt(map, writer, QString(), 1);
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError())
-        throw toolbox::error::exception("The document could not be encoded as XML.", false);
-
-    // Without a declaration the writer still starts with a line break.
-    if (text.startsWith('\n'))
-        text.remove(0, 1);
-    if (text.size() > m_sizeLimit) {
-        throw toolbox::error::exception(
-            QStringLiteral("The document can not be saved: its XML takes %1 bytes, more than the %2 that can be read.")
-                .arg(text.size())
-                .arg(m_sizeLimit)
-                .toStdString(),
-            false);
-    }
-
-    if (device->write(text) != text.size()) {
+    sink.flushAll();
+    if (sink.overflowed())
+        throwTooLarge();
+    if (sink.failed()) {
         throw toolbox::error::exception(
             ("Writing the document failed: " + device->errorString()).toStdString(), false);
     }
+    if (writer.hasError())
+        throw toolbox::error::exception("The document could not be encoded as XML.", false);
 }
 
 bool Xml::writesItemSources() const
@@ -637,6 +796,7 @@ void Xml::saveNodesAt(const QVariantMap& map, QXmlStreamWriter& writer, const QS
             countElement(m_elementsWritten, true);
             startElement(writer, key, keyPath, depth + 1);
             writeAttribute(writer, kType, QString::fromUtf8(QMetaType::typeName(type)), keyPath);
+            checkRoom(text);
             writeAttribute(writer, kValue, text, keyPath);
             writer.writeEndElement();
         }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 
+class QXmlStreamAttributes;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -40,7 +41,8 @@ public:
     // the type system can and the value writes back as the same text; otherwise they stay text.
     // Converter and list reader exceptions pass through. Throws toolbox::error::exception for
     // text that is not well-formed XML, carries a document type declaration, nests deeper than
-    // maxNestingDepth or holds more than elementLimit() elements.
+    // maxNestingDepth, holds more than elementLimit() elements or would pass sizeLimit() when
+    // written back.
     QVariantMap deserialize(QIODevice* device) override;
 
     // Takes the items of one list as they are read, in place of a list of maps, for lists too
@@ -60,6 +62,10 @@ public:
     // "Plain value '<key>' is not convertible to QString." for a "model_type" or a leaf without a
     // text form, toolbox::error::exception for content XML cannot carry or a failed write.
     void serialize(const QVariantMap& map, QIODevice* device) override;
+    // The text of serialize written to `sink` as it is built, under the same checks; the size
+    // limit is counted as it goes, and a text that passes it stops there. On a throw the sink
+    // holds part of the text.
+    void writeXml(const QVariantMap& map, QIODevice* sink);
     // Item sources are written as the lists they stand for, under the same limits.
     bool writesItemSources() const override;
 
@@ -85,9 +91,18 @@ public:
     // Most elements a document may hold, "document" included; unlimited unless set.
     void setElementLimit(qint64 limit) { m_elementLimit = limit; }
     qint64 elementLimit() const { return m_elementLimit; }
-    // Most bytes serialize writes; unlimited unless set. Reading leaves size to the caller.
+    // Most bytes serialize writes; unlimited unless set. deserialize refuses a document whose
+    // written form would take more (counted from below as it reads, escapes included), and
+    // leaves the size of what it reads to the caller.
     void setSizeLimit(qint64 bytes) { m_sizeLimit = bytes; }
     qint64 sizeLimit() const { return m_sizeLimit; }
+
+    // Refuses a map read in another form whose XML would pass `limit` bytes, counted from below
+    // as deserialize counts, with the message deserialize gives.
+    static void checkSavable(const QVariantMap& map, qint64 limit);
+    // Bytes of the text as the writer writes it in an attribute value: UTF-8, escapes included.
+    static qint64 writtenSize(const QChar* text, int size);
+    static qint64 writtenSize(const QString& text) { return writtenSize(text.constData(), text.size()); }
 
 protected:
     // Called for every model (a map with a "model_type") as it is written or read; may throw to
@@ -100,8 +115,13 @@ protected:
 
 private:
     struct ReadState;
+    class Sink;
 
     void countElement(qint64& count, bool writing) const;
+    void countWritten(const QXmlStreamReader& reader, const QXmlStreamAttributes& attributes,
+                      ReadState& state) const;
+    [[noreturn]] void throwTooLarge() const;
+    void checkRoom(const QString& text) const;
     bool readContent(QXmlStreamReader& reader, QVariantMap& map, const QString& modelType,
                      ReadState& state);
     void readChild(QXmlStreamReader& reader, QVariantMap& map, const QString& parentType,
@@ -118,7 +138,7 @@ private:
     qint64 m_elementLimit = std::numeric_limits<qint64>::max();
     qint64 m_sizeLimit = std::numeric_limits<qint64>::max();
     qint64 m_elementsWritten = 0;
-    const QByteArray* m_written = nullptr;
+    const Sink* m_sink = nullptr;
 };
 
 } // namespace toolbox::qt::model::serializer
