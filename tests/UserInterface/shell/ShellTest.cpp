@@ -196,7 +196,8 @@ TEST_F(ShellTest, SaveAsksForANameUnlessTheProjectHasItsOwnFile)
 TEST_F(ShellTest, SaveNeverWritesOverAnArtworkWhoseNameIsNoPdf)
 {
     // A PDF named otherwise is still the project's artwork: saving asks, the artwork stays.
-    const QString artwork = write("Artwork.ai", shelltest::makePdf(1));
+    const QByteArray pdf = shelltest::makePdf(1);
+    const QString artwork = write("Artwork.ai", pdf);
     ASSERT_TRUE(app().newProject(artwork));
     ASSERT_EQ(app().projectFileName(), artwork);
     script().cancel();
@@ -205,7 +206,7 @@ TEST_F(ShellTest, SaveNeverWritesOverAnArtworkWhoseNameIsNoPdf)
     EXPECT_EQ(script().requests().last().kind, UiScript::eKind::saveFile);
     QFile file(artwork);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), shelltest::makePdf(1));
+    EXPECT_EQ(file.readAll(), pdf) << "the artwork is untouched";
 }
 
 TEST_F(ShellTest, AMissingRecentFileLeavesTheWelcomePagesList)
