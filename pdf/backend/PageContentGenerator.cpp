@@ -5,7 +5,10 @@
 #include "pdf/backend/PlacedForm.h"
 #include "toolbox/error/Error.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 namespace pdf::backend {
 
@@ -111,20 +114,229 @@ void writeFigure(ContentStreamWriter& out, const PathPoint* p, std::size_t n, bo
 
 } // namespace
 
+namespace {
+
+struct Box
+{
+    double left, bottom, right, top;
+};
+
+Box boxOf(const PathRect& r)
+{
+    Box box{r.x, r.y, r.x + r.width, r.y + r.height};
+    if (box.right < box.left)
+        std::swap(box.left, box.right);
+    if (box.top < box.bottom)
+        std::swap(box.bottom, box.top);
+    return box;
+}
+
+// A number as the content stream writes it (five decimals).
+double asWritten(double value)
+{
+    return double(std::llround(value * 1e5)) / 1e5;
+}
+
+// Clockwise from the bottom left corner: of the eight ways round, the one whose repeated
+// numbers the compression of page content takes up best.
+void writeBox(ContentStreamWriter& out, double left, double bottom, double right, double top)
+{
+    out.point(left, bottom).raw(" m ").point(left, top).raw(" l ").point(right, top).raw(" l ");
+    out.point(right, bottom).raw(" l h");
+}
+
+// The height that most rectangles share, when every bottom and top over the lowest bottom, in
+// that unit, is written as closely as it would be in its own: barcode bars then stand 1 high.
+// 1 otherwise.
+double sharedHeight(const std::vector<Box>& boxes, double lowest)
+{
+    std::vector<double> heights;
+    heights.reserve(boxes.size());
+    for (const Box& box : boxes)
+        heights.push_back(box.top - box.bottom);
+    std::sort(heights.begin(), heights.end());
+    double unit = 1;
+    std::size_t most = 0;
+    for (std::size_t i = 0, j = 0; i < heights.size(); i = j) {
+        while (j < heights.size() && heights[j] == heights[i])
+            ++j;
+        if (j - i > most) {
+            most = j - i;
+            unit = heights[i];
+        }
+    }
+    if (!(unit > 0) || unit == 1)
+        return 1;
+    for (const Box& box : boxes)
+        for (const double y : {box.bottom - lowest, box.top - lowest})
+            if (std::fabs(asWritten(y / unit) * unit - y) > 0.5e-5)
+                return 1;
+    return unit;
+}
+
+// Two rectangles meet when they overlap or share a side of some length, to the last decimal
+// written; rectangles that touch at a corner only do not.
+constexpr double kMeet = 1e-5;
+
+bool meet(const Box& a, const Box& b)
+{
+    const double across = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const double down = std::min(a.top, b.top) - std::max(a.bottom, b.bottom);
+    return (across > -kMeet && down > kMeet) || (across > kMeet && down > -kMeet);
+}
+
+// Groups of rectangles that meet one another, as the index of each one's group: groups numbered
+// in the order of their first rectangle.
+std::vector<std::size_t> meetingGroups(const std::vector<Box>& boxes, std::size_t* count)
+{
+    const std::size_t n = boxes.size();
+    std::vector<std::size_t> parent(n);
+    for (std::size_t i = 0; i < n; ++i)
+        parent[i] = i;
+    auto root = [&](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    std::vector<std::size_t> byLeft(parent);
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&](std::size_t a, std::size_t b) { return boxes[a].left < boxes[b].left; });
+    // Those that still reach the left edge of the next one.
+    std::vector<std::size_t> open;
+    for (const std::size_t i : byLeft) {
+        std::size_t kept = 0;
+        for (const std::size_t j : open) {
+            if (boxes[j].right < boxes[i].left - kMeet)
+                continue;
+            open[kept++] = j;
+            if (meet(boxes[i], boxes[j]))
+                parent[root(i)] = root(j);
+        }
+        open.resize(kept);
+        open.push_back(i);
+    }
+    std::vector<std::size_t> group(n);
+    std::vector<std::size_t> numbers(n, n);
+    *count = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t& number = numbers[root(i)];
+        if (number == n)
+            number = (*count)++;
+        group[i] = number;
+    }
+    return group;
+}
+
+// Rectangles filled by the non-zero rule, in short numbers: the shared height and the lowest left
+// corner go into the matrix, and each group of rectangles that meet one another is filled on its
+// own from its own lower left corner, reached by a step of the matrix. The bars of a linear
+// symbol, and the islands of a matrix one, then take a digit or so per number, which the
+// compression of page content takes up well. Rectangles that meet stay in one fill: anti-aliasing
+// renderers would show a seam between two.
+void writeFilledRectangles(ContentStreamWriter& out, const Transform2D& matrix,
+                           const std::vector<PathRect>& rects)
+{
+    std::vector<Box> boxes;
+    boxes.reserve(rects.size());
+    for (const PathRect& rect : rects) {
+        // Refused before anything is sorted by them, with the number writer's error.
+        for (const double v : {rect.x, rect.y, rect.width, rect.height})
+            if (!std::isfinite(v))
+                out.number(v);
+        boxes.push_back(boxOf(rect));
+    }
+    double left = boxes.front().left;
+    double lowest = boxes.front().bottom;
+    for (const Box& box : boxes) {
+        left = std::min(left, box.left);
+        lowest = std::min(lowest, box.bottom);
+    }
+    const double unit = sharedHeight(boxes, lowest);
+    for (Box& box : boxes)
+        box = {box.left - left, (box.bottom - lowest) / unit, box.right - left, (box.top - lowest) / unit};
+
+    Transform2D m = matrix;
+    m.e += matrix.a * left + matrix.c * lowest;
+    m.f += matrix.b * left + matrix.d * lowest;
+    m.c *= unit;
+    m.d *= unit;
+    bool first = true;
+    if (!m.isIdentity()) {
+        out.fineMatrix(m).raw(" cm");
+        first = false;
+    }
+
+    std::size_t count = 0;
+    const std::vector<std::size_t> group = meetingGroups(boxes, &count);
+    // The rectangles group by group, each group in the rectangles' order, and its corner.
+    std::vector<std::size_t> starts(count + 1, 0);
+    for (const std::size_t g : group)
+        ++starts[g + 1];
+    for (std::size_t g = 0; g < count; ++g)
+        starts[g + 1] += starts[g];
+    std::vector<std::size_t> order(boxes.size());
+    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
+    std::vector<std::pair<double, double>> corners(count, {HUGE_VAL, HUGE_VAL});
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const std::size_t g = group[i];
+        order[next[g]++] = i;
+        corners[g].first = std::min(corners[g].first, boxes[i].left);
+        corners[g].second = std::min(corners[g].second, boxes[i].bottom);
+    }
+
+    // Fills of two rectangles at least: renderers that anti-alias snap a fill of one rectangle
+    // to whole pixels, and some widen it to every pixel it touches, as they do "re".
+    std::vector<std::size_t> fills{0};
+    for (std::size_t g = 0, held = 0; g < count; ++g) {
+        held += starts[g + 1] - starts[g];
+        if (held >= 2) {
+            fills.push_back(g + 1);
+            held = 0;
+        }
+    }
+    if (fills.back() != count) {
+        if (fills.size() > 1)
+            fills.back() = count;
+        else
+            fills.push_back(count);
+    }
+
+    double x = 0;
+    double y = 0;
+    for (std::size_t f = 0; f + 1 < fills.size(); ++f) {
+        double cornerX = HUGE_VAL;
+        double cornerY = HUGE_VAL;
+        for (std::size_t g = fills[f]; g < fills[f + 1]; ++g) {
+            cornerX = std::min(cornerX, corners[g].first);
+            cornerY = std::min(cornerY, corners[g].second);
+        }
+        // Steps as written, so that they add up to what the reader adds up.
+        const double dx = asWritten(cornerX - x);
+        const double dy = asWritten(cornerY - y);
+        if (!first)
+            out.raw(" ");
+        first = false;
+        if (dx != 0 || dy != 0) {
+            out.raw("1 0 0 1 ").point(dx, dy).raw(" cm ");
+            x += dx;
+            y += dy;
+        }
+        for (std::size_t k = starts[fills[f]]; k < starts[fills[f + 1]]; ++k) {
+            const Box& box = boxes[order[k]];
+            if (k > starts[fills[f]])
+                out.raw(" ");
+            writeBox(out, box.left - x, box.bottom - y, box.right - x, box.top - y);
+        }
+        out.raw(" f");
+    }
+}
+
+} // namespace
+
 void writeClosedRectangle(ContentStreamWriter& out, const PathRect& r)
 {
-    double left = r.x;
-    double bottom = r.y;
-    double right = r.x + r.width;
-    double top = r.y + r.height;
-    if (right < left)
-        std::swap(left, right);
-    if (top < bottom)
-        std::swap(bottom, top);
-    // Counter-clockwise from the top left corner: each side's numbers come in pairs, which the
-    // compression of page content takes up best.
-    out.point(left, top).raw(" m ").point(left, bottom).raw(" l ").point(right, bottom).raw(" l ");
-    out.point(right, top).raw(" l h");
+    const Box box = boxOf(r);
+    writeBox(out, box.left, box.bottom, box.right, box.top);
 }
 
 void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)
@@ -224,6 +436,12 @@ void PageContentGenerator::writeObject(ContentStreamWriter& out, const PageObjec
 void PageContentGenerator::writePath(ContentStreamWriter& out, const PathObject& path)
 {
     writeGraphics(out, path.state);
+    if (path.points.empty() && !path.rects.empty() && path.fill == PathObject::eFill::NonZero &&
+        !path.stroke) {
+        writeFilledRectangles(out, path.matrix, path.rects);
+        out.raw(" Q\n");
+        return;
+    }
     if (!path.matrix.isIdentity()) {
         if (path.rects.empty())
             out.matrix(path.matrix);

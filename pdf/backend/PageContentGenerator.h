@@ -74,11 +74,13 @@ private:
 // m, l, c and h.
 void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& points);
 
-// Writes a filled rectangle as a closed figure, "x0 y1 m x0 y0 l x1 y0 l x1 y1 l h" (x0 < x1,
-// y0 < y1), turning counter-clockwise whatever the signs of its sides, so that under non-zero filling rectangles
-// that overlap never cancel. Not "re": rasterisers without anti-aliasing (those of bilevel
-// printers) widen an "re" to every pixel it touches, so that bars grow and, under even-odd
-// filling, the pixel row where two rectangles meet is cleared.
+// Writes a rectangle as a closed figure, "x0 y0 m x0 y1 l x1 y1 l x1 y0 l h" (x0 < x1, y0 < y1),
+// turning the same way whatever the signs of its sides, so that under non-zero filling
+// rectangles that overlap never cancel. Not "re": rasterisers without anti-aliasing (those of
+// bilevel printers) widen an "re" to every pixel it touches, so that bars grow and, under
+// even-odd filling, the pixel row where two rectangles meet is cleared. A path of rectangles
+// alone, filled by the non-zero rule, is written in their own short numbers behind steps of the
+// matrix, and in several fills where groups of them meet no other.
 void writeClosedRectangle(ContentStreamWriter& out, const PathRect& rect);
 
 } // namespace pdf::backend

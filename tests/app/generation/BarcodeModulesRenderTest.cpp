@@ -26,8 +26,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <utility>
 
 using app::editor::PageElementsSnapshot;
@@ -163,8 +165,9 @@ TEST(BarcodeModulesOutput, PagesRenderAsTheOutlinesDidAndEverySymbolDecodes)
 }
 
 // The content of a barcode is its rectangles as closed figures in module units behind one "cm"
-// whose scale carries six decimals, all turning one way and filled by the non-zero rule: not
-// "re", which hard-edge rasterisers widen, nor even-odd, which clears where modules meet.
+// whose scale carries six decimals (and the bars' height), all turning one way and filled by the
+// non-zero rule, two at least to a fill, reached by steps: not "re", which hard-edge rasterisers
+// widen, nor even-odd, which clears where modules meet.
 TEST(BarcodeModulesOutput, BarsAreRectanglesInModulesBehindOneMatrix)
 {
     evaltest::PageFixture fixture(300, 300);
@@ -195,45 +198,108 @@ TEST(BarcodeModulesOutput, BarsAreRectanglesInModulesBehindOneMatrix)
             objects.push_back(line);
     }
     ASSERT_EQ(objects.size(), 2u) << content.substr(0, 600);
-    const std::regex matrix(R"((-?[0-9.]+) 0 0 (-?[0-9.]+) (-?[0-9.]+) (-?[0-9.]+) cm )");
-    const std::string number = R"((-?[0-9.]+))";
-    const std::regex figure(number + " " + number + " m " + number + " " + number + " l " + number + " " + number
-                            + " l " + number + " " + number + " l h");
     // 0.254 mm is 0.72 pt; 0.33 mm is 0.93543307... pt, written to six decimals.
     const char* scales[] = {"0.72", "0.935433"};
     for (std::size_t k = 0; k < objects.size(); ++k) {
         SCOPED_TRACE(k);
         const std::string& object = objects[k];
         const app::editor::ModuleRects& modules = snapshot[int(k)].modules;
-        std::smatch cm;
-        ASSERT_TRUE(std::regex_search(object, cm, matrix)) << object.substr(0, 200);
-        EXPECT_EQ(cm[1].str(), scales[k]);
-        EXPECT_EQ(cm[2].str(), std::string("-") + scales[k]);
-        EXPECT_EQ(object.find(" cm "), object.rfind(" cm "));
         EXPECT_EQ(object.find(" re"), std::string::npos);
-        EXPECT_EQ(object.substr(object.size() - 6), " h f Q") << "filled once, by the non-zero rule";
-        std::vector<std::array<double, 8>> written;
-        for (auto it = std::sregex_iterator(object.begin(), object.end(), figure); it != std::sregex_iterator(); ++it) {
-            std::array<double, 8> corners{};
-            for (std::size_t c = 0; c < 8; ++c)
-                corners[c] = std::stod((*it)[int(c) + 1]);
-            written.push_back(corners);
+        EXPECT_EQ(object.substr(object.size() - 6), " h f Q") << "filled by the non-zero rule";
+        // The matrix, then fills of closed figures, each reached by a step "1 0 0 1 dx dy cm".
+        std::vector<std::string> matrix;
+        std::vector<std::string> operands;
+        std::vector<std::array<double, 8>> figures;
+        std::vector<std::array<double, 4>> written; // left, bottom, right, top after the steps
+        std::vector<std::size_t> fills;
+        std::vector<double> figure;
+        double stepX = 0, stepY = 0;
+        std::istringstream tokens(object);
+        for (std::string token; tokens >> token;) {
+            if (std::isdigit(static_cast<unsigned char>(token.back()))) {
+                operands.push_back(token);
+                continue;
+            }
+            auto at = [&](std::size_t i) { return std::stod(operands.at(i)); };
+            if (token == "cm") {
+                ASSERT_EQ(operands.size(), 6u) << object.substr(0, 200);
+                if (matrix.empty()) {
+                    matrix = operands;
+                } else {
+                    EXPECT_EQ(operands[0] + operands[1] + operands[2] + operands[3], "1001") << "a step only";
+                    EXPECT_TRUE(figure.empty());
+                    stepX += at(4);
+                    stepY += at(5);
+                }
+            } else if (token == "m" || token == "l") {
+                ASSERT_EQ(operands.size(), 2u);
+                EXPECT_EQ(token == "m", figure.empty());
+                figure.push_back(at(0));
+                figure.push_back(at(1));
+            } else if (token == "h") {
+                ASSERT_EQ(figure.size(), 8u) << "four corners";
+                std::array<double, 8> corners{};
+                std::copy(figure.begin(), figure.end(), corners.begin());
+                figures.push_back(corners);
+                written.push_back({stepX + corners[0], stepY + corners[1], stepX + corners[4], stepY + corners[5]});
+                figure.clear();
+            } else if (token == "f") {
+                fills.push_back(figures.size());
+            } else {
+                EXPECT_EQ(token, "Q") << "no other operator";
+            }
+            operands.clear();
         }
-        ASSERT_EQ(written.size(), modules.rects.size());
-        for (std::size_t i = 0; i < written.size(); ++i) {
+        ASSERT_EQ(matrix.size(), 6u);
+        EXPECT_EQ(matrix[0], scales[k]);
+        EXPECT_EQ(matrix[1] + matrix[2], "00");
+        // Two figures at least to a fill: renderers snap or widen a fill of one rectangle.
+        ASSERT_FALSE(fills.empty());
+        for (std::size_t i = 0; i < fills.size(); ++i)
+            EXPECT_GE(fills[i] - (i > 0 ? fills[i - 1] : 0), 2u) << "fill " << i;
+        EXPECT_EQ(fills.back(), figures.size());
+        for (std::size_t i = 0; i < figures.size(); ++i) {
             SCOPED_TRACE(i);
-            const std::array<double, 8>& p = written[i];
-            // (x0 y1) (x0 y0) (x1 y0) (x1 y1): counter-clockwise in module units for every one.
+            const std::array<double, 8>& p = figures[i];
+            // (x0 y0) (x0 y1) (x1 y1) (x1 y0): the same way round in module units for every one.
             EXPECT_EQ(p[0], p[2]);
             EXPECT_EQ(p[3], p[5]);
             EXPECT_EQ(p[4], p[6]);
             EXPECT_EQ(p[1], p[7]);
-            EXPECT_LT(p[2], p[4]);
-            EXPECT_LT(p[3], p[1]);
-            EXPECT_EQ(p[0], modules.rects[i].x);
-            EXPECT_NEAR(p[3], modules.rects[i].y, 5e-6);
-            EXPECT_EQ(p[4] - p[0], modules.rects[i].width);
-            EXPECT_NEAR(p[1] - p[3], modules.rects[i].height, 5e-6);
+            EXPECT_LT(p[0], p[4]);
+            EXPECT_LT(p[1], p[3]);
+        }
+        // Module units: whole modules across; upwards, the height most bars share is the unit
+        // the matrix carries.
+        std::vector<std::array<double, 4>> expected;
+        double left = modules.rects.front().x, bottom = modules.rects.front().y;
+        for (const auto& r : modules.rects) {
+            left = std::min(left, r.x);
+            bottom = std::min(bottom, r.y);
+        }
+        for (const auto& r : modules.rects)
+            expected.push_back({r.x - left, r.y - bottom, r.x + r.width - left, r.y + r.height - bottom});
+        std::map<double, int> heights;
+        for (const auto& r : modules.rects)
+            ++heights[r.height];
+        const double shared =
+            std::max_element(heights.begin(), heights.end(), [](const auto& a, const auto& b) {
+                return a.second < b.second;
+            })->first;
+        const double moduleMm[] = {0.254, 0.33};
+        EXPECT_NEAR(-std::stod(matrix[3]), moduleMm[k] * 72 / 25.4 * shared, 5e-7);
+        const double unit = shared;
+        for (auto& w : written)
+            w = {w[0], w[1] * unit, w[2], w[3] * unit};
+        std::sort(expected.begin(), expected.end());
+        std::sort(written.begin(), written.end());
+        ASSERT_EQ(written.size(), expected.size());
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(written[i][0], expected[i][0]);
+            EXPECT_EQ(written[i][2], expected[i][2]);
+            EXPECT_NEAR(written[i][1], expected[i][1], 5e-6);
+            EXPECT_NEAR(written[i][3], expected[i][3], 5e-6);
         }
     }
 }

@@ -36,6 +36,11 @@ const RectSet kSets[] = {
     // Rows of modules that meet, as in a QR code (of unlike runs, which the writer keeps apart).
     {"module rows", {2.699663, 0, 0, 2.699663, 10.3, 10.37},
      {{0, 0, 10, 1}, {0, 1, 9, 1}, {0, 2, 10, 1}, {1, 3, 9, 1}, {0, 4, 10, 1}, {0, 5, 7, 1}}},
+    // Islands of modules that meet at corners only, which the writer may fill apart, as in a
+    // matrix symbol.
+    {"islands", {2.699663, 0, 0, -2.699663, 12.37, 60.2},
+     {{0, 0, 1, 1}, {1, 1, 1, 1}, {2, 2, 1, 1}, {0, 2, 1, 1}, {4, 0, 2, 1}, {4, 1, 1, 1}, {7, 0, 1, 3}, {9, 1, 1, 1},
+      {10, 2, 3, 1}, {12, 0, 1, 1}}},
     // Bars and spaces of one to four modules of 0.254 mm, as in a Code 128 symbol.
     {"bars", {0.72, 0, 0, 0.72, 20.13, 15.4},
      {{0, 0, 2, 40}, {3, 0, 1, 40}, {6, 0, 3, 40}, {10, 0, 1, 40}, {12, 0, 4, 40}, {17, 0, 1, 40}, {20, 0, 2, 40},

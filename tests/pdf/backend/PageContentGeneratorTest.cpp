@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace pdf::backend;
 
 namespace {
@@ -134,4 +136,108 @@ TEST(PageContentGenerator, FormsAndStatesShareNamesOnlyWhereTheyShouldAndSkipDeg
     EXPECT_EQ(xobjects.getKey("/FXX1").getObjGen(), form.getObjGen());
     EXPECT_EQ(xobjects.getKey("/FXX2").getObjGen(), form.getObjGen());
     EXPECT_EQ(resources.getKey("/ExtGState").getKeys().size(), 1u);
+}
+
+namespace {
+
+// The text of one path between its "q " and " Q".
+std::string pathText(std::unique_ptr<PathObject> path)
+{
+    QPDF pdf;
+    pdf.emptyPDF();
+    PageContentGenerator generator(pdf, QPDFObjectHandle::newDictionary());
+    std::vector<std::unique_ptr<PageObject>> objects;
+    objects.push_back(std::move(path));
+    const std::string text = generator.generate(objects);
+    const std::string head = "q\nq ", tail = " Q\nQ\n";
+    if (text.size() < head.size() + tail.size() || text.compare(0, head.size(), head) != 0 ||
+        text.compare(text.size() - tail.size(), tail.size(), tail) != 0)
+        return "unexpected: " + text;
+    return text.substr(head.size(), text.size() - head.size() - tail.size());
+}
+
+std::unique_ptr<PathObject> rectsPath(const pdf::Transform2D& matrix, std::vector<PathRect> rects,
+                                      PathObject::eFill fill = PathObject::eFill::NonZero)
+{
+    auto path = std::make_unique<PathObject>();
+    path->matrix = matrix;
+    path->rects = std::move(rects);
+    path->fill = fill;
+    return path;
+}
+
+} // namespace
+
+// Rectangles filled by the non-zero rule: closed figures of one turning in short numbers, the
+// height most share and the lowest corner in the matrix, groups that meet no other in fills of
+// their own (two figures at least to a fill) reached by steps.
+TEST(PageContentGenerator, FilledRectanglesTakeShortNumbersInFillsOfTwoAtLeast)
+{
+    const double bar = 78.74016;
+    struct Case
+    {
+        const char* label;
+        pdf::Transform2D matrix;
+        std::vector<PathRect> rects;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"bars of one height stand 1 high, two to a fill",
+         {0.36, 0, 0, -0.36, 92.12, 117.173228},
+         {{0, 0, 2, bar}, {3, 0, 1, bar}, {6, 0, 1, bar}, {11, 0, 2, bar}},
+         "0.36 0 0 -28.346458 92.12 117.173228 cm 0 0 m 0 1 l 2 1 l 2 0 l h 3 0 m 3 1 l 4 1 l 4 0 l h f "
+         "1 0 0 1 6 0 cm 0 0 m 0 1 l 1 1 l 1 0 l h 5 0 m 5 1 l 7 1 l 7 0 l h f"},
+        {"guard bars of another height, and a last bar alone joins the fill before",
+         {1, 0, 0, 1, 0, 0},
+         {{9, 0, 1, 65.60606}, {11, 0, 1, 65.60606}, {15, 0, 2, 60.60606}, {18, 0, 1, 60.60606},
+          {20, 0, 1, 60.60606}},
+         "1 0 0 60.60606 9 0 cm 0 0 m 0 1.0825 l 1 1.0825 l 1 0 l h 2 0 m 2 1.0825 l 3 1.0825 l 3 0 l h f "
+         "1 0 0 1 6 0 cm 0 0 m 0 1 l 2 1 l 2 0 l h 3 0 m 3 1 l 4 1 l 4 0 l h 5 0 m 5 1 l 6 1 l 6 0 l h f"},
+        {"rectangles that share a side stay in one fill, in their order",
+         {},
+         {{0, 0, 3, 1}, {0, 1, 1, 2}, {2, 1, 1, 2}, {5, 0, 1, 1}, {5, 1, 1, 1}},
+         "0 0 m 0 1 l 3 1 l 3 0 l h 0 1 m 0 3 l 1 3 l 1 1 l h 2 1 m 2 3 l 3 3 l 3 1 l h f "
+         "1 0 0 1 5 0 cm 0 0 m 0 1 l 1 1 l 1 0 l h 0 1 m 0 2 l 1 2 l 1 1 l h f"},
+        {"rectangles that meet at a corner only may part",
+         {},
+         {{0, 0, 1, 1}, {1, 1, 1, 1}, {2, 2, 1, 1}, {3, 3, 1, 1}},
+         "0 0 m 0 1 l 1 1 l 1 0 l h 1 1 m 1 2 l 2 2 l 2 1 l h f "
+         "1 0 0 1 2 2 cm 0 0 m 0 1 l 1 1 l 1 0 l h 1 1 m 1 2 l 2 2 l 2 1 l h f"},
+        {"the lowest left corner goes into the matrix",
+         {2, 0, 0, 2, 10, 20},
+         {{5, 7, 1, 1}, {7, 7, 1, 1}},
+         "2 0 0 2 20 34 cm 0 0 m 0 1 l 1 1 l 1 0 l h 2 0 m 2 1 l 3 1 l 3 0 l h f"},
+        {"a height whose multiples would move an edge is not taken",
+         {},
+         {{0, 0, 1, 3}, {2, 0, 1, 3}, {4, 0, 1, 1.00001}},
+         "0 0 m 0 3 l 1 3 l 1 0 l h 2 0 m 2 3 l 3 3 l 3 0 l h 4 0 m 4 1.00001 l 5 1.00001 l 5 0 l h f"},
+        {"negative sides turn the same way",
+         {},
+         {{3, 0, -2, -1}, {6, 0, -2, -1}},
+         "1 0 0 1 1 -1 cm 0 0 m 0 1 l 2 1 l 2 0 l h 3 0 m 3 1 l 5 1 l 5 0 l h f"},
+        {"steps add up to fractions as written",
+         {},
+         {{0, 0, 0.5, 1}, {1.25, 0, 0.5, 1}, {2.6, 0, 0.3, 1}, {3.33333, 0, 0.33333, 1}},
+         "0 0 m 0 1 l 0.5 1 l 0.5 0 l h 1.25 0 m 1.25 1 l 1.75 1 l 1.75 0 l h f "
+         "1 0 0 1 2.6 0 cm 0 0 m 0 1 l 0.3 1 l 0.3 0 l h 0.73333 0 m 0.73333 1 l 1.06666 1 l 1.06666 0 l h f"},
+        {"one rectangle alone", {}, {{0, 0, 2, 5}}, "1 0 0 5 0 0 cm 0 0 m 0 1 l 2 1 l 2 0 l h f"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(pathText(rectsPath(c.matrix, c.rects)), c.expected);
+    }
+
+    // Filled otherwise, or with points besides, they keep their places behind the whole matrix.
+    EXPECT_EQ(pathText(rectsPath({2, 0, 0, 2, 0, 0}, {{1, 0, 1, 4}, {3, 0, 1, 4}}, PathObject::eFill::EvenOdd)),
+              "2 0 0 2 0 0 cm 1 0 m 1 4 l 2 4 l 2 0 l h 3 0 m 3 4 l 4 4 l 4 0 l h f*");
+    auto mixed = rectsPath({}, {{1, 0, 1, 4}, {3, 0, 1, 4}});
+    mixed->points = {at(0, 0, PathPoint::eType::Move), at(1, 1)};
+    EXPECT_EQ(pathText(std::move(mixed)), "0 0 m 1 1 l 1 0 m 1 4 l 2 4 l 2 0 l h 3 0 m 3 4 l 4 4 l 4 0 l h f");
+
+    try {
+        pathText(rectsPath({}, {{0, 0, 1, 1}, {2, 0, std::numeric_limits<double>::quiet_NaN(), 1}}));
+        ADD_FAILURE() << "no error";
+    } catch (const toolbox::error::exception& e) {
+        EXPECT_STREQ(e.what(), "Cannot write a number that is not finite into a content stream.");
+    }
 }

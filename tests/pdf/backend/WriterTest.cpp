@@ -301,9 +301,12 @@ TEST(Writer, RectanglesInTheirOwnUnitsBehindOneSixDecimalMatrix)
         w.addRects(rects); // nothing
     });
     // Closed figures turning one way, filled by the non-zero rule: no "re" (hard-edge
-    // rasterisers widen it) and no even-odd filling (which clears where rectangles meet).
-    const std::string body = "0 71.24242 m 0 0 l 1 0 l 1 71.24242 l h 3 69.24242 m 3 0 l 5 0 l 5 69.24242 l h "
-                             "11.5 4.25 m 11.5 0.25 l 12 0.25 l 12 4.25 l h 18 5 m 18 4 l 20 4 l 20 5 l h f Q\n";
+    // rasterisers widen it) and no even-odd filling (which clears where rectangles meet). The
+    // last two meet neither of the first two: a fill of their own, two at least to a fill, from
+    // their own corner.
+    const std::string body = "0 0 m 0 71.24242 l 1 71.24242 l 1 0 l h 3 0 m 3 69.24242 l 5 69.24242 l 5 0 l h f "
+                             "1 0 0 1 11.5 0.25 cm 0 0 m 0 4 l 0.5 4 l 0.5 0 l h 6.5 3.75 m 6.5 4.75 l 8.5 4.75 l "
+                             "8.5 3.75 l h f Q\n";
     EXPECT_EQ(pageContent(*pdf, 0), "q\n"
                                     "q 0 g\n \n0 G\n \n0.935433 0 0 -0.935433 10.123457 400 cm " + body +
                                     "q 0 g\n \n0 G\n \n/FXE1 gs " + body + "Q\n");
