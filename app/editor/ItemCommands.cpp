@@ -132,8 +132,8 @@ bool Item::pasteElement(app::model::GraphicsElement* nextTo)
     const QString className = map.value(elementClassNameKey).toString();
     if (className.isEmpty())
         return false;
-    // The map must describe the class it asks for; a foreign one would be refused by the
-    // framework's fatal error while filling.
+    // The map must describe the class it asks for: a paste is refused here, before anything
+    // is built, rather than by the model's error half-way through filling.
     const auto modelType = map.find(QStringLiteral("model_type"));
     if (modelType != map.end() && (modelType->type() != QVariant::String || modelType->toString() != className))
         return false;
