@@ -63,7 +63,8 @@ private:
 
 } // namespace
 
-void saveProject(toolbox::qt::model::Document& document, const QString& path, const ProjectLimits& limits)
+void saveProject(toolbox::qt::model::Document& document, const QString& path, const ProjectLimits& limits,
+                 const QDateTime& entryTime)
 {
     // Opening refuses such a project; the old file is better kept.
     if (auto model = std::dynamic_pointer_cast<DocumentModel>(document.rootModel())) {
@@ -74,7 +75,9 @@ void saveProject(toolbox::qt::model::Document& document, const QString& path, co
         }
     }
     toolbox::qt::saveFileAtomically(path, [&](QIODevice& device) {
-        document.serialize(std::make_shared<serializer::XmlPackage>(document.versionHandler(), limits), &device);
+        auto package = std::make_shared<serializer::XmlPackage>(document.versionHandler(), limits);
+        package->setEntryTime(entryTime);
+        document.serialize(package, &device);
     });
 }
 

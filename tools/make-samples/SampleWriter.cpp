@@ -16,10 +16,8 @@
 #include "pdf/IPDFDocument.h"
 #include "pdf/IPDFLibrary.h"
 #include "toolbox/error/Error.h"
-#include "toolbox/qt/SaveFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QUndoStack>
@@ -62,49 +60,6 @@ QString problemsText(const app::editor::ProblemList& problems)
                      .arg(problems.data(index, Role::ProblemRole).toString());
     }
     return lines.join(QLatin1Char('\n'));
-}
-
-quint32 readLittle(const QByteArray& bytes, qint64 at, int size)
-{
-    if (at < 0 || at + size > bytes.size())
-        throw toolbox::error::exception("The saved project is no ZIP archive as the zip writer writes it");
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | static_cast<quint8>(bytes[int(at) + i]);
-    return value;
-}
-
-// Qt's zip writer stamps every entry with the time of the save, so two runs of the maker would
-// differ. The entries get one fixed time instead, 1980-01-01 00:00, the earliest a ZIP time holds;
-// the archive is as the zip writer leaves it: no comment, no data descriptors, no time fields in
-// extras.
-void fixEntryTimes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw toolbox::error::exception(QStringLiteral("Can not read '%1'").arg(path).toStdString());
-    QByteArray bytes = file.readAll();
-    file.close();
-    constexpr quint32 endSignature = 0x06054b50, centralSignature = 0x02014b50, localSignature = 0x04034b50;
-    const qint64 end = bytes.size() - 22;
-    if (readLittle(bytes, end, 4) != endSignature)
-        throw toolbox::error::exception("The saved project has a comment or no ZIP directory");
-    const auto stamp = [&bytes](qint64 at) {
-        const char dosTimeAndDate[4] = {0x00, 0x00, 0x21, 0x00};
-        bytes.replace(int(at), 4, dosTimeAndDate, 4);
-    };
-    qint64 entry = readLittle(bytes, end + 16, 4);
-    for (quint32 i = 0, count = readLittle(bytes, end + 10, 2); i < count; ++i) {
-        if (readLittle(bytes, entry, 4) != centralSignature)
-            throw toolbox::error::exception("The saved project's ZIP directory is damaged");
-        const qint64 local = readLittle(bytes, entry + 42, 4);
-        if (readLittle(bytes, local, 4) != localSignature)
-            throw toolbox::error::exception("The saved project's ZIP directory names no entry");
-        stamp(entry + 12);
-        stamp(local + 10);
-        entry += 46 + readLittle(bytes, entry + 28, 2) + readLittle(bytes, entry + 30, 2) + readLittle(bytes, entry + 32, 2);
-    }
-    toolbox::qt::saveFileAtomically(path, [&bytes](QIODevice& device) { device.write(bytes); });
 }
 
 } // namespace
@@ -151,8 +106,10 @@ Written writeSample(const Sample& sample, const QString& folder, const QSize& pr
 
     Written written;
     written.project = QDir(folder).filePath(sample.name + QStringLiteral(".stubcraft"));
-    app::model::saveProject(document, written.project);
-    fixEntryTimes(written.project);
+    // One fixed entry time, 1980-01-01 00:00 (the earliest a ZIP time holds), so that two runs of the
+    // maker write the same bytes.
+    app::model::saveProject(document, written.project, app::model::ProjectLimits(),
+                            QDateTime(QDate(1980, 1, 1), QTime(0, 0)));
 
     // The preview is the first row as generation writes it.
     model->exportOptions()->setPartialExport(true);

@@ -193,7 +193,7 @@ void XmlPackage::serialize(const QVariantMap& map, QIODevice* device)
                          .arg(limits.packageBytes));
     }
 
-    toolbox::qt::zip::ZipWriter zip(device);
+    toolbox::qt::zip::ZipWriter zip(device, entryTime);
     for (const auto& blob : qAsConst(pendingBlobs)) {
         zip.addFile(blob.first, blob.second);
         checkWriter(zip, device, blob.first);

@@ -3,6 +3,7 @@
 #include "app/model/ProjectLimits.h"
 #include "toolbox/qt/model/serializer/Xml.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSharedPointer>
 
@@ -49,6 +50,9 @@ public:
     // whole XML is built (compressed), so a document over the limits leaves the device untouched.
     QString encodeArray(const QByteArray& bytes) override;
 
+    // The time stamped on the entries a save writes; unset (invalid): the time of the save.
+    void setEntryTime(const QDateTime& time) { entryTime = time; }
+
     // True when the file is a ZIP archive with at least one entry; never throws.
     static bool isZipPackage(const QString& path);
 
@@ -68,6 +72,7 @@ private:
     QList<QPair<QString, QByteArray>> pendingBlobs;
     qint64 pendingBytes = 0;
     std::uint32_t blobCounter = 0;
+    QDateTime entryTime;
     std::shared_ptr<toolbox::qt::zip::BoundedZipReader> reader;
 };
 

@@ -99,10 +99,10 @@ void Deflater::finish()
     m_out.squeeze();
 }
 
-ZipWriter::ZipWriter(QIODevice* device)
+ZipWriter::ZipWriter(QIODevice* device, const QDateTime& entryTime)
     : m_device(device)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = entryTime.isValid() ? entryTime : QDateTime::currentDateTime();
     const QDate date = now.date();
     const QTime time = now.time();
     m_date = std::uint16_t(((std::max(date.year(), 1980) - 1980) << 9) | (date.month() << 5) | date.day());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QIODevice>
 #include <QString>
 
@@ -49,7 +50,9 @@ private:
 class ZipWriter
 {
 public:
-    explicit ZipWriter(QIODevice* device);
+    // Every entry is stamped with `entryTime` (local time, as ZIP keeps it; before 1980 is taken
+    // as 1980); an invalid one stands for the time the writer is made.
+    explicit ZipWriter(QIODevice* device, const QDateTime& entryTime = QDateTime());
 
     // Deflates the bytes as the next entry.
     bool addFile(const QString& name, const QByteArray& data);
