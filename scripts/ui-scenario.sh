@@ -216,6 +216,11 @@ still() {
 # The editor's area as it is now, and whether it has changed since.
 editor_area() { echo "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)"; }
 remember_editor() { shot_quiet; convert "$last_shot" -crop "$(editor_area)" +repage "$out/.editor.png"; }
+# A new screenshot's editor area as the signature of its pixels, to compare looks.
+editor_signature() {
+    shot_quiet
+    convert "$last_shot" -crop "$(editor_area)" +repage -format '%#' info: 2>/dev/null || true
+}
 editor_changed() {
     shot_quiet
     convert "$last_shot" -crop "$(editor_area)" +repage "$out/.editor-now.png"
@@ -391,7 +396,7 @@ wait_until 20 menu_gone || die "the adding menu stays"
 # What changed on the page (the thumbnails below it left out) since before the drag.
 page_changes() {
     convert "$last_shot" "$out/.before-name.png" -compose difference -composite \
-        -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
+        -crop "$(editor_area)" +repage \
         -colorspace gray -threshold 10% -format '%@' info: 2>/dev/null || true
 }
 # Drawn once the change is a box that is not empty and two looks in a row agree.
@@ -424,19 +429,14 @@ step="grid click then Down"
 log "step: $step"
 # The text shows the current row: a click on the first row, then Down, shows the second one.
 row_colour() { shot_quiet; pixel "$(sx 140)" "$(sy $((49 + 24 * $1 + 12)))"; }
-page_crop() {
-    convert "$last_shot" -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
-        -format '%#' info:
-}
 first_current() { [ "$(row_colour 1)" != "255 255 255" ] && [ "$(row_colour 2)" = "255 255 255" ]; }
 second_current() { [ "$(row_colour 2)" != "255 255 255" ] && [ "$(row_colour 1)" = "255 255 255" ]; }
 xdotool mousemove --sync "$(sx 140)" "$(sy $((49 + 24 + 12)))" click 1
 wait_until 10 first_current || fail "the clicked row is not current"
-shot_quiet
-page_before="$(page_crop)"
+page_before="$(editor_signature)"
 key Down
 wait_until 10 second_current || fail "Down after a click does not make the next row current"
-page_changed() { shot_quiet; [ "$(page_crop)" != "$page_before" ]; }
+page_changed() { [ "$(editor_signature)" != "$page_before" ]; }
 wait_until 10 page_changed || fail "the page does not show the next row after Down"
 shot grid-down
 key Up
@@ -477,26 +477,21 @@ log "step: $step"
 # The selected text again (the grid had the keys), then Ctrl+C and one Ctrl+V: the pasted copy,
 # selected and offset, changes the page; Ctrl+Z takes it away again. The page is compared by
 # the signature of its pixels: a new text is drawn without a problem marker to look for.
-markers() {
-    shot_quiet
-    convert "$last_shot" -crop "$((centre_right - centre_left))x$((scene_h - 49 - 144))+$(sx $centre_left)+$(sy 49)" +repage \
-        -format '%#' info: 2>/dev/null || true
-}
 xdotool mousemove --sync "$(sx "$name_x")" "$(sy "$name_y")" click 1
 # The click's repaint is over when two looks in a row agree.
-markers_before="$(markers)"
-settled() { local now; now="$(markers)"; [ "$now" = "$markers_before" ] || { markers_before="$now"; false; }; }
+markers_before="$(editor_signature)"
+settled() { local now; now="$(editor_signature)"; [ "$now" = "$markers_before" ] || { markers_before="$now"; false; }; }
 wait_until 10 settled || fail "the page keeps changing after the click on the text"
 key ctrl+c
 key ctrl+v
-pasted() { [ "$(markers)" != "$markers_before" ]; }
+pasted() { [ "$(editor_signature)" != "$markers_before" ]; }
 wait_until 10 pasted || fail "one Ctrl+V right after Ctrl+C pastes nothing"
 shot pasted
-markers_pasted="$(markers)"
+markers_pasted="$(editor_signature)"
 log "  markers $markers_before, with the copy $markers_pasted"
 # The later checks expect the one text: the copy goes again.
 key ctrl+z
-unpasted() { [ "$(markers)" != "$markers_pasted" ]; }
+unpasted() { [ "$(editor_signature)" != "$markers_pasted" ]; }
 wait_until 10 unpasted || fail "Ctrl+Z does not take the pasted copy away"
 # ---- end of: copy then one paste --------------------------------------------------------------
 
