@@ -12,7 +12,7 @@ function(stubcraft_add_test name)
     gtest_discover_tests(${name}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;STUBCRAFT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
+        PROPERTIES ENVIRONMENT "STUBCRAFT_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data")
 endfunction()
 
 # stubcraft_add_test_dir(<name> <dir> LIBRARIES <targets...> [EXCLUDE <subfolders...>]): every

@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -229,21 +230,28 @@ TEST_F(EditorPaint, BackgroundsAndContentUseTheScreenColours)
 // again only after the input changed.
 TEST_F(EditorPaint, AFailingPaintIsToldOnceUntilItsInputChanges)
 {
-    page->setIndex(99);
-    page->releaseCachedPage();
-    settle();
-    // The shown error events of `paints` paints.
-    const auto reportsOf = [this](int paints) {
+    // The shown error events from `change` on, over `paints` paints. The window may paint the item
+    // on its own whenever events are processed, so the capture spans the change and those paints.
+    const auto reportsOf = [this](const std::function<void()>& change, int paints) {
         toolbox::error::ScopedEventCapture events;
+        change();
+        settle();
         for (int i = 0; i < paints; ++i)
             paintItem();
+        settle();
         int shown = 0;
         for (const auto& e : events.events())
             shown += (e.flags & toolbox::error::show) ? 1 : 0;
         return shown;
     };
-    EXPECT_EQ(reportsOf(3), 1) << "three paints, one report";
-    EXPECT_EQ(reportsOf(2), 0) << "still the same failure";
-    item->setCurrentRow(1);
-    EXPECT_EQ(reportsOf(2), 1) << "a new row is new input: told once more";
+    EXPECT_EQ(reportsOf(
+                  [this] {
+                      page->setIndex(99);
+                      page->releaseCachedPage();
+                  },
+                  3),
+              1)
+        << "three paints, one report";
+    EXPECT_EQ(reportsOf([] {}, 2), 0) << "still the same failure";
+    EXPECT_EQ(reportsOf([this] { item->setCurrentRow(1); }, 2), 1) << "a new row is new input: told once more";
 }
