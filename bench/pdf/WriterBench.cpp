@@ -3,7 +3,9 @@
 // and 100,000 pages. Run by hand on a Release build, one case per process so that
 // peak_rss_MiB is that case's own peak:
 //   build/release/bench/pdf_writer_bench --benchmark_filter='WriteToFile/spot:1/pages:100000'
-// bytes_per_page is the size of the written file divided by the page count.
+// bytes_per_page is the size of the written file divided by the page count. ModuleRectangles
+// writes pages of barcode modules only (a 25 x 25 matrix symbol in row runs and 35 bars), what
+// every ticket's symbols cost the page writer.
 #include "pdf/Color.h"
 #include "pdf/ColorSpace.h"
 #include "pdf/ColorUtility.h"
@@ -24,6 +26,7 @@
 #include <qpdf/QPDFWriter.hh>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include <sys/resource.h>
@@ -144,6 +147,54 @@ void WriteToMemory(benchmark::State& state)
     writeDocument(state, false);
 }
 
+// Symbols as the barcode library hands them over: a matrix symbol's dark modules joined into runs
+// along each row, a linear symbol's bars standing one module wide or more.
+std::vector<pdf::OStreamRectsParams> symbolsOfPage(std::mt19937& random)
+{
+    pdf::OStreamRectsParams matrix;
+    matrix.color = std::make_shared<pdf::Color>(
+        std::make_shared<pdf::ColorSpace>(pdf::Name::variant("DeviceGray")), std::vector<float>{0});
+    matrix.transform = {2.7, 0, 0, -2.7, 300, 130};
+    for (int y = 0; y < 25; ++y) {
+        for (int x = 0; x < 25;) {
+            int run = 0;
+            while (x + run < 25 && random() % 2)
+                ++run;
+            if (run > 0)
+                matrix.rects.push_back({double(x), double(y), double(run), 1});
+            x += run + 1;
+        }
+    }
+    pdf::OStreamRectsParams bars = matrix;
+    bars.rects.clear();
+    bars.transform = {0.36, 0, 0, -0.36, 90, 117};
+    for (int i = 0, x = 0; i < 35; ++i) {
+        const int width = 1 + int(random() % 4);
+        bars.rects.push_back({double(x), 0, double(width), 78.74016});
+        x += width + 1 + int(random() % 3);
+    }
+    return {matrix, bars};
+}
+
+void ModuleRectangles(benchmark::State& state)
+{
+    auto library = std::make_shared<pdf::backend::Library>();
+    std::mt19937 random(11);
+    std::vector<std::vector<pdf::OStreamRectsParams>> pages;
+    for (int i = 0; i < 64; ++i)
+        pages.push_back(symbolsOfPage(random));
+    const pdf::RectTemplate<double> media{0, 0, 400, 200};
+    auto writer = library->createOStream("MEMORY");
+    std::size_t n = 0;
+    for (auto _ : state) {
+        writer->beginPage(media, pdf::eRotation::Rotate0);
+        for (const pdf::OStreamRectsParams& symbol : pages[n++ % pages.size()])
+            writer->addRects(symbol);
+        writer->endPage();
+    }
+    state.counters["pages_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void cases(benchmark::internal::Benchmark* b)
 {
     b->ArgNames({"spot", "pages"})
@@ -158,6 +209,7 @@ void cases(benchmark::internal::Benchmark* b)
 BENCHMARK(pagesOnly)->Name("PagesWithoutSave")->Apply(cases);
 BENCHMARK(WriteToFile)->Apply(cases);
 BENCHMARK(WriteToMemory)->Apply(cases);
+BENCHMARK(ModuleRectangles)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {

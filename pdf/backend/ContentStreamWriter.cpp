@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace pdf::backend {
 
@@ -23,46 +24,69 @@ void requireFinite(double value)
 
 constexpr int kDecimals = 5;
 
+// Numbers below this size are written by `formatSmall`.
+constexpr double kSmall = 1e12;
+
+// Writes a finite number below kSmall with at most `decimals` decimals (5 or 6) so that it ends
+// just before `end`, and returns where it starts (at most 32 characters). Page coordinates are
+// small: rounding to the last decimal in integers is much faster than formatting the double, and
+// like std::to_chars it never looks at the locale.
+char* formatSmall(char* end, double value, int decimals)
+{
+    char* p = end;
+    // Barcode modules and steps are mostly whole numbers.
+    if (value == static_cast<double>(static_cast<long long>(value))) {
+        const long long whole = static_cast<long long>(value);
+        unsigned long long magnitude =
+            whole < 0 ? 0ULL - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
+        do {
+            *--p = static_cast<char>('0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (whole < 0)
+            *--p = '-';
+        return p;
+    }
+    const unsigned long long unit = decimals == 6 ? 1000000ULL : 100000ULL;
+    const long long scaled = std::llround(value * static_cast<double>(unit));
+    if (scaled == 0) {
+        *--p = '0';
+        return p;
+    }
+    const unsigned long long magnitude =
+        scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+    unsigned long long fraction = magnitude % unit;
+    unsigned long long whole = magnitude / unit;
+    if (fraction != 0) {
+        int digits = decimals;
+        while (fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        for (int i = 0; i < digits; ++i) {
+            *--p = static_cast<char>('0' + fraction % 10);
+            fraction /= 10;
+        }
+        *--p = '.';
+    }
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (scaled < 0)
+        *--p = '-';
+    return p;
+}
+
 // Appends the number with at most `decimals` decimals (5 or 6); the caller has checked that it
 // is finite.
 void appendNumber(std::string& out, double value, int decimals = kDecimals)
 {
-    const unsigned long long unit = decimals == 6 ? 1000000ULL : 100000ULL;
-    // Page coordinates are small: rounding to the last decimal in integers is much faster than
-    // formatting the double, and like std::to_chars it never looks at the locale.
-    if (std::fabs(value) < 1e12) {
-        const long long scaled = std::llround(value * static_cast<double>(unit));
-        if (scaled == 0) {
-            out += '0';
-            return;
-        }
-        const unsigned long long magnitude =
-            scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled)
-                       : static_cast<unsigned long long>(scaled);
+    if (std::fabs(value) < kSmall) {
         char buffer[32];
         char* end = buffer + sizeof buffer;
-        char* p = end;
-        unsigned long long fraction = magnitude % unit;
-        unsigned long long whole = magnitude / unit;
-        if (fraction != 0) {
-            int digits = decimals;
-            while (fraction % 10 == 0) {
-                fraction /= 10;
-                --digits;
-            }
-            for (int i = 0; i < digits; ++i) {
-                *--p = static_cast<char>('0' + fraction % 10);
-                fraction /= 10;
-            }
-            *--p = '.';
-        }
-        do {
-            *--p = static_cast<char>('0' + whole % 10);
-            whole /= 10;
-        } while (whole != 0);
-        if (scaled < 0)
-            *--p = '-';
-        out.append(p, static_cast<std::size_t>(end - p));
+        const char* start = formatSmall(end, value, decimals);
+        out.append(start, static_cast<std::size_t>(end - start));
         return;
     }
     char buffer[400];
@@ -167,6 +191,40 @@ ContentStreamWriter& ContentStreamWriter::point(double x, double y)
     appendNumber(m_data, x);
     m_data += ' ';
     appendNumber(m_data, y);
+    return *this;
+}
+
+ContentStreamWriter& ContentStreamWriter::closedBox(double left, double bottom, double right, double top)
+{
+    for (const double v : {left, bottom, right, top})
+        requireFinite(v);
+    if (!(std::fabs(left) < kSmall && std::fabs(bottom) < kSmall && std::fabs(right) < kSmall
+          && std::fabs(top) < kSmall)) {
+        point(left, bottom).raw(" m ").point(left, top).raw(" l ").point(right, top).raw(" l ");
+        return point(right, bottom).raw(" l h");
+    }
+    // Each number once, the figure in one piece: barcodes write thousands of these a page.
+    char numbers[4][32];
+    const char* starts[4];
+    std::size_t lengths[4];
+    const double values[4] = {left, bottom, right, top};
+    for (int i = 0; i < 4; ++i) {
+        char* end = numbers[i] + sizeof numbers[i];
+        starts[i] = formatSmall(end, values[i], kDecimals);
+        lengths[i] = static_cast<std::size_t>(end - starts[i]);
+    }
+    // left bottom m left top l right top l right bottom l h
+    static constexpr int order[8] = {0, 1, 0, 3, 2, 3, 2, 1};
+    static constexpr std::string_view after[8] = {" ", " m ", " ", " l ", " ", " l ", " ", " l h"};
+    char text[8 * 32 + 16];
+    char* p = text;
+    for (int i = 0; i < 8; ++i) {
+        std::memcpy(p, starts[order[i]], lengths[order[i]]);
+        p += lengths[order[i]];
+        std::memcpy(p, after[i].data(), after[i].size());
+        p += after[i].size();
+    }
+    m_data.append(text, static_cast<std::size_t>(p - text));
     return *this;
 }
 

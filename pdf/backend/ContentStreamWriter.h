@@ -38,6 +38,9 @@ public:
     ContentStreamWriter& fineMatrix(const Transform2D& m);
     // "x y".
     ContentStreamWriter& point(double x, double y);
+    // "l b m l t l r t l r b l h": an axis-parallel rectangle as a closed figure, clockwise from
+    // its bottom left corner with y up.
+    ContentStreamWriter& closedBox(double left, double bottom, double right, double top);
     // "/" and the encoded name.
     ContentStreamWriter& name(std::string_view name);
     // Operators, blanks and newlines, written as given.

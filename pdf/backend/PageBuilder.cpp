@@ -12,10 +12,11 @@
 #include "toolbox/error/Error.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <mutex>
 
 namespace pdf::backend {
@@ -33,6 +34,83 @@ void requireFinite(const Transform2D& m, const char* what)
 {
     requireFinite({m.a, m.b, m.c, m.d, m.e, m.f}, what);
 }
+
+// The rectangles whose bottom is still open to one that continues them, by their left side,
+// width and bottom, compared exactly. Open addressing over a table kept between calls.
+class OpenBottoms
+{
+public:
+    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
+    // Empties the table for up to `count` entries.
+    void reset(std::size_t count)
+    {
+        std::size_t size = 16;
+        while (size < 2 * count)
+            size *= 2;
+        if (size > m_slots.size() || ++m_stamp == 0) {
+            m_slots.assign(std::max(size, m_slots.size()), Slot{});
+            m_stamp = 1;
+        }
+        m_mask = size - 1;
+    }
+
+    // The entry of that key, taken out; `none` when there is none.
+    std::size_t take(double x, double width, double bottom)
+    {
+        for (std::size_t i = hash(x, width, bottom) & m_mask;; i = (i + 1) & m_mask) {
+            Slot& slot = m_slots[i];
+            if (slot.stamp != m_stamp)
+                return none;
+            if (slot.index != none && slot.x == x && slot.width == width && slot.bottom == bottom) {
+                const std::size_t index = slot.index;
+                slot.index = none; // a gap later probes pass over
+                return index;
+            }
+        }
+    }
+
+    // Each call fills a slot of its own: at most one per rectangle, half the table.
+    void put(double x, double width, double bottom, std::size_t index)
+    {
+        std::size_t i = hash(x, width, bottom) & m_mask;
+        while (m_slots[i].stamp == m_stamp)
+            i = (i + 1) & m_mask;
+        m_slots[i] = {x, width, bottom, index, m_stamp};
+    }
+
+private:
+    struct Slot
+    {
+        double x = 0, width = 0, bottom = 0;
+        std::size_t index = none;
+        std::uint32_t stamp = 0;
+    };
+
+    static std::uint64_t bits(double v)
+    {
+        v += 0.0; // -0 and 0 are one key
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
+    }
+    // Whole numbers differ only in the high bits of a double: each is mixed down to the low bits,
+    // which pick the slot.
+    static std::uint64_t mix(std::uint64_t z)
+    {
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+    static std::size_t hash(double x, double width, double bottom)
+    {
+        return std::size_t(mix(bits(x) ^ mix(bits(width) ^ mix(bits(bottom)))));
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+    std::uint32_t m_stamp = 0;
+};
 
 PathPoint point(double x, double y, PathPoint::eType type)
 {
@@ -196,20 +274,20 @@ void PageBuilder::addRects(const OStreamRectsParams& p)
     rects.reserve(p.rects.size());
     // A rectangle that continues one before it downwards exactly (the same columns, its top
     // on that one's bottom) joins it: the module rows of a matrix symbol take fewer figures.
-    std::map<std::array<double, 3>, std::size_t> open;
+    // Every symbol of every page passes here: the table lives as long as the thread.
+    thread_local OpenBottoms open;
+    open.reset(p.rects.size());
     for (const OStreamRectsParams::Rect& r : p.rects) {
         requireFinite({r.x, r.y, r.width, r.height}, "A rectangle");
         PathRect rect{std::min(r.x, r.x + r.width), std::min(r.y, r.y + r.height), std::fabs(r.width),
                       std::fabs(r.height)};
-        const auto above = open.find({rect.x, rect.width, rect.y});
-        if (above != open.end()) {
-            const std::size_t index = above->second;
-            open.erase(above);
-            rects[index].height += rect.height;
-            open[{rect.x, rect.width, rects[index].y + rects[index].height}] = index;
+        const std::size_t above = open.take(rect.x, rect.width, rect.y);
+        if (above != OpenBottoms::none) {
+            rects[above].height += rect.height;
+            open.put(rect.x, rect.width, rects[above].y + rects[above].height, above);
             continue;
         }
-        open[{rect.x, rect.width, rect.y + rect.height}] = rects.size();
+        open.put(rect.x, rect.width, rect.y + rect.height, rects.size());
         rects.push_back(rect);
     }
     OutputColor color = convert(p.color);

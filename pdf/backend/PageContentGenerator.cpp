@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -141,20 +143,31 @@ double asWritten(double value)
 // numbers the compression of page content takes up best.
 void writeBox(ContentStreamWriter& out, double left, double bottom, double right, double top)
 {
-    out.point(left, bottom).raw(" m ").point(left, top).raw(" l ").point(right, top).raw(" l ");
-    out.point(right, bottom).raw(" l h");
+    out.closedBox(left, bottom, right, top);
 }
+
+// What writing filled rectangles works in: every symbol of every page comes here, so the
+// buffers live as long as the thread and keep their capacity.
+struct RectangleScratch
+{
+    std::vector<Box> boxes;
+    std::vector<double> heights;
+    std::vector<std::size_t> parent, byLeft, open, group, numbers, starts, order, next, fills;
+    std::vector<std::pair<double, double>> corners;
+    std::vector<std::uint32_t> cells;
+};
 
 // The height that most rectangles share, when every bottom and top over the lowest bottom, in
 // that unit, is written as closely as it would be in its own: barcode bars then stand 1 high.
 // 1 otherwise.
-double sharedHeight(const std::vector<Box>& boxes, double lowest)
+double sharedHeight(const std::vector<Box>& boxes, double lowest, std::vector<double>& heights)
 {
-    std::vector<double> heights;
-    heights.reserve(boxes.size());
+    heights.clear();
     for (const Box& box : boxes)
         heights.push_back(box.top - box.bottom);
-    std::sort(heights.begin(), heights.end());
+    // Bars mostly share one height: no sort needed then.
+    if (std::adjacent_find(heights.begin(), heights.end(), std::not_equal_to<double>()) != heights.end())
+        std::sort(heights.begin(), heights.end());
     double unit = 1;
     std::size_t most = 0;
     for (std::size_t i = 0, j = 0; i < heights.size(); i = j) {
@@ -185,24 +198,21 @@ bool meet(const Box& a, const Box& b)
     return (across > -kMeet && down > kMeet) || (across > kMeet && down > -kMeet);
 }
 
-// Groups of rectangles that meet one another, as the index of each one's group: groups numbered
-// in the order of their first rectangle.
-std::vector<std::size_t> meetingGroups(const std::vector<Box>& boxes, std::size_t* count)
+// Joins every two rectangles that meet, in order of their left sides.
+template <typename Join>
+void joinBySweep(const std::vector<Box>& boxes, RectangleScratch& scratch, const Join& join)
 {
-    const std::size_t n = boxes.size();
-    std::vector<std::size_t> parent(n);
-    for (std::size_t i = 0; i < n; ++i)
-        parent[i] = i;
-    auto root = [&](std::size_t i) {
-        while (parent[i] != i)
-            i = parent[i] = parent[parent[i]];
-        return i;
-    };
-    std::vector<std::size_t> byLeft(parent);
-    std::sort(byLeft.begin(), byLeft.end(),
-              [&](std::size_t a, std::size_t b) { return boxes[a].left < boxes[b].left; });
+    std::vector<std::size_t>& byLeft = scratch.byLeft;
+    byLeft.resize(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        byLeft[i] = i;
+    const auto leftOf = [&](std::size_t a, std::size_t b) { return boxes[a].left < boxes[b].left; };
+    // The bars of a linear symbol come from left to right already.
+    if (!std::is_sorted(byLeft.begin(), byLeft.end(), leftOf))
+        std::sort(byLeft.begin(), byLeft.end(), leftOf);
     // Those that still reach the left edge of the next one.
-    std::vector<std::size_t> open;
+    std::vector<std::size_t>& open = scratch.open;
+    open.clear();
     for (const std::size_t i : byLeft) {
         std::size_t kept = 0;
         for (const std::size_t j : open) {
@@ -210,21 +220,91 @@ std::vector<std::size_t> meetingGroups(const std::vector<Box>& boxes, std::size_
                 continue;
             open[kept++] = j;
             if (meet(boxes[i], boxes[j]))
-                parent[root(i)] = root(j);
+                join(i, j);
         }
         open.resize(kept);
         open.push_back(i);
     }
-    std::vector<std::size_t> group(n);
-    std::vector<std::size_t> numbers(n, n);
-    *count = 0;
+}
+
+// Joins every two rectangles that meet when all lie on a grid of whole units of a modest size,
+// as the modules of a matrix symbol do: each cell names a rectangle on it, and a rectangle meets
+// those on the cells beside its right side and on its top. False, joining nothing, otherwise
+// (a rectangle without area covers no cell).
+template <typename Join>
+bool joinOnGrid(const std::vector<Box>& boxes, std::vector<std::uint32_t>& cells, const Join& join)
+{
+    constexpr double kMostCells = 1 << 18;
+    double width = 0;
+    double height = 0;
+    for (const Box& box : boxes) {
+        for (const double v : {box.left, box.bottom, box.right, box.top})
+            if (v != std::floor(v) || v < 0 || v > kMostCells)
+                return false;
+        if (!(box.right > box.left && box.top > box.bottom))
+            return false;
+        width = std::max(width, box.right);
+        height = std::max(height, box.top);
+    }
+    const std::size_t w = std::size_t(width) + 1;
+    const std::size_t h = std::size_t(height) + 1;
+    if (double(w) * double(h) > kMostCells || boxes.size() >= UINT32_MAX)
+        return false;
+    constexpr std::uint32_t empty = UINT32_MAX;
+    cells.assign(w * h, empty);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
+        for (std::size_t y = std::size_t(b.bottom); y < std::size_t(b.top); ++y)
+            for (std::size_t x = std::size_t(b.left); x < std::size_t(b.right); ++x) {
+                std::uint32_t& cell = cells[y * w + x];
+                if (cell != empty)
+                    join(i, cell); // overlapping
+                cell = std::uint32_t(i);
+            }
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Box& b = boxes[i];
+        const std::size_t right = std::size_t(b.right);
+        const std::size_t top = std::size_t(b.top);
+        for (std::size_t y = std::size_t(b.bottom); y < top; ++y)
+            if (cells[y * w + right] != empty)
+                join(i, cells[y * w + right]);
+        for (std::size_t x = std::size_t(b.left); x < right; ++x)
+            if (cells[top * w + x] != empty)
+                join(i, cells[top * w + x]);
+    }
+    return true;
+}
+
+// Groups of rectangles that meet one another, as the index of each one's group (into
+// `scratch.group`): groups numbered in the order of their first rectangle. Returns their count.
+std::size_t meetingGroups(const std::vector<Box>& boxes, RectangleScratch& scratch)
+{
+    const std::size_t n = boxes.size();
+    std::vector<std::size_t>& parent = scratch.parent;
+    parent.resize(n);
+    for (std::size_t i = 0; i < n; ++i)
+        parent[i] = i;
+    auto root = [&](std::size_t i) {
+        while (parent[i] != i)
+            i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    const auto join = [&](std::size_t a, std::size_t b) { parent[root(a)] = root(b); };
+    if (!joinOnGrid(boxes, scratch.cells, join))
+        joinBySweep(boxes, scratch, join);
+    std::vector<std::size_t>& group = scratch.group;
+    std::vector<std::size_t>& numbers = scratch.numbers;
+    group.resize(n);
+    numbers.assign(n, n);
+    std::size_t count = 0;
     for (std::size_t i = 0; i < n; ++i) {
         std::size_t& number = numbers[root(i)];
         if (number == n)
-            number = (*count)++;
+            number = count++;
         group[i] = number;
     }
-    return group;
+    return count;
 }
 
 // Rectangles filled by the non-zero rule, in short numbers: the shared height and the lowest left
@@ -236,8 +316,9 @@ std::vector<std::size_t> meetingGroups(const std::vector<Box>& boxes, std::size_
 void writeFilledRectangles(ContentStreamWriter& out, const Transform2D& matrix,
                            const std::vector<PathRect>& rects)
 {
-    std::vector<Box> boxes;
-    boxes.reserve(rects.size());
+    thread_local RectangleScratch scratch;
+    std::vector<Box>& boxes = scratch.boxes;
+    boxes.clear();
     for (const PathRect& rect : rects) {
         // Refused before anything is sorted by them, with the number writer's error.
         for (const double v : {rect.x, rect.y, rect.width, rect.height})
@@ -251,7 +332,7 @@ void writeFilledRectangles(ContentStreamWriter& out, const Transform2D& matrix,
         left = std::min(left, box.left);
         lowest = std::min(lowest, box.bottom);
     }
-    const double unit = sharedHeight(boxes, lowest);
+    const double unit = sharedHeight(boxes, lowest, scratch.heights);
     for (Box& box : boxes)
         box = {box.left - left, (box.bottom - lowest) / unit, box.right - left, (box.top - lowest) / unit};
 
@@ -266,17 +347,21 @@ void writeFilledRectangles(ContentStreamWriter& out, const Transform2D& matrix,
         first = false;
     }
 
-    std::size_t count = 0;
-    const std::vector<std::size_t> group = meetingGroups(boxes, &count);
+    const std::size_t count = meetingGroups(boxes, scratch);
+    const std::vector<std::size_t>& group = scratch.group;
     // The rectangles group by group, each group in the rectangles' order, and its corner.
-    std::vector<std::size_t> starts(count + 1, 0);
+    std::vector<std::size_t>& starts = scratch.starts;
+    starts.assign(count + 1, 0);
     for (const std::size_t g : group)
         ++starts[g + 1];
     for (std::size_t g = 0; g < count; ++g)
         starts[g + 1] += starts[g];
-    std::vector<std::size_t> order(boxes.size());
-    std::vector<std::size_t> next(starts.begin(), starts.end() - 1);
-    std::vector<std::pair<double, double>> corners(count, {HUGE_VAL, HUGE_VAL});
+    std::vector<std::size_t>& order = scratch.order;
+    order.resize(boxes.size());
+    std::vector<std::size_t>& next = scratch.next;
+    next.assign(starts.begin(), starts.end() - 1);
+    std::vector<std::pair<double, double>>& corners = scratch.corners;
+    corners.assign(count, {HUGE_VAL, HUGE_VAL});
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const std::size_t g = group[i];
         order[next[g]++] = i;
@@ -286,7 +371,8 @@ void writeFilledRectangles(ContentStreamWriter& out, const Transform2D& matrix,
 
     // Fills of two rectangles at least: renderers that anti-alias snap a fill of one rectangle
     // to whole pixels, and some widen it to every pixel it touches, as they do "re".
-    std::vector<std::size_t> fills{0};
+    std::vector<std::size_t>& fills = scratch.fills;
+    fills.assign(1, 0);
     for (std::size_t g = 0, held = 0; g < count; ++g) {
         held += starts[g + 1] - starts[g];
         if (held >= 2) {

@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+#include <fcntl.h>
+
 namespace pdf::backend {
 
 namespace {
@@ -81,6 +83,15 @@ bool QtFileStream::writePending()
     const bool written = writeAll(*device(), m_pending.constData(), m_pending.size());
     m_pending.clear();
     return written;
+}
+
+void QtFileStream::startWriteback()
+{
+    auto* save = qobject_cast<QSaveFile*>(device());
+    if (!save || !writePending())
+        return;
+    // Only a hint: the commit's own sync is what makes the file safe.
+    ::sync_file_range(save->handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool QtFileStream::commit()

@@ -23,6 +23,9 @@ public:
     // Writes the bytes raw (collected into chunks); a length of 0 succeeds without writing. True
     // when all were taken; a failure may also show only at commit().
     bool writeBlock(const char* data, qint64 length);
+    // Write mode: writes what is collected and asks the system to start putting the file on
+    // disk, without waiting for it. Nothing in read mode or when the system cannot.
+    void startWriteback();
     // Write mode: writes what is left and moves the written file into place; false, with the
     // old file untouched, when any write or the move failed. Read mode: true.
     bool commit();

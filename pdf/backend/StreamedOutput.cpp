@@ -32,7 +32,8 @@ class FlateStream
 public:
     FlateStream()
     {
-        if (deflateInit(&m_stream, Z_DEFAULT_COMPRESSION) != Z_OK)
+        // The fastest level: on cross-reference entries it also packs tighter than the default.
+        if (deflateInit(&m_stream, Z_BEST_SPEED) != Z_OK)
             throw std::runtime_error("cannot set up a compressor");
     }
     ~FlateStream() { deflateEnd(&m_stream); }
@@ -67,6 +68,18 @@ private:
     std::string m_out;
 };
 
+// A comment of bytes above 127 marks the file as binary.
+const std::string_view fileHeader = "%PDF-1.7\n%\xBF\xF7\xA2\xFE\n";
+
+void addToHash(QCryptographicHash& hash, const char* data, std::size_t size)
+{
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t part = std::min<std::size_t>(size - done, 1 << 30);
+        hash.addData(data + done, static_cast<int>(part));
+        done += part;
+    }
+}
+
 void appendNumber(std::string& out, int number)
 {
     out += std::to_string(number);
@@ -79,7 +92,9 @@ StreamedOutput::StreamedOutput(std::shared_ptr<QPDF> document)
     : m_document(std::move(document))
     , m_deflater(std::make_unique<Deflater>())
     , m_pagesFile(std::make_unique<TemporaryFile>())
+    , m_pagesHash(std::make_unique<QCryptographicHash>(QCryptographicHash::Md5))
 {
+    addToHash(*m_pagesHash, fileHeader.data(), fileHeader.size());
     m_pageOffsets.push_back(0); // object 0 is the head of the free list
     QPDFObjectHandle root = m_document->getRoot();
     numberOf(root);
@@ -243,6 +258,8 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std:
 
     // A page that fails leaves its numbers free and its place to the next.
     m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
+    if (m_pagesHash)
+        addToHash(*m_pagesHash, m_buffer.data(), m_buffer.size());
     if (content)
         m_pageOffsets[static_cast<std::size_t>(contentNumber)] = m_pagesSize + 1;
     m_pageOffsets[static_cast<std::size_t>(pageNumber)] = m_pagesSize + pageStart + 1;
@@ -261,6 +278,8 @@ int StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsig
     writeStream(m_buffer, dictionary, std::string(), reinterpret_cast<const char*>(compressed.data()),
                 compressed.size(), false, true);
     m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
+    if (m_pagesHash)
+        addToHash(*m_pagesHash, m_buffer.data(), m_buffer.size());
     m_pageOffsets[static_cast<std::size_t>(number)] = m_pagesSize + 1;
     m_pagesSize += m_buffer.size();
     return number;
@@ -303,21 +322,23 @@ void StreamedOutput::save(const std::string& path)
 {
     QtFileStream file(path, QIODevice::WriteOnly);
     std::uint64_t written = 0;
-    QCryptographicHash content(QCryptographicHash::Md5);
+    // The head and the page part were hashed as they were written; a save after a failed one
+    // reads them again.
+    std::unique_ptr<QCryptographicHash> hash = std::move(m_pagesHash);
+    const bool hashed = hash != nullptr;
+    if (!hashed)
+        hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+    QCryptographicHash& content = *hash;
+    bool hashing = !hashed;
     const auto write = [&](const char* data, std::size_t size) {
         if (!file.writeBlock(data, static_cast<qint64>(size)))
             throw std::runtime_error(file.errorString());
-        for (std::size_t done = 0; done < size;) {
-            const std::size_t part = std::min<std::size_t>(size - done, 1 << 30);
-            content.addData(data + done, static_cast<int>(part));
-            done += part;
-        }
+        if (hashing)
+            addToHash(content, data, size);
         written += size;
     };
     try {
-        // A comment of bytes above 127 marks the file as binary.
-        const std::string header = "%PDF-1.7\n%\xBF\xF7\xA2\xFE\n";
-        write(header.data(), header.size());
+        write(fileHeader.data(), fileHeader.size());
 
         std::vector<char> chunk(1 << 20);
         for (std::uint64_t done = 0; done < m_pagesSize;) {
@@ -327,6 +348,9 @@ void StreamedOutput::save(const std::string& path)
             write(chunk.data(), size);
             done += size;
         }
+        hashing = true;
+        // The disk starts on the pages while the rest is made; the commit then waits less.
+        file.startWriteback();
 
         // The shared objects, each where the pages part ends plus what came before it; writing
         // one may name more, which are written in turn. They are numbered in the order they
@@ -363,7 +387,7 @@ void StreamedOutput::save(const std::string& path)
         for (std::size_t i = 1; i < m_pageOffsets.size(); ++i) {
             std::uint64_t offset = 0;
             if (m_pageOffsets[i] != 0) {
-                offset = m_pageOffsets[i] - 1 + header.size();
+                offset = m_pageOffsets[i] - 1 + fileHeader.size();
             } else if (nextShared < sharedOffsets.size() && sharedOffsets[nextShared].first == i) {
                 offset = sharedOffsets[nextShared].second;
                 ++nextShared;

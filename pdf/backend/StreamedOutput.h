@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QCryptographicHash>
+
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -81,6 +83,9 @@ private:
     std::unique_ptr<Deflater> m_deflater;
     std::unique_ptr<TemporaryFile> m_pagesFile;
     std::uint64_t m_pagesSize = 0;
+    // The file's head and page part as they are written, so that save() need not read them for
+    // the identifier; the first save() takes it.
+    std::unique_ptr<QCryptographicHash> m_pagesHash;
     // By object number: where the object starts in the page part, plus 1; 0 for the others.
     // Deques: a long run's tables grow without being copied.
     std::deque<std::uint64_t> m_pageOffsets;

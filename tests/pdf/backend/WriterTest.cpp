@@ -13,6 +13,7 @@
 #include "pdf/backend/OStreamBitmapStreamParams.h"
 #include "toolbox/error/Error.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
+#include <sstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -320,6 +323,66 @@ TEST(Writer, RectanglesInTheirOwnUnitsBehindOneSixDecimalMatrix)
     bad.rects = {{0, 0, 1, 1}};
     bad.transform.a = std::numeric_limits<double>::infinity();
     EXPECT_THROW(writer->addRects(bad), toolbox::error::exception);
+}
+
+// Which rectangles share a fill does not depend on whether they lie on a grid of whole units
+// (the modules of a matrix symbol) or off it: the same rectangles half as wide fill alike.
+TEST(Writer, RectanglesThatMeetShareAFillOnAWholeUnitGridAsOffIt)
+{
+    using Rect = pdf::OStreamRectsParams::Rect;
+    // The number of figures in each fill of the page, in order.
+    const auto figuresPerFill = [](const std::vector<Rect>& rects) {
+        auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
+            pdf::OStreamRectsParams params;
+            params.color = deviceColor("DeviceGray", {0});
+            params.rects = rects;
+            w.addRects(params);
+        });
+        std::vector<int> fills;
+        int figures = 0;
+        std::istringstream content(pageContent(*pdf, 0));
+        for (std::string token; content >> token;) {
+            if (token == "m") {
+                ++figures;
+            } else if (token == "f") {
+                fills.push_back(figures);
+                figures = 0;
+            }
+        }
+        return fills;
+    };
+    std::mt19937 random(7);
+    std::vector<Rect> matrix;
+    for (int y = 0; y < 25; ++y)
+        for (int x = 0; x < 25; ++x)
+            if (random() % 2)
+                matrix.push_back({double(x), double(y), 1, 1});
+    const struct
+    {
+        const char* name;
+        std::vector<Rect> rects;
+        std::vector<int> fills;
+    } cases[] = {
+        // Sides shared join; a corner alone does not, so the second and third fill on.
+        {"side by side, then corners", {{0, 0, 1, 1}, {1, 0, 1, 1}, {4, 0, 1, 1}, {5, 1, 1, 1}}, {2, 2}},
+        {"overlapping", {{0, 0, 2, 2}, {1, 1, 2, 2}, {1, 3, 1, 1}, {8, 0, 1, 1}, {10, 0, 1, 1}}, {3, 2}},
+        {"one above the other", {{0, 0, 3, 1}, {2, 1, 3, 1}, {6, 1, 1, 1}, {6, 3, 1, 1}}, {2, 2}},
+        {"a matrix symbol", matrix, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Rect> offGrid = c.rects;
+        for (Rect& r : offGrid) {
+            r.x *= 0.5;
+            r.width *= 0.5;
+        }
+        const std::vector<int> onGrid = figuresPerFill(c.rects);
+        if (!c.fills.empty())
+            EXPECT_EQ(onGrid, c.fills);
+        else
+            EXPECT_GT(onGrid.size(), 10u);
+        EXPECT_EQ(figuresPerFill(offGrid), onGrid);
+    }
 }
 
 TEST(Writer, BadOutlinesAreRefusedWhenAdded)
@@ -704,4 +767,11 @@ TEST(Writer, AFileIsNamedByItsContent)
     };
     EXPECT_EQ(idOf(first).size(), 16u);
     EXPECT_NE(idOf(first), idOf(longer));
+    // The name is the digest of all that comes before the cross-reference stream.
+    const int startxref = first.lastIndexOf("startxref\n");
+    ASSERT_GT(startxref, 0);
+    const qint64 xref = first.mid(startxref + 10).split('\n').front().toLongLong();
+    ASSERT_GT(xref, 0);
+    EXPECT_EQ(QByteArray::fromStdString(idOf(first)),
+              QCryptographicHash::hash(first.left(int(xref)), QCryptographicHash::Md5));
 }
