@@ -17,6 +17,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <unordered_map>
 
 namespace app::editor {
 
@@ -204,17 +205,84 @@ Canvas::Canvas(QPainterPath* target, std::vector<ModuleRects::Rect>* rectangles,
 {
 }
 
+namespace {
+
+// A line of text as drawText lays it out, before it is placed: at the drawing scale, with its
+// glyphs at the origin's place.
+struct LaidOutLine
+{
+    QRectF ink;
+    QPainterPath path;
+    QPointF topLeft;
+    std::vector<PlacedShape> glyphs;
+    bool asShapes = false;
+};
+
+struct LineKey
+{
+    std::uint64_t font;
+    double scale;
+    QString text;
+    bool operator==(const LineKey& other) const
+    {
+        return font == other.font && scale == other.scale && text == other.text;
+    }
+};
+
+struct LineKeyHash
+{
+    std::size_t operator()(const LineKey& key) const
+    {
+        return std::hash<std::uint64_t>()(key.font) ^ (std::hash<double>()(key.scale) << 1) ^ qHash(key.text);
+    }
+};
+
+LaidOutLine layOut(const ElementFont& font, double scale, const QString& text)
+{
+    LaidOutLine line;
+    line.ink = font.tightBoundingRect(text, ElementFont::Requested);
+    line.path = font.outline(text, ElementFont::Requested, &line.glyphs, QPointF(), line.asShapes);
+    // The measurer reported the ink at this scale; drawing at it keeps the line as wide as the
+    // library laid it out.
+    if (scale != 1.0)
+        line.path = QTransform::fromScale(scale, scale).map(line.path);
+    line.topLeft = line.path.boundingRect().topLeft();
+    return line;
+}
+
+// Symbols repeat their human-readable parts row after row (the first digits of an EAN-13 stay
+// the same for a whole job): short lines met lately are laid out once per thread.
+const LaidOutLine& laidOut(const ElementFont& font, double scale, const QString& text, LaidOutLine& scratch)
+{
+    constexpr int kLongestKept = 16;
+    constexpr std::size_t kMostKept = 64;
+    if (text.size() > kLongestKept) {
+        scratch = layOut(font, scale, text);
+        return scratch;
+    }
+    thread_local std::unordered_map<LineKey, LaidOutLine, LineKeyHash> recent;
+    LineKey key{font.id(), scale, text};
+    const auto found = recent.find(key);
+    if (found != recent.end())
+        return found->second;
+    if (recent.size() >= kMostKept)
+        recent.clear();
+    return recent.emplace(std::move(key), layOut(font, scale, text)).first->second;
+}
+
+} // namespace
+
 void Canvas::drawText(const std::string& text, const BarcodesLib::Point& position, const BarcodesLib::CanvasFont& font,
                       int kind, int alignment, double width)
 {
     if (!positive(font.size))
         return;
     const ElementFont& element = elementFont(font.family, font.style, font.underline, float(font.size));
-    const QString line = QString::fromStdString(text);
-    const QRectF ink = element.tightBoundingRect(line, ElementFont::Requested);
     const double scale = positive(font.scale) ? font.scale : 1.0;
+    LaidOutLine scratch;
+    const LaidOutLine& line = laidOut(element, scale, QString::fromStdString(text), scratch);
     double x = position.x * kPointsPerMm;
-    const double spare = width * kPointsPerMm - ink.width() * scale;
+    const double spare = width * kPointsPerMm - line.ink.width() * scale;
     if (alignment == 1)
         x += spare / 2;
     else if (alignment == 2)
@@ -222,25 +290,17 @@ void Canvas::drawText(const std::string& text, const BarcodesLib::Point& positio
 
     // Glyphs of lines at one scale are kept for placing by reference; a line at another scale is
     // drawn as an outline only.
-    std::vector<PlacedShape> glyphs;
-    bool asShapes = false;
-    QPainterPath path = element.outline(line, ElementFont::Requested, m_glyphs ? &glyphs : nullptr, QPointF(), asShapes);
-    // The measurer reported the ink at this scale; drawing at it keeps the line as wide as the
-    // library laid it out.
-    if (scale != 1.0)
-        path = QTransform::fromScale(scale, scale).map(path);
-    const QPointF topLeft = path.boundingRect().topLeft();
-    const QPointF shift(x - topLeft.x(), position.y * kPointsPerMm - topLeft.y());
-    const QPainterPath placed = path.translated(shift);
+    const QPointF shift(x - line.topLeft.x(), position.y * kPointsPerMm - line.topLeft.y());
+    const QPainterPath placed = line.path.translated(shift);
     m_target->addPath(placed);
     // Counted from the end: adding to a path that holds only its starting move drops that move.
     const int first = m_target->elementCount() - placed.elementCount();
-    if (!m_glyphs || !asShapes || glyphs.empty() || (m_glyphScale != 0 && m_glyphScale != scale))
+    if (!m_glyphs || !line.asShapes || line.glyphs.empty() || (m_glyphScale != 0 && m_glyphScale != scale))
         return;
     constexpr double units = ElementFont::unitsPerPoint;
     m_glyphScale = scale;
     m_glyphs->shapeTransform = QTransform::fromScale(scale / units, scale / units);
-    for (PlacedShape& glyph : glyphs) {
+    for (PlacedShape glyph : line.glyphs) {
         glyph.x += shift.x() * units / scale;
         glyph.y += shift.y() * units / scale;
         m_glyphs->shapes.push_back(std::move(glyph));

@@ -44,6 +44,8 @@ public:
     double actual() const { return m_actual; }
     // requested / actual.
     double k() const { return m_k; }
+    // The same for every ElementFont of the same QFont in the process.
+    std::uint64_t id() const { return m_id; }
     bool exactMatch() const { return m_exactMatch; }
     // The family the font system really chose.
     const QString& family() const { return m_family; }

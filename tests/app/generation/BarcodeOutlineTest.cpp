@@ -252,6 +252,40 @@ TEST_F(BarcodeOutline, CanvasTextAlignsInItsBox)
     EXPECT_NEAR(draw(0, 0.5).width(), draw(0, 1).width() / 2, 1e-9);
 }
 
+// Lines are laid out once per thread and placed anew: a line drawn again, elsewhere, is the
+// first one moved, glyphs and all, short or long.
+TEST_F(BarcodeOutline, CanvasTextDrawnAgainIsTheSameLineMoved)
+{
+    for (const std::string text : {"0123456", "A LINE OF TWENTY-FOUR CH"}) {
+        SCOPED_TRACE(text);
+        auto draw = [&](double x, int alignment) {
+            ElementSnapshot record;
+            Canvas canvas(&record.outline, nullptr, &record);
+            BarcodesLib::CanvasFont font;
+            font.family = "DejaVu Sans";
+            font.style = "Book";
+            font.size = 9;
+            font.scale = 0.75;
+            canvas.drawText(text, {x, 3}, font, 1, alignment, 60);
+            return record;
+        };
+        const ElementSnapshot first = draw(10, 0);
+        const ElementSnapshot again = draw(10, 0);
+        const ElementSnapshot moved = draw(30, 0);
+        EXPECT_TRUE(outlinetest::samePath(again.outline, first.outline, 0));
+        EXPECT_TRUE(outlinetest::samePath(moved.outline, first.outline.translated(20 * kPt, 0), 1e-9));
+        ASSERT_FALSE(first.shapes.empty());
+        ASSERT_EQ(moved.shapes.size(), first.shapes.size());
+        for (std::size_t i = 0; i < first.shapes.size(); ++i) {
+            EXPECT_EQ(moved.shapes[i].key, first.shapes[i].key);
+            EXPECT_NEAR(moved.shapes[i].x - first.shapes[i].x,
+                        20 * kPt * app::editor::ElementFont::unitsPerPoint / 0.75, 1e-6);
+            EXPECT_EQ(moved.shapes[i].y, first.shapes[i].y);
+        }
+        EXPECT_EQ(first.shapeRanges, again.shapeRanges);
+    }
+}
+
 TEST_F(BarcodeOutline, MeasuringGivesInkInMillimetres)
 {
     const TextMeasurement measurement;
