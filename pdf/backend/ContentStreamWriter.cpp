@@ -33,32 +33,27 @@ constexpr double kSmall = 1e12;
 // like std::to_chars it never looks at the locale.
 char* formatSmall(char* end, double value, int decimals)
 {
-    char* p = end;
-    // Barcode modules and steps are mostly whole numbers.
+    bool negative = false;
+    unsigned long long whole = 0;
+    unsigned long long fraction = 0;
+    int digits = 0;
+    // Barcode modules and steps are mostly whole numbers: no rounding for them.
     if (value == static_cast<double>(static_cast<long long>(value))) {
-        const long long whole = static_cast<long long>(value);
-        unsigned long long magnitude =
-            whole < 0 ? 0ULL - static_cast<unsigned long long>(whole) : static_cast<unsigned long long>(whole);
-        do {
-            *--p = static_cast<char>('0' + magnitude % 10);
-            magnitude /= 10;
-        } while (magnitude != 0);
-        if (whole < 0)
-            *--p = '-';
-        return p;
+        const long long integer = static_cast<long long>(value);
+        negative = integer < 0;
+        whole = negative ? 0ULL - static_cast<unsigned long long>(integer) : static_cast<unsigned long long>(integer);
+    } else {
+        const unsigned long long unit = decimals == 6 ? 1000000ULL : 100000ULL;
+        const long long scaled = std::llround(value * static_cast<double>(unit));
+        negative = scaled < 0;
+        const unsigned long long magnitude =
+            negative ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
+        fraction = magnitude % unit;
+        whole = magnitude / unit;
+        digits = decimals;
     }
-    const unsigned long long unit = decimals == 6 ? 1000000ULL : 100000ULL;
-    const long long scaled = std::llround(value * static_cast<double>(unit));
-    if (scaled == 0) {
-        *--p = '0';
-        return p;
-    }
-    const unsigned long long magnitude =
-        scaled < 0 ? 0ULL - static_cast<unsigned long long>(scaled) : static_cast<unsigned long long>(scaled);
-    unsigned long long fraction = magnitude % unit;
-    unsigned long long whole = magnitude / unit;
+    char* p = end;
     if (fraction != 0) {
-        int digits = decimals;
         while (fraction % 10 == 0) {
             fraction /= 10;
             --digits;
@@ -73,7 +68,8 @@ char* formatSmall(char* end, double value, int decimals)
         *--p = static_cast<char>('0' + whole % 10);
         whole /= 10;
     } while (whole != 0);
-    if (scaled < 0)
+    // Negative only when something other than 0 was written: no "-0".
+    if (negative)
         *--p = '-';
     return p;
 }

@@ -39,7 +39,8 @@ public:
     // "x y".
     ContentStreamWriter& point(double x, double y);
     // "l b m l t l r t l r b l h": an axis-parallel rectangle as a closed figure, clockwise from
-    // its bottom left corner with y up.
+    // its bottom left corner with y up; of the eight ways round, the one whose repeated numbers
+    // the compression of page content takes up best.
     ContentStreamWriter& closedBox(double left, double bottom, double right, double top);
     // "/" and the encoded name.
     ContentStreamWriter& name(std::string_view name);

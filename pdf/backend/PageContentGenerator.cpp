@@ -139,13 +139,6 @@ double asWritten(double value)
     return double(std::llround(value * 1e5)) / 1e5;
 }
 
-// Clockwise from the bottom left corner: of the eight ways round, the one whose repeated
-// numbers the compression of page content takes up best.
-void writeBox(ContentStreamWriter& out, double left, double bottom, double right, double top)
-{
-    out.closedBox(left, bottom, right, top);
-}
-
 // What writing filled rectangles works in: every symbol of every page comes here, so the
 // buffers live as long as the thread and keep their capacity.
 struct RectangleScratch
@@ -411,7 +404,7 @@ void writeFilledRectangles(ContentStreamWriter& out, const Transform2D& matrix,
             const Box& box = boxes[order[k]];
             if (k > starts[fills[f]])
                 out.raw(" ");
-            writeBox(out, box.left - x, box.bottom - y, box.right - x, box.top - y);
+            out.closedBox(box.left - x, box.bottom - y, box.right - x, box.top - y);
         }
         out.raw(" f");
     }
@@ -422,7 +415,7 @@ void writeFilledRectangles(ContentStreamWriter& out, const Transform2D& matrix,
 void writeClosedRectangle(ContentStreamWriter& out, const PathRect& r)
 {
     const Box box = boxOf(r);
-    writeBox(out, box.left, box.bottom, box.right, box.top);
+    out.closedBox(box.left, box.bottom, box.right, box.top);
 }
 
 void writePathPoints(ContentStreamWriter& out, const std::vector<PathPoint>& p)

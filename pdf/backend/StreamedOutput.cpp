@@ -257,13 +257,10 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std:
     m_buffer += ">>\nendobj\n";
 
     // A page that fails leaves its numbers free and its place to the next.
-    m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
-    if (m_pagesHash)
-        addToHash(*m_pagesHash, m_buffer.data(), m_buffer.size());
+    const std::uint64_t at = appendBuffer();
     if (content)
-        m_pageOffsets[static_cast<std::size_t>(contentNumber)] = m_pagesSize + 1;
-    m_pageOffsets[static_cast<std::size_t>(pageNumber)] = m_pagesSize + pageStart + 1;
-    m_pagesSize += m_buffer.size();
+        m_pageOffsets[static_cast<std::size_t>(contentNumber)] = at + 1;
+    m_pageOffsets[static_cast<std::size_t>(pageNumber)] = at + pageStart + 1;
     m_pages.push_back(pageNumber);
 }
 
@@ -277,12 +274,18 @@ int StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsig
     m_buffer += " 0 obj\n";
     writeStream(m_buffer, dictionary, std::string(), reinterpret_cast<const char*>(compressed.data()),
                 compressed.size(), false, true);
+    m_pageOffsets[static_cast<std::size_t>(number)] = appendBuffer() + 1;
+    return number;
+}
+
+std::uint64_t StreamedOutput::appendBuffer()
+{
     m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
     if (m_pagesHash)
         addToHash(*m_pagesHash, m_buffer.data(), m_buffer.size());
-    m_pageOffsets[static_cast<std::size_t>(number)] = m_pagesSize + 1;
+    const std::uint64_t at = m_pagesSize;
     m_pagesSize += m_buffer.size();
-    return number;
+    return at;
 }
 
 void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id, const std::function<void()>& flush)

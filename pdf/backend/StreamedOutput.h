@@ -76,6 +76,9 @@ private:
                      const char* data, std::size_t size, bool compress, bool compressed = false);
     void addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress,
                  const StandIns& standIns);
+    // Writes m_buffer at the end of the page part (and into its hash while it is kept) and
+    // returns where it starts there; throws like addPage, taking nothing.
+    std::uint64_t appendBuffer();
     // Long objects hand what `out` holds to `flush` as they go and clear it.
     void writeSharedObject(std::string& out, QPDFObjGen id, const std::function<void()>& flush);
 
