@@ -48,9 +48,11 @@ double Drawer::moduleWidth(int index) const
 double Drawer::drawRun(const std::vector<bool>& row, int from, int to, double x, double y, double height,
                        double widthAdjustment) const
 {
+    // Matrix symbols have one width for every module: no division per module for them.
+    const bool oneWidth = m_widths.size() == 1;
     double run = 0;
     for (int j = from; j < to; ++j) {
-        const double w = moduleWidth(j);
+        const double w = oneWidth ? m_widths.front() : moduleWidth(j);
         if (row[static_cast<size_t>(j)]) {
             run += w;
             continue;

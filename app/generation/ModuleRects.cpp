@@ -20,7 +20,14 @@ bool positive(double value)
 // numbers short and the modules exactly on their grid.
 double snapped(double modules)
 {
-    const double whole = std::round(modules);
+    // Rounds by adding and taking away 2^52, where no bits are left below the point, instead of
+    // calling std::round for each of four numbers a rectangle; it differs from it only at
+    // halves, which are never within reach of a whole number.
+    constexpr double kNoFraction = 4503599627370496.0;
+    const double magnitude = std::fabs(modules);
+    if (!(magnitude < kNoFraction))
+        return modules;
+    const double whole = std::copysign((magnitude + kNoFraction) - kNoFraction, modules);
     return std::fabs(modules - whole) < 1e-9 ? whole : modules;
 }
 
@@ -67,11 +74,20 @@ void ModuleRects::setFromMillimetres(const std::vector<Rect>& millimetres)
     }
     if (unit == std::numeric_limits<double>::max())
         return;
-    rects.reserve(millimetres.size());
+    // Written field by field into place: a whole rectangle built aside and copied in is read back
+    // before its parts have landed, which stalls each copy.
+    rects.resize(millimetres.size());
+    std::size_t count = 0;
     for (const Rect& r : millimetres) {
-        if (positive(r.width) && positive(r.height) && std::isfinite(r.x) && std::isfinite(r.y))
-            rects.push_back({snapped(r.x / unit), snapped(r.y / unit), snapped(r.width / unit), snapped(r.height / unit)});
+        if (!(positive(r.width) && positive(r.height) && std::isfinite(r.x) && std::isfinite(r.y)))
+            continue;
+        Rect& out = rects[count++];
+        out.x = snapped(r.x / unit);
+        out.y = snapped(r.y / unit);
+        out.width = snapped(r.width / unit);
+        out.height = snapped(r.height / unit);
     }
+    rects.resize(count);
     pointsPerModule = unit * kPointsPerMm;
 }
 

@@ -199,26 +199,31 @@ ContentStreamWriter& ContentStreamWriter::closedBox(double left, double bottom, 
         point(left, bottom).raw(" m ").point(left, top).raw(" l ").point(right, top).raw(" l ");
         return point(right, bottom).raw(" l h");
     }
-    // Each number once, the figure in one piece: barcodes write thousands of these a page.
-    char numbers[4][32];
+    // Each number once, the figure in one piece: barcodes write thousands of these a page. Every
+    // piece is copied whole (a fixed size the compiler copies in two moves) and the end moved on
+    // by its length, instead of a call to memcpy for each.
+    constexpr std::size_t kPiece = 32;
+    char numbers[4][2 * kPiece];
     const char* starts[4];
     std::size_t lengths[4];
     const double values[4] = {left, bottom, right, top};
     for (int i = 0; i < 4; ++i) {
-        char* end = numbers[i] + sizeof numbers[i];
+        char* end = numbers[i] + kPiece;
         starts[i] = formatSmall(end, values[i], kDecimals);
         lengths[i] = static_cast<std::size_t>(end - starts[i]);
     }
     // left bottom m left top l right top l right bottom l h
     static constexpr int order[8] = {0, 1, 0, 3, 2, 3, 2, 1};
-    static constexpr std::string_view after[8] = {" ", " m ", " ", " l ", " ", " l ", " ", " l h"};
-    char text[8 * 32 + 16];
+    static constexpr char after[8][4] = {{' '}, {' ', 'm', ' '}, {' '}, {' ', 'l', ' '},
+                                         {' '}, {' ', 'l', ' '}, {' '}, {' ', 'l', ' ', 'h'}};
+    static constexpr std::size_t afterLength[8] = {1, 3, 1, 3, 1, 3, 1, 4};
+    char text[8 * (kPiece + 4)];
     char* p = text;
     for (int i = 0; i < 8; ++i) {
-        std::memcpy(p, starts[order[i]], lengths[order[i]]);
+        std::memcpy(p, starts[order[i]], kPiece);
         p += lengths[order[i]];
-        std::memcpy(p, after[i].data(), after[i].size());
-        p += after[i].size();
+        std::memcpy(p, after[i], 4);
+        p += afterLength[i];
     }
     m_data.append(text, static_cast<std::size_t>(p - text));
     return *this;

@@ -112,6 +112,68 @@ private:
     std::uint32_t m_stamp = 0;
 };
 
+// A rectangle with its width and height made positive, refused when a number is not finite.
+PathRect normalised(const OStreamRectsParams::Rect& r)
+{
+    requireFinite({r.x, r.y, r.width, r.height}, "A rectangle");
+    return {std::min(r.x, r.x + r.width), std::min(r.y, r.y + r.height), std::fabs(r.width), std::fabs(r.height)};
+}
+
+bool whole(double v)
+{
+    constexpr double kLargest = 1LL << 40;
+    return v > -kLargest && v < kLargest && v == double(static_cast<long long>(v));
+}
+
+// Matrix symbols come row after row, each from left to right, in whole module units (the bars of
+// a linear symbol are one row): a rectangle can then only continue one of the row just above,
+// found by walking that row along with it. The same joins as `OpenBottoms` gives, without
+// hashing. False, with `out` left partly filled, when the rectangles come in any other way.
+bool joinRowByRow(const std::vector<OStreamRectsParams::Rect>& in, std::vector<PathRect>& out)
+{
+    thread_local std::vector<std::size_t> above, row;
+    above.clear();
+    row.clear();
+    const double height = std::fabs(in.front().height);
+    if (!(height > 0))
+        return false;
+    double rowY = 0;
+    std::size_t next = 0;
+    for (const OStreamRectsParams::Rect& r : in) {
+        const PathRect rect = normalised(r);
+        if (rect.height != height)
+            return false;
+        if (row.empty() || rect.y != rowY) {
+            // Rows must not overlap, or a rectangle could continue one of an earlier row; whole
+            // numbers add up exactly, as the table compares them.
+            if (!row.empty() && (rect.y < rowY + height || !whole(rowY) || !whole(rect.y) || !whole(height)))
+                return false;
+            if (!row.empty() && rect.y == rowY + height)
+                above.swap(row);
+            else
+                above.clear();
+            row.clear();
+            rowY = rect.y;
+            next = 0;
+        } else if (!(rect.x > out[row.back()].x)) {
+            return false;
+        }
+        while (next < above.size() && out[above[next]].x < rect.x)
+            ++next;
+        if (next < above.size()) {
+            PathRect& top = out[above[next]];
+            if (top.x == rect.x && top.width == rect.width && top.y + top.height == rect.y) {
+                top.height += rect.height;
+                row.push_back(above[next++]);
+                continue;
+            }
+        }
+        row.push_back(out.size());
+        out.push_back(rect);
+    }
+    return true;
+}
+
 PathPoint point(double x, double y, PathPoint::eType type)
 {
     PathPoint p;
@@ -276,11 +338,12 @@ void PageBuilder::addRects(const OStreamRectsParams& p)
     // on that one's bottom) joins it: the module rows of a matrix symbol take fewer figures.
     // Every symbol of every page passes here: the table lives as long as the thread.
     thread_local OpenBottoms open;
-    open.reset(p.rects.size());
-    for (const OStreamRectsParams::Rect& r : p.rects) {
-        requireFinite({r.x, r.y, r.width, r.height}, "A rectangle");
-        PathRect rect{std::min(r.x, r.x + r.width), std::min(r.y, r.y + r.height), std::fabs(r.width),
-                      std::fabs(r.height)};
+    if (!joinRowByRow(p.rects, rects)) {
+        rects.clear();
+        open.reset(p.rects.size());
+    }
+    for (std::size_t i = rects.empty() ? 0 : p.rects.size(); i < p.rects.size(); ++i) {
+        const PathRect rect = normalised(p.rects[i]);
         const std::size_t above = open.take(rect.x, rect.width, rect.y);
         if (above != OpenBottoms::none) {
             rects[above].height += rect.height;
@@ -329,9 +392,10 @@ void PageBuilder::addShapes(const OStreamShapesParams& p)
             const std::pair<QPDFObjectHandle, std::string>* form = shapeForm(shape, fillRule);
             if (!form)
                 continue;
-            known = m_shapes.emplace(key, form).first;
+            known = m_shapes.emplace(key, KnownShape{form, form->first.getObjectID()}).first;
         }
-        shapes->placements.push_back({known->second->first, &known->second->second, shape.x, shape.y});
+        const KnownShape& found = known->second;
+        shapes->placements.push_back({&found.form->first, &found.form->second, found.id, shape.x, shape.y});
     }
     if (lock.owns_lock())
         lock.unlock();

@@ -71,8 +71,14 @@ private:
     // Objects of the document that stand in for forms of the file, reused page after page: the
     // i-th form a page places takes the i-th.
     std::vector<QPDFObjectHandle> m_standIns;
-    // Shape forms met, by key and fill rule (key * 2 + rule); the entries are the writer's.
-    std::unordered_map<std::uint64_t, const std::pair<QPDFObjectHandle, std::string>*> m_shapes;
+    // Shape forms met, by key and fill rule (key * 2 + rule); the entries are the writer's, the
+    // object number read once.
+    struct KnownShape
+    {
+        const std::pair<QPDFObjectHandle, std::string>* form;
+        int id;
+    };
+    std::unordered_map<std::uint64_t, KnownShape> m_shapes;
     RectTemplate<double> m_lastMediaBox;
     QPDFObjectHandle m_lastMediaBoxArray;
 

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -155,20 +154,49 @@ struct RectangleScratch
 // 1 otherwise.
 double sharedHeight(const std::vector<Box>& boxes, double lowest, std::vector<double>& heights)
 {
-    heights.clear();
-    for (const Box& box : boxes)
-        heights.push_back(box.top - box.bottom);
-    // Bars mostly share one height: no sort needed then.
-    if (std::adjacent_find(heights.begin(), heights.end(), std::not_equal_to<double>()) != heights.end())
-        std::sort(heights.begin(), heights.end());
+    // The most frequent height, the least of those equally frequent. Symbols hold a few heights
+    // (bars and guards, module runs one or two rows high): counted in a short table, sorted only
+    // when there are more.
+    constexpr std::size_t kFew = 8;
+    double few[kFew];
+    std::size_t counts[kFew];
+    std::size_t distinct = 0;
+    bool tooMany = false;
+    for (const Box& box : boxes) {
+        const double height = box.top - box.bottom;
+        std::size_t k = 0;
+        while (k < distinct && few[k] != height)
+            ++k;
+        if (k == distinct) {
+            if (distinct == kFew) {
+                tooMany = true;
+                break;
+            }
+            few[distinct] = height;
+            counts[distinct++] = 0;
+        }
+        ++counts[k];
+    }
     double unit = 1;
     std::size_t most = 0;
-    for (std::size_t i = 0, j = 0; i < heights.size(); i = j) {
-        while (j < heights.size() && heights[j] == heights[i])
-            ++j;
-        if (j - i > most) {
-            most = j - i;
-            unit = heights[i];
+    if (!tooMany) {
+        for (std::size_t k = 0; k < distinct; ++k)
+            if (counts[k] > most || (counts[k] == most && few[k] < unit)) {
+                most = counts[k];
+                unit = few[k];
+            }
+    } else {
+        heights.clear();
+        for (const Box& box : boxes)
+            heights.push_back(box.top - box.bottom);
+        std::sort(heights.begin(), heights.end());
+        for (std::size_t i = 0, j = 0; i < heights.size(); i = j) {
+            while (j < heights.size() && heights[j] == heights[i])
+                ++j;
+            if (j - i > most) {
+                most = j - i;
+                unit = heights[i];
+            }
         }
     }
     if (!(unit > 0) || unit == 1)
@@ -232,7 +260,7 @@ bool joinOnGrid(const std::vector<Box>& boxes, std::vector<std::uint32_t>& cells
     double height = 0;
     for (const Box& box : boxes) {
         for (const double v : {box.left, box.bottom, box.right, box.top})
-            if (v != std::floor(v) || v < 0 || v > kMostCells)
+            if (!(v >= 0 && v <= kMostCells) || v != double(std::uint32_t(v)))
                 return false;
         if (!(box.right > box.left && box.top > box.bottom))
             return false;
@@ -592,9 +620,10 @@ void PageContentGenerator::writeShapes(ContentStreamWriter& out, const ShapesObj
     double x = 0;
     double y = 0;
     for (const ShapesObject::Placement& placement : shapes.placements) {
-        const std::string name = placement.name && m_sharedXObjects
-                                     ? realizeNamedXObject(placement.form, *placement.name)
-                                     : realizeResource(placement.form, "XObject");
+        std::string own;
+        const std::string& name = placement.name && m_sharedXObjects
+                                      ? realizeNamedXObject(placement.id, *placement.name)
+                                      : (own = realizeResource(*placement.form, "XObject"));
         out.raw("1 0 0 1 ").point(placement.x - x, placement.y - y).raw(" cm ").name(name).raw(" Do\n");
         x = placement.x;
         y = placement.y;
@@ -688,7 +717,7 @@ void PageContentGenerator::writeColor(ContentStreamWriter& out, const OutputColo
     out.raw(op).raw("\n \n");
 }
 
-std::string PageContentGenerator::realizeNamedXObject(QPDFObjectHandle object, const std::string& name)
+const std::string& PageContentGenerator::realizeNamedXObject(int id, const std::string& name)
 {
     // The writer put the object in the document's dictionary under this name when it made it.
     if (m_xobjectNames.empty()) {
@@ -697,7 +726,7 @@ std::string PageContentGenerator::realizeNamedXObject(QPDFObjectHandle object, c
             lock = std::unique_lock<std::recursive_mutex>(*m_sharedLock);
         m_resources.replaceKey("/XObject", m_shared->xobjects());
     }
-    m_xobjectNames.emplace(object.getObjectID(), name);
+    m_xobjectNames.try_emplace(id, name);
     return name;
 }
 

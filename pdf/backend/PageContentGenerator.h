@@ -54,8 +54,8 @@ private:
     void writeColor(ContentStreamWriter& out, const OutputColor& color, bool stroke);
     std::string colorSpaceName(QPDFObjectHandle colorSpace);
     std::string realizeResource(QPDFObjectHandle object, const std::string& category);
-    // An XObject that the document's dictionary holds under `name` already.
-    std::string realizeNamedXObject(QPDFObjectHandle object, const std::string& name);
+    // An XObject, by its object number, that the document's dictionary holds under `name` already.
+    const std::string& realizeNamedXObject(int id, const std::string& name);
 
     QPDF& m_document;
     QPDFObjectHandle m_resources;

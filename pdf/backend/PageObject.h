@@ -92,8 +92,11 @@ struct ShapesObject : PageObject
 {
     struct Placement
     {
-        QPDFObjectHandle form; // an indirect object of the output
-        const std::string* name = nullptr; // its resource name, owned by the writer
+        // An indirect object of the output and its resource name, both owned by the writer: a
+        // handle copied per glyph would count references on one shared object from every thread.
+        const QPDFObjectHandle* form = nullptr;
+        const std::string* name = nullptr;
+        int id = 0; // the form's object number
         double x = 0;
         double y = 0;
     };

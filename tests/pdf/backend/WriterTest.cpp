@@ -385,6 +385,76 @@ TEST(Writer, RectanglesThatMeetShareAFillOnAWholeUnitGridAsOffIt)
     }
 }
 
+// A rectangle joins one it continues straight downwards, whether the rectangles come row by row
+// from left to right in whole units (as a matrix symbol's do) or in any other way.
+TEST(Writer, RectanglesContinuingDownwardsJoinHoweverTheyCome)
+{
+    using Rect = pdf::OStreamRectsParams::Rect;
+    const struct
+    {
+        const char* name;
+        std::vector<Rect> rects;
+        int figures;
+    } cases[] = {
+        {"a column of three rows", {{0, 0, 1, 1}, {0, 1, 1, 1}, {0, 2, 1, 1}}, 1},
+        {"two columns, row by row", {{0, 0, 1, 1}, {2, 0, 1, 1}, {0, 1, 1, 1}, {2, 1, 1, 1}, {2, 2, 1, 1}}, 2},
+        {"a row left out between", {{0, 0, 1, 1}, {0, 2, 1, 1}}, 2},
+        {"wider below", {{0, 0, 1, 1}, {0, 1, 2, 1}}, 2},
+        {"a row whose left part continues", {{0, 0, 1, 1}, {3, 0, 1, 1}, {0, 1, 1, 1}, {1, 1, 3, 1}}, 3},
+        {"right to left", {{2, 0, 1, 1}, {0, 0, 1, 1}, {2, 1, 1, 1}, {0, 1, 1, 1}}, 2},
+        // The third continues the first; the second, between them, continues nothing.
+        {"rows that overlap", {{0, 0, 1, 2}, {0, 1, 1, 2}, {0, 2, 1, 2}}, 2},
+        {"halves", {{0, 0.5, 1, 0.5}, {0, 1, 1, 0.5}, {0, 1.5, 1, 0.5}}, 1},
+        {"upwards", {{0, 2, 1, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
+            pdf::OStreamRectsParams params;
+            params.color = deviceColor("DeviceGray", {0});
+            params.rects = c.rects;
+            w.addRects(params);
+        });
+        std::istringstream content(pageContent(*pdf, 0));
+        int figures = 0;
+        for (std::string token; content >> token;)
+            figures += token == "m";
+        EXPECT_EQ(figures, c.figures);
+    }
+}
+
+// The height most rectangles share, the least of equally frequent ones, is the matrix's unit
+// upwards, however many heights there are.
+TEST(Writer, TheHeightMostRectanglesShareIsTheUnitUpwards)
+{
+    const struct
+    {
+        const char* name;
+        std::vector<double> heights;
+        const char* matrix;
+    } cases[] = {
+        {"one height", {4, 4, 4}, "1 0 0 4 0 0 cm"},
+        {"bars and guards", {2, 2, 2, 3, 3}, "1 0 0 2 0 0 cm"},
+        {"as many of two", {3, 3, 2, 2}, "1 0 0 2 0 0 cm"},
+        {"eleven heights", {2, 2, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, "1 0 0 2 0 0 cm"},
+        {"eleven heights, two as often", {12, 12, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2, 2}, "1 0 0 2 0 0 cm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
+            pdf::OStreamRectsParams params;
+            params.color = deviceColor("DeviceGray", {0});
+            double x = 0;
+            for (const double height : c.heights) {
+                params.rects.push_back({x, 0, 1, height});
+                x += 2;
+            }
+            w.addRects(params);
+        });
+        EXPECT_NE(pageContent(*pdf, 0).find(c.matrix), std::string::npos) << pageContent(*pdf, 0);
+    }
+}
+
 TEST(Writer, BadOutlinesAreRefusedWhenAdded)
 {
     auto writer = newWriter();

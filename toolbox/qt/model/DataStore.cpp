@@ -91,6 +91,7 @@ DataStore::~DataStore()
         collectHeldModels(info.value, held);
     for (const auto& child : held)
         child->removeRoot(this);
+    byName.clear();
     properties.clear();
 }
 
@@ -215,7 +216,7 @@ void DataStore::registerDataProperty(const char* name, const QVariant& defaultVa
         info.propertyType = type;
         break;
     }
-    properties.insert(key, info);
+    byName.insert(key, &*properties.insert(key, info));
     if (kind == submodel)
         if (auto held = modelFromVariant(defaultValue))
             held->addRoot(this);
@@ -331,17 +332,17 @@ void DataStore::resetToDefault()
 
 bool DataStore::hasDataProperty(const QString& name)
 {
-    return properties.contains(name);
+    return byName.contains(name);
 }
 
 DataStore::sDataPropertyInfo& DataStore::infoFor(const QString& name)
 {
-    auto it = properties.find(name);
-    if (it == properties.end()) {
+    const auto it = byName.constFind(name);
+    if (it == byName.cend()) {
         TOOLBOX_LOG_ERROR << name << " - data property not found.";
         throw toolbox::error::exception("Data property not found: " + name.toStdString());
     }
-    return *it;
+    return **it;
 }
 
 const DataStore::sDataPropertyInfo& DataStore::get_dataPropertyInfo(const QString& name)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QMap>
 #include <QMetaType>
 #include <QObject>
@@ -155,6 +156,10 @@ private:
     std::set<DataStore*> parents;
     bool deserializing = false;
     QMap<QString, sDataPropertyInfo> properties;
+    // The same attributes by name for lookups, which every row of a run makes for every element:
+    // a hash finds one faster than the ordered map, which keeps the names in order for listing.
+    // Map nodes stay where they are while the map is not copied, which it never is.
+    QHash<QString, sDataPropertyInfo*> byName;
 };
 
 using DataStorePtr = std::shared_ptr<DataStore>;
