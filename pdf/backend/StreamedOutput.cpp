@@ -108,6 +108,22 @@ StreamedOutput::StreamedOutput(std::shared_ptr<QPDF> document)
 
 StreamedOutput::~StreamedOutput() = default;
 
+namespace {
+
+// A dictionary key as written: the name itself unless a character must be escaped, which the
+// library's own writing then does. Keys of every page pass here.
+std::string nameText(const std::string& key)
+{
+    for (std::size_t i = 1; i < key.size(); ++i) {
+        const auto c = static_cast<unsigned char>(key[i]);
+        if (c < 33 || c > 126 || std::strchr("#()<>[]{}/%", c))
+            return QPDFObjectHandle::newName(key).unparse();
+    }
+    return key.empty() ? QPDFObjectHandle::newName(key).unparse() : key;
+}
+
+} // namespace
+
 int StreamedOutput::allocate()
 {
     m_pageOffsets.push_back(0);
@@ -156,7 +172,7 @@ void StreamedOutput::writeValue(std::string& out, QPDFObjectHandle value, bool t
         for (auto& [key, item] : value.ditems()) {
             if (item.isNull())
                 continue;
-            out += QPDFObjectHandle::newName(key).unparse();
+            out += nameText(key);
             out += ' ';
             writeValue(out, item, false, depth + 1);
         }
@@ -182,7 +198,7 @@ void StreamedOutput::writeStream(std::string& out, QPDFObjectHandle dictionary,
             if (item.isNull() || key == "/Length" ||
                 (compress && (key == "/Filter" || key == "/DecodeParms")))
                 continue;
-            out += QPDFObjectHandle::newName(key).unparse();
+            out += nameText(key);
             out += ' ';
             writeValue(out, item, false, 1);
         }
@@ -246,7 +262,7 @@ void StreamedOutput::addPage(QPDFObjectHandle dictionary, const char* data, std:
     for (auto& [key, item] : dictionary.ditems()) {
         if (item.isNull() || key == "/Parent" || key == "/Contents")
             continue;
-        m_buffer += QPDFObjectHandle::newName(key).unparse();
+        m_buffer += nameText(key);
         m_buffer += ' ';
         writeValue(m_buffer, item, false, 1);
     }
@@ -280,12 +296,38 @@ int StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsig
 
 std::uint64_t StreamedOutput::appendBuffer()
 {
-    m_pagesFile->write(m_pagesSize, m_buffer.data(), m_buffer.size());
+    // A system call per page cost the writing thread, which all others wait for, more than
+    // the page itself.
+    constexpr std::size_t kPiece = 256 * 1024;
+    if (!m_writeError.empty())
+        throw toolbox::error::exception(m_writeError);
+    if (m_pending.empty())
+        m_pendingAt = m_pagesSize;
+    m_pending += m_buffer;
     if (m_pagesHash)
         addToHash(*m_pagesHash, m_buffer.data(), m_buffer.size());
     const std::uint64_t at = m_pagesSize;
     m_pagesSize += m_buffer.size();
+    if (m_pending.size() >= kPiece)
+        writePending();
     return at;
+}
+
+void StreamedOutput::writePending()
+{
+    if (!m_writeError.empty())
+        throw toolbox::error::exception(m_writeError);
+    if (m_pending.empty())
+        return;
+    try {
+        m_pagesFile->write(m_pendingAt, m_pending.data(), m_pending.size());
+    } catch (const std::exception& e) {
+        // Pages already taken are lost with the piece: nothing may be saved from here on.
+        m_writeError = e.what();
+        m_pending.clear();
+        throw;
+    }
+    m_pending.clear();
 }
 
 void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id, const std::function<void()>& flush)
@@ -323,6 +365,7 @@ void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id, const st
 
 void StreamedOutput::save(const std::string& path)
 {
+    writePending();
     QtFileStream file(path, QIODevice::WriteOnly);
     std::uint64_t written = 0;
     // The head and the page part were hashed as they were written; a save after a failed one

@@ -185,14 +185,26 @@ TEST_P(TemporaryFileLimits, TheErrorNamesTheFolderAndTheReason)
     const std::string error = inLimitedChild(
         c.limit, folder,
         [&] {
+            std::shared_ptr<pdf::IPDFOStream> writer;
             try {
-                auto writer = pdf::backend::Library().createOStream(target);
-                if (c.creating)
-                    return std::string("the writer was made");
-                return writeUntilFull(*writer, 1000);
+                writer = pdf::backend::Library().createOStream(target);
             } catch (const std::exception& e) {
                 return std::string(e.what());
             }
+            if (c.creating)
+                return std::string("the writer was made");
+            const std::string first = writeUntilFull(*writer, 1000);
+            if (c.inMemory)
+                return first;
+            // Pages of a file run taken before the failed write are lost with it: the page tried
+            // again fails the same way, not into a file with a hole.
+            std::string again = "ended after all";
+            try {
+                writer->endPage();
+            } catch (const std::exception& e) {
+                again = e.what();
+            }
+            return again == first ? first : first + " / then: " + again;
         },
         &skipped);
     if (skipped)
