@@ -5,6 +5,7 @@
 #include "pdf/backend/TemporaryFile.h"
 #include "toolbox/error/Error.h"
 #include "toolbox/logger/Logger.h"
+#include "toolbox/platform/ThreadSignalStack.h"
 
 #include <qpdf/Buffer.hh>
 
@@ -13,8 +14,12 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace pdf::backend {
 
@@ -80,6 +85,82 @@ void addToHash(QCryptographicHash& hash, const char* data, std::size_t size)
     }
 }
 
+} // namespace
+
+// Hashes pieces of the page part in their order on a thread of its own, started with the first:
+// the writing thread, which every evaluating thread waits for, only hands them over.
+class PieceHasher
+{
+public:
+    explicit PieceHasher(std::unique_ptr<QCryptographicHash> hash) : m_hash(std::move(hash)) {}
+
+    ~PieceHasher()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
+    void add(std::string piece)
+    {
+        // A few pieces wait at most; the hash keeps far ahead of the pages.
+        constexpr std::size_t kMostWaiting = 8;
+        if (!m_thread.joinable())
+            m_thread = std::thread([this] { run(); });
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_pieces.size() < kMostWaiting; });
+        m_pieces.push_back(std::move(piece));
+        lock.unlock();
+        m_changed.notify_all();
+    }
+
+    // The hash of everything handed over, once it is all in.
+    std::unique_ptr<QCryptographicHash> finish()
+    {
+        if (m_thread.joinable()) {
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_done = true;
+            }
+            m_changed.notify_all();
+            m_thread.join();
+        }
+        return std::move(m_hash);
+    }
+
+private:
+    void run()
+    {
+        toolbox::platform::ensureThreadSignalStack();
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [&] { return m_done || !m_pieces.empty(); });
+            if (m_pieces.empty())
+                return;
+            std::string piece = std::move(m_pieces.front());
+            m_pieces.pop_front();
+            lock.unlock();
+            m_changed.notify_all();
+            addToHash(*m_hash, piece.data(), piece.size());
+            lock.lock();
+        }
+    }
+
+    std::unique_ptr<QCryptographicHash> m_hash;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_pieces;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+namespace {
+
 void appendNumber(std::string& out, int number)
 {
     out += std::to_string(number);
@@ -92,9 +173,10 @@ StreamedOutput::StreamedOutput(std::shared_ptr<QPDF> document)
     : m_document(std::move(document))
     , m_deflater(std::make_unique<Deflater>())
     , m_pagesFile(std::make_unique<TemporaryFile>())
-    , m_pagesHash(std::make_unique<QCryptographicHash>(QCryptographicHash::Md5))
 {
-    addToHash(*m_pagesHash, fileHeader.data(), fileHeader.size());
+    auto hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
+    addToHash(*hash, fileHeader.data(), fileHeader.size());
+    m_pagesHash = std::make_unique<PieceHasher>(std::move(hash));
     m_pageOffsets.push_back(0); // object 0 is the head of the free list
     QPDFObjectHandle root = m_document->getRoot();
     numberOf(root);
@@ -304,8 +386,6 @@ std::uint64_t StreamedOutput::appendBuffer()
     if (m_pending.empty())
         m_pendingAt = m_pagesSize;
     m_pending += m_buffer;
-    if (m_pagesHash)
-        addToHash(*m_pagesHash, m_buffer.data(), m_buffer.size());
     const std::uint64_t at = m_pagesSize;
     m_pagesSize += m_buffer.size();
     if (m_pending.size() >= kPiece)
@@ -327,6 +407,8 @@ void StreamedOutput::writePending()
         m_pending.clear();
         throw;
     }
+    if (m_pagesHash)
+        m_pagesHash->add(std::move(m_pending));
     m_pending.clear();
 }
 
@@ -365,12 +447,19 @@ void StreamedOutput::writeSharedObject(std::string& out, QPDFObjGen id, const st
 
 void StreamedOutput::save(const std::string& path)
 {
-    writePending();
+    if (!m_writeError.empty())
+        throw toolbox::error::exception(m_writeError);
     QtFileStream file(path, QIODevice::WriteOnly);
     std::uint64_t written = 0;
     // The head and the page part were hashed as they were written; a save after a failed one
     // reads them again.
-    std::unique_ptr<QCryptographicHash> hash = std::move(m_pagesHash);
+    std::unique_ptr<QCryptographicHash> hash;
+    if (m_pagesHash) {
+        if (!m_pending.empty())
+            m_pagesHash->add(m_pending);
+        hash = m_pagesHash->finish();
+        m_pagesHash.reset();
+    }
     const bool hashed = hash != nullptr;
     if (!hashed)
         hash = std::make_unique<QCryptographicHash>(QCryptographicHash::Md5);
@@ -386,14 +475,16 @@ void StreamedOutput::save(const std::string& path)
     try {
         write(fileHeader.data(), fileHeader.size());
 
+        // The last pages are still in memory; they go to the output only.
+        const std::uint64_t inFile = m_pagesSize - m_pending.size();
         std::vector<char> chunk(1 << 20);
-        for (std::uint64_t done = 0; done < m_pagesSize;) {
-            const auto size =
-                static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), m_pagesSize - done));
+        for (std::uint64_t done = 0; done < inFile;) {
+            const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), inFile - done));
             m_pagesFile->read(done, chunk.data(), size);
             write(chunk.data(), size);
             done += size;
         }
+        write(m_pending.data(), m_pending.size());
         hashing = true;
         // The disk starts on the pages while the rest is made; the commit then waits less.
         file.startWriteback();

@@ -18,6 +18,7 @@
 namespace pdf::backend {
 
 class Deflater;
+class PieceHasher;
 class TemporaryFile;
 
 // An output file written as its pages end, so that memory does not grow with the page count.
@@ -78,8 +79,8 @@ private:
                  const StandIns& standIns);
     // Adds m_buffer at the end of the page part (and into its hash while it is kept) and
     // returns where it starts there. The page part reaches its file in pieces of some hundred
-    // pages, one write each; throws like addPage when a piece cannot be written, after which
-    // every page and save() throw the same.
+    // pages, one write each, the last one the output only; throws like addPage when a piece
+    // cannot be written, after which every page and save() throw the same.
     std::uint64_t appendBuffer();
     void writePending();
     // Long objects hand what `out` holds to `flush` as they go and clear it.
@@ -89,9 +90,9 @@ private:
     std::unique_ptr<Deflater> m_deflater;
     std::unique_ptr<TemporaryFile> m_pagesFile;
     std::uint64_t m_pagesSize = 0;
-    // The file's head and page part as they are written, so that save() need not read them for
-    // the identifier; the first save() takes it.
-    std::unique_ptr<QCryptographicHash> m_pagesHash;
+    // Hashes the file's head and page part as they are written, so that save() need not read
+    // them for the identifier; the first save() takes its hash.
+    std::unique_ptr<PieceHasher> m_pagesHash;
     // By object number: where the object starts in the page part, plus 1; 0 for the others.
     // Deques: a long run's tables grow without being copied.
     std::deque<std::uint64_t> m_pageOffsets;

@@ -838,10 +838,16 @@ TEST(Writer, AFileIsNamedByItsContent)
     EXPECT_EQ(idOf(first).size(), 16u);
     EXPECT_NE(idOf(first), idOf(longer));
     // The name is the digest of all that comes before the cross-reference stream.
-    const int startxref = first.lastIndexOf("startxref\n");
-    ASSERT_GT(startxref, 0);
-    const qint64 xref = first.mid(startxref + 10).split('\n').front().toLongLong();
-    ASSERT_GT(xref, 0);
-    EXPECT_EQ(QByteArray::fromStdString(idOf(first)),
-              QCryptographicHash::hash(first.left(int(xref)), QCryptographicHash::Md5));
+    const auto nameIsDigest = [&idOf](const QByteArray& bytes) {
+        const int startxref = bytes.lastIndexOf("startxref\n");
+        const qint64 xref = bytes.mid(startxref + 10).split('\n').front().toLongLong();
+        ASSERT_GT(xref, 0);
+        EXPECT_EQ(QByteArray::fromStdString(idOf(bytes)),
+                  QCryptographicHash::hash(bytes.left(int(xref)), QCryptographicHash::Md5));
+    };
+    nameIsDigest(first);
+    // Pages enough for the page part to be hashed piece by piece as it goes to its file.
+    const QByteArray many = write("many.pdf", 4000);
+    ASSERT_GT(many.size(), 3 * 256 * 1024);
+    nameIsDigest(many);
 }
