@@ -291,9 +291,10 @@ void Canvas::drawText(const std::string& text, const BarcodesLib::Point& positio
     // Glyphs of lines at one scale are kept for placing by reference; a line at another scale is
     // drawn as an outline only.
     const QPointF shift(x - line.topLeft.x(), position.y * kPointsPerMm - line.topLeft.y());
-    addTranslated(*m_target, line.path, shift.x(), shift.y());
+    const QPainterPath placed = line.path.translated(shift);
+    m_target->addPath(placed);
     // Counted from the end: adding to a path that holds only its starting move drops that move.
-    const int first = m_target->elementCount() - line.path.elementCount();
+    const int first = m_target->elementCount() - placed.elementCount();
     if (!m_glyphs || !line.asShapes || line.glyphs.empty() || (m_glyphScale != 0 && m_glyphScale != scale))
         return;
     constexpr double units = ElementFont::unitsPerPoint;

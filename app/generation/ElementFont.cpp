@@ -223,35 +223,14 @@ QPainterPath ElementFont::outline(const QString& text, Size size, std::vector<Pl
             continue;
         const double x = positions[i].x();
         const double y = positions[i].y() - baseline;
-        addTranslated(path, glyph.path, x, y);
+        path.addPath(glyph.path.translated(x, y));
         if (shapes)
             shapes->push_back({glyph.key, glyph.elements, origin.x() + x, origin.y() + y});
     }
     // Like addText's path, which starts with a move to the origin that only a glyph replaces.
     if (path.elementCount() == 0)
         path.moveTo(0, 0);
-    // In place, as toPoints.map(path) would compute each point, without a copy of the path.
-    const double k = toPoints.m11();
-    for (int i = 0; i < path.elementCount(); ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        path.setElementPositionAt(i, k * e.x + 0.0, k * e.y + 0.0);
-    }
-    return path;
-}
-
-void addTranslated(QPainterPath& path, const QPainterPath& piece, double dx, double dy)
-{
-    // addPath adds nothing for an empty piece; translate leaves a path alone for a null step.
-    if (piece.isEmpty())
-        return;
-    path.addPath(piece);
-    if (dx == 0 && dy == 0)
-        return;
-    const int end = path.elementCount();
-    for (int i = end - piece.elementCount(); i < end; ++i) {
-        const QPainterPath::Element& e = path.elementAt(i);
-        path.setElementPositionAt(i, e.x + dx, e.y + dy);
-    }
+    return toPoints.map(path);
 }
 
 const ElementFont::Glyph& ElementFont::glyphOutline(const QRawFont& font, quint32 glyph, Size size) const

@@ -103,8 +103,4 @@ private:
 // another thread, since Qt's font objects keep per-thread engine caches.
 const ElementFont& elementFont(const std::string& family, const std::string& style, bool underline, float size);
 
-// What `path.addPath(piece.translated(dx, dy))` makes, to the bit, without the moved copy of
-// `piece`: texts add a piece per glyph and line, row after row.
-void addTranslated(QPainterPath& path, const QPainterPath& piece, double dx, double dy);
-
 } // namespace app::editor

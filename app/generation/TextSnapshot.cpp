@@ -128,10 +128,9 @@ void PageElementsSnapshot::setupTextSnapshot(ElementSnapshot& record, const Text
                                                                       : free / 2;
             // addText rounds its start point to 1/64 unit; moving the path keeps baselines exact.
             bool lineAsShapes = false;
-            addTranslated(path,
-                          font.outline(line, ElementFont::Actual, asShapes ? &record.shapes : nullptr,
-                                       QPointF(x * unitsPerPoint, y * unitsPerPoint), lineAsShapes),
-                          x, y);
+            path.addPath(font.outline(line, ElementFont::Actual, asShapes ? &record.shapes : nullptr,
+                                      QPointF(x * unitsPerPoint, y * unitsPerPoint), lineAsShapes)
+                             .translated(x, y));
             asShapes = asShapes && lineAsShapes;
             const QRectF inkRect(left + x, y - ascent, ink, ascent + descent);
             bounds = bounds.width() == 0 && bounds.height() == 0 ? inkRect : bounds.united(inkRect);

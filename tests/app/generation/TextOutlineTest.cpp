@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdint>
-#include <cstring>
 #include <thread>
 
 using app::editor::ElementSnapshot;
@@ -279,59 +277,5 @@ TEST(TextOutlineGlyphs, CachedGlyphsGiveAddTextsOutline)
                 }
             }
         }
-    }
-}
-
-// Placing a piece in place of adding a moved copy of it: the same elements to the bit, signed
-// zeros and the moves addPath drops or keeps included.
-TEST(TextOutlineGlyphs, PiecesAddedInPlaceAreTheMovedCopyAdded)
-{
-    QPainterPath glyph;
-    glyph.moveTo(-0.0, 0);
-    glyph.lineTo(0.1, -0.0);
-    glyph.cubicTo(0.3, 0.7, 1e-17, 2, -0.5, 1);
-    glyph.closeSubpath();
-    QPainterPath started; // holds only the move addPath replaces
-    started.moveTo(3, 4);
-    QPainterPath lone; // a piece that is only a move adds nothing
-    lone.moveTo(1, 1);
-    const struct
-    {
-        const char* name;
-        QPainterPath start;
-        QPainterPath piece;
-        double dx, dy;
-    } cases[] = {
-        {"into an empty path", QPainterPath(), glyph, 0.1, 0.2},
-        {"after a lone move", started, glyph, -0.0, 1e-300},
-        {"after a piece", glyph, glyph, 12.5, -7.25},
-        {"with no step", glyph, glyph, 0, 0},
-        {"a step in x only", glyph, glyph, 0.3, 0},
-        {"a lone move", glyph, lone, 2, 3},
-        {"an empty piece", glyph, QPainterPath(), 2, 3},
-    };
-    const auto bits = [](double v) {
-        std::uint64_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return b;
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        QPainterPath expected = c.start;
-        expected.addPath(c.piece.translated(c.dx, c.dy));
-        QPainterPath placed = c.start;
-        app::editor::addTranslated(placed, c.piece, c.dx, c.dy);
-        ASSERT_EQ(placed.elementCount(), expected.elementCount());
-        for (int i = 0; i < placed.elementCount(); ++i) {
-            const QPainterPath::Element a = placed.elementAt(i);
-            const QPainterPath::Element b = expected.elementAt(i);
-            EXPECT_EQ(a.type, b.type) << i;
-            EXPECT_EQ(bits(a.x), bits(b.x)) << i;
-            EXPECT_EQ(bits(a.y), bits(b.y)) << i;
-        }
-        // Further pieces go on where the copy would have them go on.
-        placed.lineTo(9, 9);
-        expected.lineTo(9, 9);
-        EXPECT_EQ(placed.elementCount(), expected.elementCount());
     }
 }
