@@ -378,8 +378,8 @@ int StreamedOutput::addForm(QPDFObjectHandle dictionary, const std::vector<unsig
 
 std::uint64_t StreamedOutput::appendBuffer()
 {
-    // A system call per page cost the writing thread, which all others wait for, more than
-    // the page itself.
+    // One write per page cost the writing thread, which every evaluating thread waits for, a
+    // system call a page.
     constexpr std::size_t kPiece = 256 * 1024;
     if (!m_writeError.empty())
         throw toolbox::error::exception(m_writeError);
@@ -395,10 +395,6 @@ std::uint64_t StreamedOutput::appendBuffer()
 
 void StreamedOutput::writePending()
 {
-    if (!m_writeError.empty())
-        throw toolbox::error::exception(m_writeError);
-    if (m_pending.empty())
-        return;
     try {
         m_pagesFile->write(m_pendingAt, m_pending.data(), m_pending.size());
     } catch (const std::exception& e) {
