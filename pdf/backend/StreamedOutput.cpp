@@ -94,17 +94,7 @@ class PieceHasher
 public:
     explicit PieceHasher(std::unique_ptr<QCryptographicHash> hash) : m_hash(std::move(hash)) {}
 
-    ~PieceHasher()
-    {
-        if (!m_thread.joinable())
-            return;
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
+    ~PieceHasher() { stop(); }
 
     void add(std::string piece)
     {
@@ -122,18 +112,24 @@ public:
     // The hash of everything handed over, once it is all in.
     std::unique_ptr<QCryptographicHash> finish()
     {
-        if (m_thread.joinable()) {
-            {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_done = true;
-            }
-            m_changed.notify_all();
-            m_thread.join();
-        }
+        stop();
         return std::move(m_hash);
     }
 
 private:
+    // Lets the thread hash what is left and waits for it.
+    void stop()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+
     void run()
     {
         toolbox::platform::ensureThreadSignalStack();
@@ -383,8 +379,6 @@ std::uint64_t StreamedOutput::appendBuffer()
     constexpr std::size_t kPiece = 256 * 1024;
     if (!m_writeError.empty())
         throw toolbox::error::exception(m_writeError);
-    if (m_pending.empty())
-        m_pendingAt = m_pagesSize;
     m_pending += m_buffer;
     const std::uint64_t at = m_pagesSize;
     m_pagesSize += m_buffer.size();
@@ -396,7 +390,7 @@ std::uint64_t StreamedOutput::appendBuffer()
 void StreamedOutput::writePending()
 {
     try {
-        m_pagesFile->write(m_pendingAt, m_pending.data(), m_pending.size());
+        m_pagesFile->write(m_pagesSize - m_pending.size(), m_pending.data(), m_pending.size());
     } catch (const std::exception& e) {
         // Pages already taken are lost with the piece: nothing may be saved from here on.
         m_writeError = e.what();

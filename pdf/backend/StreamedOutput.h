@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QCryptographicHash>
-
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjGen.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -77,10 +75,10 @@ private:
                      const char* data, std::size_t size, bool compress, bool compressed = false);
     void addPage(QPDFObjectHandle dictionary, const char* data, std::size_t size, bool compress,
                  const StandIns& standIns);
-    // Adds m_buffer at the end of the page part (and into its hash while it is kept) and
-    // returns where it starts there. The page part reaches its file in pieces of some hundred
-    // pages, one write each, the last one the output only; throws like addPage when a piece
-    // cannot be written, after which every page and save() throw the same.
+    // Adds m_buffer at the end of the page part and returns where it starts there. The page part
+    // reaches its file (and its hash) in pieces of some hundred pages, one write each, the last
+    // one the output only; throws like addPage when a piece cannot be written, after which every
+    // page and save() throw the same.
     std::uint64_t appendBuffer();
     void writePending();
     // Long objects hand what `out` holds to `flush` as they go and clear it.
@@ -102,9 +100,8 @@ private:
     std::deque<int> m_pages;
     QPDFObjGen m_pageTree;
     std::string m_buffer;
-    // Pages not yet in the page file, from m_pendingAt on.
+    // The end of the page part, not yet in its file.
     std::string m_pending;
-    std::uint64_t m_pendingAt = 0;
     // Why a piece of the page part could not be written; empty while all could.
     std::string m_writeError;
     // Those of the page or form being written.
