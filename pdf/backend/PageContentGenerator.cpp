@@ -155,36 +155,36 @@ struct RectangleScratch
 double sharedHeight(const std::vector<Box>& boxes, double lowest, std::vector<double>& heights)
 {
     // The most frequent height, the least of those equally frequent. Symbols hold a few heights
-    // (bars and guards, module runs one or two rows high): counted in a short table, sorted only
-    // when there are more.
+    // (bars and guards, module runs one or two rows high): counted in a short table, and from
+    // sorted heights only when there are more.
     constexpr std::size_t kFew = 8;
-    double few[kFew];
-    std::size_t counts[kFew];
+    std::pair<double, std::size_t> few[kFew];
     std::size_t distinct = 0;
-    bool tooMany = false;
+    bool many = false;
     for (const Box& box : boxes) {
         const double height = box.top - box.bottom;
         std::size_t k = 0;
-        while (k < distinct && few[k] != height)
+        while (k < distinct && few[k].first != height)
             ++k;
-        if (k == distinct) {
-            if (distinct == kFew) {
-                tooMany = true;
-                break;
-            }
-            few[distinct] = height;
-            counts[distinct++] = 0;
+        if (k == kFew) {
+            many = true;
+            break;
         }
-        ++counts[k];
+        if (k == distinct)
+            few[distinct++] = {height, 0};
+        ++few[k].second;
     }
     double unit = 1;
     std::size_t most = 0;
-    if (!tooMany) {
+    const auto consider = [&](double height, std::size_t count) {
+        if (count > most || (count == most && height < unit)) {
+            most = count;
+            unit = height;
+        }
+    };
+    if (!many) {
         for (std::size_t k = 0; k < distinct; ++k)
-            if (counts[k] > most || (counts[k] == most && few[k] < unit)) {
-                most = counts[k];
-                unit = few[k];
-            }
+            consider(few[k].first, few[k].second);
     } else {
         heights.clear();
         for (const Box& box : boxes)
@@ -193,10 +193,7 @@ double sharedHeight(const std::vector<Box>& boxes, double lowest, std::vector<do
         for (std::size_t i = 0, j = 0; i < heights.size(); i = j) {
             while (j < heights.size() && heights[j] == heights[i])
                 ++j;
-            if (j - i > most) {
-                most = j - i;
-                unit = heights[i];
-            }
+            consider(heights[i], j - i);
         }
     }
     if (!(unit > 0) || unit == 1)
