@@ -42,17 +42,18 @@ Drawer::Drawer(ICanvas* canvas, double narrow, double wide)
 
 double Drawer::moduleWidth(int index) const
 {
+    // Matrix symbols have one width for every module: no division per module for them.
+    if (m_widths.size() == 1)
+        return m_widths.front();
     return m_widths[static_cast<size_t>(index) % m_widths.size()];
 }
 
 double Drawer::drawRun(const std::vector<bool>& row, int from, int to, double x, double y, double height,
                        double widthAdjustment) const
 {
-    // Matrix symbols have one width for every module: no division per module for them.
-    const bool oneWidth = m_widths.size() == 1;
     double run = 0;
     for (int j = from; j < to; ++j) {
-        const double w = oneWidth ? m_widths.front() : moduleWidth(j);
+        const double w = moduleWidth(j);
         if (row[static_cast<size_t>(j)]) {
             run += w;
             continue;
