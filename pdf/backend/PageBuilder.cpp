@@ -12,11 +12,11 @@
 #include "toolbox/error/Error.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
-#include <cstring>
-#include <limits>
+#include <map>
 #include <mutex>
 
 namespace pdf::backend {
@@ -35,83 +35,6 @@ void requireFinite(const Transform2D& m, const char* what)
     requireFinite({m.a, m.b, m.c, m.d, m.e, m.f}, what);
 }
 
-// The rectangles whose bottom is still open to one that continues them, by their left side,
-// width and bottom, compared exactly. Open addressing over a table kept between calls.
-class OpenBottoms
-{
-public:
-    static constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
-
-    // Empties the table for up to `count` entries.
-    void reset(std::size_t count)
-    {
-        std::size_t size = 16;
-        while (size < 2 * count)
-            size *= 2;
-        if (size > m_slots.size() || ++m_stamp == 0) {
-            m_slots.assign(std::max(size, m_slots.size()), Slot{});
-            m_stamp = 1;
-        }
-        m_mask = size - 1;
-    }
-
-    // The entry of that key, taken out; `none` when there is none.
-    std::size_t take(double x, double width, double bottom)
-    {
-        for (std::size_t i = hash(x, width, bottom) & m_mask;; i = (i + 1) & m_mask) {
-            Slot& slot = m_slots[i];
-            if (slot.stamp != m_stamp)
-                return none;
-            if (slot.index != none && slot.x == x && slot.width == width && slot.bottom == bottom) {
-                const std::size_t index = slot.index;
-                slot.index = none; // a gap later probes pass over
-                return index;
-            }
-        }
-    }
-
-    // Each call fills a slot of its own: at most one per rectangle, half the table.
-    void put(double x, double width, double bottom, std::size_t index)
-    {
-        std::size_t i = hash(x, width, bottom) & m_mask;
-        while (m_slots[i].stamp == m_stamp)
-            i = (i + 1) & m_mask;
-        m_slots[i] = {x, width, bottom, index, m_stamp};
-    }
-
-private:
-    struct Slot
-    {
-        double x = 0, width = 0, bottom = 0;
-        std::size_t index = none;
-        std::uint32_t stamp = 0;
-    };
-
-    static std::uint64_t bits(double v)
-    {
-        v += 0.0; // -0 and 0 are one key
-        std::uint64_t b;
-        std::memcpy(&b, &v, sizeof b);
-        return b;
-    }
-    // Whole numbers differ only in the high bits of a double: each is mixed down to the low bits,
-    // which pick the slot.
-    static std::uint64_t mix(std::uint64_t z)
-    {
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-        return z ^ (z >> 31);
-    }
-    static std::size_t hash(double x, double width, double bottom)
-    {
-        return std::size_t(mix(bits(x) ^ mix(bits(width) ^ mix(bits(bottom)))));
-    }
-
-    std::vector<Slot> m_slots;
-    std::size_t m_mask = 0;
-    std::uint32_t m_stamp = 0;
-};
-
 // A rectangle with its width and height made positive, refused when a number is not finite.
 PathRect normalised(const OStreamRectsParams::Rect& r)
 {
@@ -125,38 +48,45 @@ bool whole(double v)
     return v > -kLargest && v < kLargest && v == double(static_cast<long long>(v));
 }
 
-// Matrix symbols come row after row, each from left to right, in whole module units (the bars of
-// a linear symbol are one row): a rectangle can then only continue one of the row just above,
-// found by walking that row along with it. The same joins as `OpenBottoms` gives, without
-// hashing. False, with `out` left partly filled, when the rectangles come in any other way.
+// Symbols come row after row, each from left to right, in whole module units: a rectangle can
+// then only continue one of the row just above, found by walking that row along with it. The
+// bars of a linear symbol are one row, whose heights may differ (guard bars): nothing in one row
+// continues another. The same joins as addRects' search, without searching. False, with `out` left
+// partly filled, when the rectangles come in any other way.
 bool joinRowByRow(const std::vector<OStreamRectsParams::Rect>& in, std::vector<PathRect>& out)
 {
     thread_local std::vector<std::size_t> above, row;
     above.clear();
     row.clear();
     const double height = std::fabs(in.front().height);
-    if (!(height > 0))
-        return false;
+    bool firstRow = true;
+    bool mixed = false; // heights differ in the first row
     double rowY = 0;
     std::size_t next = 0;
     for (const OStreamRectsParams::Rect& r : in) {
         const PathRect rect = normalised(r);
-        if (rect.height != height)
-            return false;
-        if (row.empty() || rect.y != rowY) {
-            // Rows must not overlap, or a rectangle could continue one of an earlier row; whole
-            // numbers add up exactly, as the table compares them.
-            if (!row.empty() && (rect.y < rowY + height || !whole(rowY) || !whole(rect.y) || !whole(height)))
+        if (row.empty()) {
+            rowY = rect.y;
+        } else if (rect.y != rowY) {
+            // Rows of one height that do not overlap, or a rectangle could continue one of an
+            // earlier row; whole numbers add up exactly, as the search compares them.
+            if (mixed || !(height > 0) || rect.y < rowY + height || !whole(rowY) || !whole(rect.y) || !whole(height))
                 return false;
-            if (!row.empty() && rect.y == rowY + height)
+            if (rect.y == rowY + height)
                 above.swap(row);
             else
                 above.clear();
             row.clear();
             rowY = rect.y;
             next = 0;
+            firstRow = false;
         } else if (!(rect.x > out[row.back()].x)) {
             return false;
+        }
+        if (rect.height != height) {
+            if (!firstRow)
+                return false;
+            mixed = true;
         }
         while (next < above.size() && out[above[next]].x < rect.x)
             ++next;
@@ -336,22 +266,26 @@ void PageBuilder::addRects(const OStreamRectsParams& p)
     rects.reserve(p.rects.size());
     // A rectangle that continues one before it downwards exactly (the same columns, its top
     // on that one's bottom) joins it: the module rows of a matrix symbol take fewer figures.
-    // Every symbol of every page passes here: the table lives as long as the thread.
-    thread_local OpenBottoms open;
+    // Rectangles that do not come row by row are matched by left side, width and bottom, the
+    // earliest of equal ones first.
     if (!joinRowByRow(p.rects, rects)) {
         rects.clear();
-        open.reset(p.rects.size());
-    }
-    for (std::size_t i = rects.empty() ? 0 : p.rects.size(); i < p.rects.size(); ++i) {
-        const PathRect rect = normalised(p.rects[i]);
-        const std::size_t above = open.take(rect.x, rect.width, rect.y);
-        if (above != OpenBottoms::none) {
-            rects[above].height += rect.height;
-            open.put(rect.x, rect.width, rects[above].y + rects[above].height, above);
-            continue;
+        using Key = std::array<double, 3>;
+        std::multimap<Key, std::size_t> open;
+        for (const OStreamRectsParams::Rect& r : p.rects) {
+            const PathRect rect = normalised(r);
+            const Key key{rect.x, rect.width, rect.y};
+            const auto above = open.lower_bound(key);
+            if (above != open.end() && above->first == key) {
+                const std::size_t index = above->second;
+                open.erase(above);
+                rects[index].height += rect.height;
+                open.emplace(Key{rect.x, rect.width, rects[index].y + rects[index].height}, index);
+                continue;
+            }
+            open.emplace(Key{rect.x, rect.width, rect.y + rect.height}, rects.size());
+            rects.push_back(rect);
         }
-        open.put(rect.x, rect.width, rect.y + rect.height, rects.size());
-        rects.push_back(rect);
     }
     OutputColor color = convert(p.color);
     if (color.isNull())

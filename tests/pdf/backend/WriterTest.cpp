@@ -22,11 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <random>
-#include <sstream>
 #include <map>
 #include <mutex>
+#include <numeric>
+#include <random>
 #include <set>
+#include <sstream>
 
 #include <jpeglib.h>
 
@@ -325,32 +326,44 @@ TEST(Writer, RectanglesInTheirOwnUnitsBehindOneSixDecimalMatrix)
     EXPECT_THROW(writer->addRects(bad), toolbox::error::exception);
 }
 
+namespace {
+
+// The content of a page of the rectangles in grey.
+std::string rectanglesContent(const std::vector<pdf::OStreamRectsParams::Rect>& rects)
+{
+    auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
+        pdf::OStreamRectsParams params;
+        params.color = deviceColor("DeviceGray", {0});
+        params.rects = rects;
+        w.addRects(params);
+    });
+    return pageContent(*pdf, 0);
+}
+
+// The number of figures in each fill of a page of the rectangles, in order.
+std::vector<int> figuresPerFill(const std::vector<pdf::OStreamRectsParams::Rect>& rects)
+{
+    std::vector<int> fills;
+    int figures = 0;
+    std::istringstream content(rectanglesContent(rects));
+    for (std::string token; content >> token;) {
+        if (token == "m") {
+            ++figures;
+        } else if (token == "f") {
+            fills.push_back(figures);
+            figures = 0;
+        }
+    }
+    return fills;
+}
+
+} // namespace
+
 // Which rectangles share a fill does not depend on whether they lie on a grid of whole units
 // (the modules of a matrix symbol) or off it: the same rectangles half as wide fill alike.
 TEST(Writer, RectanglesThatMeetShareAFillOnAWholeUnitGridAsOffIt)
 {
     using Rect = pdf::OStreamRectsParams::Rect;
-    // The number of figures in each fill of the page, in order.
-    const auto figuresPerFill = [](const std::vector<Rect>& rects) {
-        auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
-            pdf::OStreamRectsParams params;
-            params.color = deviceColor("DeviceGray", {0});
-            params.rects = rects;
-            w.addRects(params);
-        });
-        std::vector<int> fills;
-        int figures = 0;
-        std::istringstream content(pageContent(*pdf, 0));
-        for (std::string token; content >> token;) {
-            if (token == "m") {
-                ++figures;
-            } else if (token == "f") {
-                fills.push_back(figures);
-                figures = 0;
-            }
-        }
-        return fills;
-    };
     std::mt19937 random(7);
     std::vector<Rect> matrix;
     for (int y = 0; y < 25; ++y)
@@ -406,20 +419,14 @@ TEST(Writer, RectanglesContinuingDownwardsJoinHoweverTheyCome)
         {"rows that overlap", {{0, 0, 1, 2}, {0, 1, 1, 2}, {0, 2, 1, 2}}, 2},
         {"halves", {{0, 0.5, 1, 0.5}, {0, 1, 1, 0.5}, {0, 1.5, 1, 0.5}}, 1},
         {"upwards", {{0, 2, 1, 1}, {0, 1, 1, 1}, {0, 0, 1, 1}}, 3},
+        {"bars and guards in one row", {{0, 0, 1, 3}, {2, 0, 1, 2}, {4, 0, 1, 3}}, 3},
+        // The taller one is continued two rows down, past the row between.
+        {"a row of two heights, then more", {{0, 0, 1, 1}, {2, 0, 1, 2}, {0, 1, 1, 1}, {2, 2, 1, 1}}, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
-            pdf::OStreamRectsParams params;
-            params.color = deviceColor("DeviceGray", {0});
-            params.rects = c.rects;
-            w.addRects(params);
-        });
-        std::istringstream content(pageContent(*pdf, 0));
-        int figures = 0;
-        for (std::string token; content >> token;)
-            figures += token == "m";
-        EXPECT_EQ(figures, c.figures);
+        const std::vector<int> fills = figuresPerFill(c.rects);
+        EXPECT_EQ(std::accumulate(fills.begin(), fills.end(), 0), c.figures);
     }
 }
 
@@ -441,17 +448,14 @@ TEST(Writer, TheHeightMostRectanglesShareIsTheUnitUpwards)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto pdf = writeOnePage([&](pdf::IPDFOStream& w) {
-            pdf::OStreamRectsParams params;
-            params.color = deviceColor("DeviceGray", {0});
-            double x = 0;
-            for (const double height : c.heights) {
-                params.rects.push_back({x, 0, 1, height});
-                x += 2;
-            }
-            w.addRects(params);
-        });
-        EXPECT_NE(pageContent(*pdf, 0).find(c.matrix), std::string::npos) << pageContent(*pdf, 0);
+        std::vector<pdf::OStreamRectsParams::Rect> bars;
+        double x = 0;
+        for (const double height : c.heights) {
+            bars.push_back({x, 0, 1, height});
+            x += 2;
+        }
+        const std::string content = rectanglesContent(bars);
+        EXPECT_NE(content.find(c.matrix), std::string::npos) << content;
     }
 }
 
